@@ -1,0 +1,8 @@
+#include "app_state.h"
+
+AppState App;
+
+void ResetAppState()
+{
+    App = AppState();
+}

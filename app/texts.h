@@ -1,0 +1,35 @@
+// Every text the program shows, in one place, exactly as the user sees it.
+#pragma once
+
+#define AppCaption "Kestrine by Thessik/OvK"
+
+#define TextFirstStart                                                        \
+    "This is the first time you are using this software !\r\n"                \
+    "Your own key has been created !\r\n"                                     \
+    "You should save it in a conf file !"
+
+#define TextNoSuchFile "The file you gave does not exist !"
+#define TextNotMapped "The file was not mapped correctly !"
+#define TextCiphered "The file has been successfully ciphered !"
+#define TextDeciphered "The file has been successfully deciphered !"
+#define TextNameTooLong "The file name is too long !"
+
+#define TextNoSourceName "You did not give the name of source file !"
+#define TextNoDestinationName "You did not give the name of destination file !"
+#define TextWrongFormat "The file has the wrong format !"
+
+#define TextConfSaved "You have successfully saved your conf into kestrine.conf !"
+#define TextConfLoaded "You have successfully loaded a new conf from kestrine.conf !"
+#define TextAskLoadConf "You are about to load a new conf. Continue ?"
+#define TextAskSetAssociation                                                 \
+    "You are about to set the association between .xor file and Kestrine. "   \
+    "Continue ?"
+#define TextAskRemoveAssociation                                              \
+    "You are about to remove the association between .xor file and "         \
+    "Kestrine. Continue ?"
+#define TextAssociationSet                                                    \
+    "You have successfully set the association between .xor file and "        \
+    "Kestrine !"
+#define TextAssociationRemoved                                                \
+    "You have successfully removed the association between .xor file and "    \
+    "Kestrine !"

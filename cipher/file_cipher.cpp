@@ -1,0 +1,162 @@
+#include "file_cipher.h"
+
+#include "../app/app_state.h"
+#include "../app/messages.h"
+#include "../app/texts.h"
+#include "../keys/random.h"
+#include "cipher_format.h"
+#include "file_pair.h"
+
+// The body is transformed slice by slice, and each slice is handed back to
+// the system as soon as it is done, so that a large file never has to be
+// resident as a whole.
+const SIZE_T SliceBytes = 4u << 20;
+
+typedef void (*BodyTransform)(const BYTE *from, BYTE *to, SIZE_T count,
+                              DWORD key);
+
+static void TransformInSlices(BodyTransform transform, const BYTE *from,
+                              BYTE *to, unsigned long long count, DWORD key)
+{
+    while (count > 0) {
+        SIZE_T slice = count > SliceBytes ? SliceBytes : (SIZE_T)count;
+        transform(from, to, slice, key);
+        VirtualUnlock((LPVOID)from, slice);
+        VirtualUnlock(to, slice);
+        from += slice;
+        to += slice;
+        count -= slice;
+    }
+}
+
+static unsigned long long FoundFileSize()
+{
+    return ((unsigned long long)App.SearchRecord.nFileSizeHigh << 32) |
+           App.SearchRecord.nFileSizeLow;
+}
+
+// Looks the input up to learn its size; tells the user when it is missing.
+static bool FindInput(LPCSTR inName, HWND owner)
+{
+    App.SearchHandle = FindFirstFileA(inName, &App.SearchRecord);
+    if (App.SearchHandle == INVALID_HANDLE_VALUE) {
+        App.SearchHandle = NULL;
+        ReportError(owner, TextNoSuchFile);
+        return false;
+    }
+    return true;
+}
+
+static void EndSearch()
+{
+    if (App.SearchHandle != NULL)
+        FindClose(App.SearchHandle);
+    App.SearchHandle = NULL;
+}
+
+// The input was sized by the search; a file that changed its length since
+// then would not match its view.
+static bool InputStillHasLength(unsigned long long length)
+{
+    DWORD high = 0;
+    DWORD low = GetFileSize(App.Files.InputFile, &high);
+    return (((unsigned long long)high << 32) | low) == length;
+}
+
+// Opens both files, or tells the user and releases everything.
+static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
+                          unsigned long long inLength,
+                          unsigned long long outLength, HWND owner)
+{
+    if (OpenFilePair(inName, outName, (DWORD)(outLength >> 32),
+                     (DWORD)outLength, owner) != 0) {
+        EndSearch();
+        return false;
+    }
+    if (!InputStillHasLength(inLength)) {
+        CloseFilePair();
+        EndSearch();
+        ReportError(owner, TextNotMapped);
+        return false;
+    }
+    return true;
+}
+
+DWORD CheckSignature(LPCSTR name)
+{
+    App.SignatureResult = 0;
+    App.SignatureBuffer = 0;
+    App.SignatureByteCount = 0;
+    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BYTE *bytes = (BYTE *)&App.SignatureBuffer;
+    if (ReadFile(file, bytes, 4, &App.SignatureByteCount, NULL) &&
+        App.SignatureByteCount == 4 && bytes[0] == CipherSignature[0] &&
+        bytes[1] == CipherSignature[1] && bytes[2] == CipherSignature[2] &&
+        bytes[3] == CipherSignature[3])
+        App.SignatureResult = 1;
+    CloseHandle(file);
+    return App.SignatureResult;
+}
+
+int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
+{
+    if (!FindInput(inName, owner))
+        return 1;
+    unsigned long long plainLength = FoundFileSize();
+    unsigned long long outLength = plainLength + CipherHeaderSize;
+    if (!OpenBothFiles(inName, outName, plainLength, outLength, owner))
+        return 1;
+
+    // Drawn only now that both files are mapped, so that a failure before
+    // this point leaves the generator where it was.
+    DWORD savedSeed1 = App.Seed1, savedSeed2 = App.Seed2;
+    App.FileKey = NextRandom();
+    BYTE *out = (BYTE *)App.Files.OutputView;
+    WriteCipherHeader(out, App.FileKey, App.MaskedOwnerKey);
+    TransformInSlices(EncipherBody, (const BYTE *)App.Files.InputView,
+                      out + CipherHeaderSize, plainLength, App.FileKey);
+
+    int failed = CloseFilePair();
+    EndSearch();
+    if (failed) {
+        App.Seed1 = savedSeed1;
+        App.Seed2 = savedSeed2;
+        ReportError(owner, TextNotMapped);
+        return 1;
+    }
+    ShowMessage(owner, TextCiphered);
+    return 0;
+}
+
+int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
+{
+    if (!FindInput(inName, owner))
+        return 1;
+    unsigned long long cipheredLength = FoundFileSize();
+    // A file shorter than its header has no body to give back.
+    if (cipheredLength < CipherHeaderSize) {
+        EndSearch();
+        ReportError(owner, TextNotMapped);
+        return 1;
+    }
+    unsigned long long outLength = cipheredLength - CipherHeaderSize;
+    if (!OpenBothFiles(inName, outName, cipheredLength, outLength, owner))
+        return 1;
+
+    const BYTE *in = (const BYTE *)App.Files.InputView;
+    App.FileKey = ReadFileKey(in, App.MaskedOwnerKey);
+    TransformInSlices(DecipherBody, in + CipherHeaderSize,
+                      (BYTE *)App.Files.OutputView, outLength, App.FileKey);
+
+    int failed = CloseFilePair();
+    EndSearch();
+    if (failed) {
+        ReportError(owner, TextNotMapped);
+        return 1;
+    }
+    ShowMessage(owner, TextDeciphered);
+    return 0;
+}

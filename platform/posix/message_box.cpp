@@ -1,0 +1,48 @@
+#include <deque>
+
+#include "headless.h"
+
+namespace {
+
+std::vector<headless::MessageBoxRecord> recordedBoxes;
+std::deque<int> queuedAnswers;
+
+} // namespace
+
+namespace headless {
+
+const std::vector<MessageBoxRecord> &MessageBoxes()
+{
+    return recordedBoxes;
+}
+
+void ClearMessageBoxes()
+{
+    recordedBoxes.clear();
+}
+
+void QueueMessageBoxAnswer(int answer)
+{
+    queuedAnswers.push_back(answer);
+}
+
+void Reset()
+{
+    recordedBoxes.clear();
+    queuedAnswers.clear();
+}
+
+} // namespace headless
+
+extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption,
+                                  UINT flags)
+{
+    recordedBoxes.push_back(
+        {owner, text ? text : "", caption ? caption : "", flags});
+    if (!queuedAnswers.empty()) {
+        int answer = queuedAnswers.front();
+        queuedAnswers.pop_front();
+        return answer;
+    }
+    return (flags & 0x0F) == MB_YESNO ? IDYES : IDOK;
+}

@@ -1,0 +1,36 @@
+// Resource and control numbers, shared by the resource script and the code.
+#pragma once
+
+#define IDD_MAIN 301
+#define IDD_OPTIONS 302
+#define IDD_ABOUT 303
+
+#define IDI_MAIN 201
+#define IDI_XORFILE 202
+#define IDI_OPTIONS 203
+#define IDI_STOP 204
+
+// Main window
+#define IDC_MAIN_INFILE_GROUP 181
+#define IDC_MAIN_ACTIONS_GROUP 182
+#define IDC_MAIN_OPTIONS_GROUP 183
+#define IDC_MAIN_FILENAME 111
+#define IDC_MAIN_OPEN 106
+#define IDC_MAIN_CIPHER 101
+#define IDC_MAIN_DECIPHER 102
+#define IDC_MAIN_OPTIONS 103
+#define IDC_MAIN_ABOUT 104
+#define IDC_MAIN_QUIT 105
+
+// Options window
+#define IDC_OPTIONS_CONF_GROUP 181
+#define IDC_OPTIONS_ASSOCIATION_GROUP 182
+#define IDC_OPTIONS_MAKE_CONF 101
+#define IDC_OPTIONS_LOAD_CONF 102
+#define IDC_OPTIONS_SET_ASSOCIATION 103
+#define IDC_OPTIONS_REMOVE_ASSOCIATION 104
+#define IDC_OPTIONS_QUIT 105
+
+// About window
+#define IDC_ABOUT_LICENCE 111
+#define IDC_ABOUT_OK 101
