@@ -1,0 +1,42 @@
+# Two commands for a newcomer: `make run` and `make test`. Each installs
+# what is missing first.
+
+LINUX_BUILD   := build/linux
+WINDOWS_BUILD := build/windows
+WINDOWS_EXE   := $(abspath $(WINDOWS_BUILD))/kestrine.exe
+JOBS          := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps linux windows build test run bench screenshots clean
+
+all: build
+
+deps:
+	@bash scripts/install-deps.sh
+
+linux: deps
+	cmake -S . -B $(LINUX_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DKESTRINE_WINDOWS_EXE=$(WINDOWS_EXE)
+	cmake --build $(LINUX_BUILD) -j $(JOBS)
+
+windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+build: windows linux
+
+test: build
+	cd $(LINUX_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+run: windows
+	@bash scripts/run-windows.sh "$(WINDOWS_EXE)" $(FILE)
+
+bench: linux
+	cmake --build $(LINUX_BUILD) --target kestrine_bench -j $(JOBS)
+	bash bench/run.sh $(LINUX_BUILD)
+
+screenshots: windows
+	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots
+
+clean:
+	rm -rf build
