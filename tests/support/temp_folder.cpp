@@ -1,0 +1,112 @@
+#include "temp_folder.h"
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+TempFolder::TempFolder()
+{
+    const char *base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") +
+                          "/kestrine-test-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    root_ = pattern;
+}
+
+static int RemoveEntry(const char *path, const struct stat *, int, struct FTW *)
+{
+    chmod(path, 0700);
+    return remove(path);
+}
+
+TempFolder::~TempFolder()
+{
+    nftw(root_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+std::string TempFolder::Path(const std::string &name) const
+{
+    return root_ + "/" + name;
+}
+
+void TempFolder::Write(const std::string &name, const std::string &bytes) const
+{
+    std::ofstream out(Path(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), (std::streamsize)bytes.size());
+    if (!out)
+        throw std::runtime_error("cannot write " + name);
+}
+
+std::string TempFolder::Read(const std::string &name) const
+{
+    std::ifstream in(Path(name), std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+bool TempFolder::Exists(const std::string &name) const
+{
+    struct stat info;
+    return lstat(Path(name).c_str(), &info) == 0;
+}
+
+long long TempFolder::Size(const std::string &name) const
+{
+    struct stat info;
+    if (stat(Path(name).c_str(), &info) != 0)
+        return -1;
+    return (long long)info.st_size;
+}
+
+unsigned TempFolder::Mode(const std::string &name) const
+{
+    struct stat info;
+    if (stat(Path(name).c_str(), &info) != 0)
+        return 0;
+    return (unsigned)(info.st_mode & 07777);
+}
+
+CurrentDirectory::CurrentDirectory(const std::string &folder)
+{
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr || chdir(folder.c_str()) != 0)
+        throw std::runtime_error("cannot change directory");
+    previous_ = here;
+}
+
+CurrentDirectory::~CurrentDirectory()
+{
+    if (chdir(previous_.c_str()) != 0) {
+    }
+}
+
+PrivateRegistry::PrivateRegistry(const std::string &configHome)
+    : configHome_(configHome)
+{
+    const char *old = getenv("XDG_CONFIG_HOME");
+    hadPrevious_ = old != nullptr;
+    if (old)
+        previous_ = old;
+    setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+}
+
+PrivateRegistry::~PrivateRegistry()
+{
+    if (hadPrevious_)
+        setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
+
+std::string PrivateRegistry::File() const
+{
+    return configHome_ + "/kestrine/registry.reg";
+}

@@ -1,0 +1,48 @@
+// A private temporary folder for one test, removed with everything in it.
+#pragma once
+
+#include <string>
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder &) = delete;
+    TempFolder &operator=(const TempFolder &) = delete;
+
+    const std::string &Root() const { return root_; }
+    std::string Path(const std::string &name) const;
+
+    void Write(const std::string &name, const std::string &bytes) const;
+    std::string Read(const std::string &name) const;
+    bool Exists(const std::string &name) const;
+    long long Size(const std::string &name) const; // -1 when missing
+    unsigned Mode(const std::string &name) const;  // permission bits
+
+private:
+    std::string root_;
+};
+
+// Makes the process's current directory a folder for as long as it lives.
+class CurrentDirectory {
+public:
+    explicit CurrentDirectory(const std::string &folder);
+    ~CurrentDirectory();
+
+private:
+    std::string previous_;
+};
+
+// Points XDG_CONFIG_HOME at a folder for as long as it lives, so that the
+// registry of a test is its own.
+class PrivateRegistry {
+public:
+    explicit PrivateRegistry(const std::string &configHome);
+    ~PrivateRegistry();
+    std::string File() const; // the registry.reg inside it
+
+private:
+    std::string configHome_;
+    std::string previous_;
+    bool hadPrevious_;
+};
