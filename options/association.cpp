@@ -1,0 +1,79 @@
+#include "association.h"
+
+#include "../app/app_state.h"
+
+// The icon of ".xor" files is the program's second icon.
+#define IconIndexSuffix ",1"
+#define OpenArgumentSuffix "\" \"%1\""
+
+static void SetDefaultValue(LPCSTR path, LPCSTR text)
+{
+    App.RegistryKey = NULL;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, NULL,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
+                        &App.RegistryKey, &App.Disposition) != ERROR_SUCCESS)
+        return;
+    RegSetValueA(App.RegistryKey, NULL, REG_SZ, text, (DWORD)lstrlenA(text));
+    RegCloseKey(App.RegistryKey);
+    App.RegistryKey = NULL;
+}
+
+static void SetClassKey()
+{
+    App.RegistryKey = NULL;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, XorFileClassKey, 0, NULL,
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
+                        &App.RegistryKey, &App.Disposition) != ERROR_SUCCESS)
+        return;
+    RegSetValueA(App.RegistryKey, NULL, REG_SZ, "Fichier XOR", 11);
+    RegSetValueExA(App.RegistryKey, "AlwaysShowExt", 0, REG_SZ,
+                   (const BYTE *)"", 0);
+    RegCloseKey(App.RegistryKey);
+    App.RegistryKey = NULL;
+}
+
+// Builds both command texts from the program's own full path. Fails, with
+// neither text set, when the path or a text would not fit its buffer.
+static bool BuildProgramTexts()
+{
+    App.IconPathText[0] = '\0';
+    App.OpenCommandText[0] = '\0';
+    DWORD length = GetModuleFileNameA(NULL, App.CurrentDirectoryText, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return false;
+    // Room for the quotes around the program and the quoted "%1".
+    const DWORD openExtra = 1 + (DWORD)lstrlenA(OpenArgumentSuffix);
+    const DWORD iconExtra = (DWORD)lstrlenA(IconIndexSuffix);
+    if (length + openExtra >= MAX_PATH || length + iconExtra >= MAX_PATH)
+        return false;
+
+    lstrcpyA(App.IconPathText, App.CurrentDirectoryText);
+    lstrcatA(App.IconPathText, IconIndexSuffix);
+    lstrcpyA(App.OpenCommandText, "\"");
+    lstrcatA(App.OpenCommandText, App.CurrentDirectoryText);
+    lstrcatA(App.OpenCommandText, OpenArgumentSuffix);
+    return true;
+}
+
+void SetAssociation()
+{
+    SetDefaultValue(XorExtensionKey, "xorfile");
+    SetClassKey();
+    if (!BuildProgramTexts())
+        return;
+    SetDefaultValue(XorFileIconKey, App.IconPathText);
+    SetDefaultValue(XorFileOpenCommandKey, App.OpenCommandText);
+    SetDefaultValue(ContextMenuCommandKey, App.OpenCommandText);
+}
+
+void RemoveAssociation()
+{
+    // Deepest first: a key that still has subkeys cannot be deleted.
+    static const char *const keys[] = {
+        ContextMenuCommandKey, ContextMenuKey,  XorFileOpenCommandKey,
+        XorFileOpenKey,        XorFileShellKey, XorFileIconKey,
+        XorFileClassKey,       XorExtensionKey,
+    };
+    for (unsigned i = 0; i < sizeof keys / sizeof keys[0]; ++i)
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, keys[i]);
+}

@@ -1,0 +1,12 @@
+// The conf file: an explicit copy of the owner key, 4 bytes little-endian,
+// in "kestrine.conf" in the current directory.
+#pragma once
+
+#include "../platform/win32.h"
+
+#define ConfFileName "kestrine.conf"
+
+// Writes the owner key into the conf file, and tells the user.
+void MakeConfFile(HWND owner);
+// Replaces the owner key in memory by the conf file's, and tells the user.
+void LoadConfFile(HWND owner);
