@@ -6,30 +6,38 @@
 #define IconIndexSuffix ",1"
 #define OpenArgumentSuffix "\" \"%1\""
 
-static void SetDefaultValue(LPCSTR path, LPCSTR text)
+// Opens the key at path under HKEY_LOCAL_MACHINE, creating it and its
+// parents, into App.RegistryKey.
+static bool OpenForWriting(LPCSTR path)
 {
     App.RegistryKey = NULL;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, NULL,
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
-                        &App.RegistryKey, &App.Disposition) != ERROR_SUCCESS)
-        return;
-    RegSetValueA(App.RegistryKey, NULL, REG_SZ, text, (DWORD)lstrlenA(text));
+    return RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, NULL,
+                           REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
+                           &App.RegistryKey, &App.Disposition) == ERROR_SUCCESS;
+}
+
+static void CloseRegistryKey()
+{
     RegCloseKey(App.RegistryKey);
     App.RegistryKey = NULL;
 }
 
+static void SetDefaultValue(LPCSTR path, LPCSTR text)
+{
+    if (!OpenForWriting(path))
+        return;
+    RegSetValueA(App.RegistryKey, NULL, REG_SZ, text, (DWORD)lstrlenA(text));
+    CloseRegistryKey();
+}
+
 static void SetClassKey()
 {
-    App.RegistryKey = NULL;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, XorFileClassKey, 0, NULL,
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
-                        &App.RegistryKey, &App.Disposition) != ERROR_SUCCESS)
+    SetDefaultValue(XorFileClassKey, "Fichier XOR");
+    if (!OpenForWriting(XorFileClassKey))
         return;
-    RegSetValueA(App.RegistryKey, NULL, REG_SZ, "Fichier XOR", 11);
     RegSetValueExA(App.RegistryKey, "AlwaysShowExt", 0, REG_SZ,
                    (const BYTE *)"", 0);
-    RegCloseKey(App.RegistryKey);
-    App.RegistryKey = NULL;
+    CloseRegistryKey();
 }
 
 // Builds both command texts from the program's own full path. Fails, with
@@ -38,6 +46,7 @@ static bool BuildProgramTexts()
 {
     App.IconPathText[0] = '\0';
     App.OpenCommandText[0] = '\0';
+    // The program's own path, held in the scratch text of this command.
     DWORD length = GetModuleFileNameA(NULL, App.CurrentDirectoryText, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
         return false;
