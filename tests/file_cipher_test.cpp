@@ -1,0 +1,252 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "app/texts.h"
+#include "cipher/cipher_format.h"
+#include "cipher/file_cipher.h"
+#include "keys/key_mask.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+const HWND Owner = (HWND)0x1234;
+
+class FileCipherTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        App.MaskedOwnerKey = 0x00C0FFEEu ^ KeyMask;
+        App.Seed1 = 1000;
+        App.Seed2 = 2000;
+    }
+
+    std::string Work(const std::string &name) const
+    {
+        return folder_.Path("work/" + name);
+    }
+    void WriteWork(const std::string &name, const std::string &bytes) const
+    {
+        folder_.Write("work/" + name, bytes);
+    }
+    std::string ReadWork(const std::string &name) const
+    {
+        return folder_.Read("work/" + name);
+    }
+    long long SizeOfWork(const std::string &name) const
+    {
+        return folder_.Size("work/" + name);
+    }
+
+    int Cipher(const std::string &in, const std::string &out)
+    {
+        headless::ClearMessageBoxes();
+        return CipherFile(in.c_str(), out.c_str(), Owner);
+    }
+    int Decipher(const std::string &in, const std::string &out)
+    {
+        headless::ClearMessageBoxes();
+        return DecipherFile(in.c_str(), out.c_str(), Owner);
+    }
+
+    // The one box shown was this warning or information, owned by Owner.
+    void ExpectBox(const char *text, UINT flags)
+    {
+        auto box = OnlyBox();
+        EXPECT_EQ(box.text, text);
+        EXPECT_EQ(box.flags, flags);
+        EXPECT_EQ(box.owner, Owner);
+        EXPECT_EQ(box.caption, AppCaption);
+    }
+    void ExpectFailure(const char *text) { ExpectBox(text, MB_ICONWARNING); }
+};
+
+TEST_F(FileCipherTest, CipheredFileIsHeaderAndBodyEightBytesLonger)
+{
+    std::string plain = CountingBytes(1001);
+    WriteWork("plain.bin", plain);
+
+    ASSERT_EQ(Cipher("plain.bin", "plain.bin.xor"), 0);
+    ExpectBox(TextCiphered, MB_ICONINFORMATION);
+
+    std::string ciphered = ReadWork("plain.bin.xor");
+    ASSERT_EQ(ciphered.size(), plain.size() + 8);
+    EXPECT_EQ(ciphered.substr(0, 4), std::string("XOR\0", 4));
+    EXPECT_EQ(ReadFileKey((const BYTE *)ciphered.data(), App.MaskedOwnerKey),
+              App.FileKey);
+    EXPECT_EQ(ciphered.substr(8 + 1000), plain.substr(1000));
+
+    ASSERT_EQ(Decipher("plain.bin.xor", "back.bin"), 0);
+    ExpectBox(TextDeciphered, MB_ICONINFORMATION);
+    EXPECT_EQ(ReadWork("back.bin"), plain);
+}
+
+TEST_F(FileCipherTest, EachCipherDrawsTheNextKeyOnce)
+{
+    WriteWork("a.txt", "some text to cipher");
+    DWORD seed1 = App.Seed1, seed2 = App.Seed2;
+    ASSERT_EQ(Cipher("a.txt", "one.xor"), 0);
+    DWORD first = App.FileKey;
+    ASSERT_EQ(Cipher("a.txt", "two.xor"), 0);
+    DWORD second = App.FileKey;
+
+    App.Seed1 = seed1;
+    App.Seed2 = seed2;
+    EXPECT_EQ(first, NextRandom());
+    EXPECT_EQ(second, NextRandom());
+    EXPECT_NE(ReadWork("one.xor").substr(4, 4), ReadWork("two.xor").substr(4, 4));
+}
+
+TEST_F(FileCipherTest, NameWithADirectoryIsFoundThere)
+{
+    folder_.Write("elsewhere.txt", "far away");
+    std::string in = folder_.Path("elsewhere.txt");
+    ASSERT_EQ(Cipher(in, in + ".xor"), 0);
+    EXPECT_EQ(folder_.Size("elsewhere.txt.xor"), 8 + 8);
+}
+
+TEST_F(FileCipherTest, OutputThatWasLongerIsCutToLength)
+{
+    WriteWork("short.txt", "abcdef");
+    WriteWork("short.txt.xor", std::string(5000, 'z'));
+    ASSERT_EQ(Cipher("short.txt", "short.txt.xor"), 0);
+    EXPECT_EQ(SizeOfWork("short.txt.xor"), 14);
+
+    WriteWork("back.txt", std::string(70000, 'q'));
+    ASSERT_EQ(Decipher("short.txt.xor", "back.txt"), 0);
+    EXPECT_EQ(ReadWork("back.txt"), "abcdef");
+}
+
+TEST_F(FileCipherTest, DecipheringWithAnotherOwnerKeyGivesOtherBytes)
+{
+    std::string plain = CountingBytes(40);
+    WriteWork("p", plain);
+    ASSERT_EQ(Cipher("p", "p.xor"), 0);
+    App.MaskedOwnerKey ^= 0x1000;
+    ASSERT_EQ(Decipher("p.xor", "q"), 0);
+    EXPECT_EQ(SizeOfWork("q"), 40);
+    EXPECT_NE(ReadWork("q"), plain);
+}
+
+TEST_F(FileCipherTest, WildcardNameIsFoundButNotOpened)
+{
+    WriteWork("only.txt", "x");
+    ASSERT_EQ(Cipher(Work("on*.txt"), Work("out.xor")), 1);
+    ExpectFailure(TextNotMapped);
+    EXPECT_FALSE(folder_.Exists("work/out.xor"));
+}
+
+struct CipherFailure {
+    const char *label;
+    const char *input; // written to "in" unless null
+    size_t inputLength;
+    bool decipher;
+    const char *message;
+};
+
+class FileCipherFailureTest
+    : public FileCipherTest,
+      public ::testing::WithParamInterface<CipherFailure> {};
+
+TEST_P(FileCipherFailureTest, ReportsAndLeavesTheGeneratorAndOutputAlone)
+{
+    const CipherFailure &c = GetParam();
+    if (c.input != nullptr)
+        WriteWork("in", std::string(c.input, c.inputLength));
+    WriteWork("existing", "precious output");
+    DWORD seed1 = App.Seed1, seed2 = App.Seed2;
+
+    int result = c.decipher ? Decipher("in", "existing")
+                            : Cipher("in", "existing");
+    EXPECT_EQ(result, 1);
+    ExpectFailure(c.message);
+    EXPECT_EQ(ReadWork("existing"), "precious output");
+    EXPECT_EQ(App.Seed1, seed1);
+    EXPECT_EQ(App.Seed2, seed2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileCipherFailureTest,
+    ::testing::Values(
+        CipherFailure{"CipherMissing", nullptr, 0, false, TextNoSuchFile},
+        CipherFailure{"DecipherMissing", nullptr, 0, true, TextNoSuchFile},
+        CipherFailure{"CipherEmpty", "", 0, false, TextNotMapped},
+        CipherFailure{"DecipherHeaderOnly", "XOR\0abcd", 8, true,
+                      TextNotMapped},
+        CipherFailure{"DecipherFiveBytes", "XOR\0a", 5, true, TextNotMapped},
+        CipherFailure{"DecipherEmpty", "", 0, true, TextNotMapped}),
+    [](const ::testing::TestParamInfo<CipherFailure> &info) {
+        return std::string(info.param.label);
+    });
+
+TEST_F(FileCipherTest, HeaderOnlyFileCreatesNoOutput)
+{
+    WriteWork("empty.xor", std::string("XOR\0abcd", 8));
+    EXPECT_EQ(Decipher("empty.xor", "empty"), 1);
+    ExpectFailure(TextNotMapped);
+    EXPECT_FALSE(folder_.Exists("work/empty"));
+}
+
+TEST_F(FileCipherTest, EmptyInputCreatesNoOutput)
+{
+    WriteWork("empty", "");
+    EXPECT_EQ(Cipher("empty", "empty.xor"), 1);
+    EXPECT_FALSE(folder_.Exists("work/empty.xor"));
+}
+
+TEST_F(FileCipherTest, DecipheringAFileIntoItselfFailsAndKeepsIt)
+{
+    WriteWork("self", "text to keep");
+    ASSERT_EQ(Cipher("self", "self.xor"), 0);
+    std::string ciphered = ReadWork("self.xor");
+
+    EXPECT_EQ(Decipher("self.xor", "self.xor"), 1);
+    ExpectFailure(TextNotMapped);
+    EXPECT_EQ(ReadWork("self.xor"), ciphered);
+
+    // The same file under another name is the same file.
+    ASSERT_EQ(link(Work("self.xor").c_str(), Work("alias").c_str()), 0);
+    EXPECT_EQ(Decipher("self.xor", "alias"), 1);
+    EXPECT_EQ(ReadWork("self.xor"), ciphered);
+}
+
+TEST_F(FileCipherTest, OutputThatCannotBeCreatedFails)
+{
+    WriteWork("in", "abcd");
+    EXPECT_EQ(Cipher("in", Work("no/such/folder/in.xor")), 1);
+    ExpectFailure(TextNotMapped);
+}
+
+struct SignatureCase {
+    const char *bytes;
+    size_t length;
+    DWORD expected;
+};
+
+TEST_F(FileCipherTest, SignatureNeedsAllFourBytes)
+{
+    const SignatureCase cases[] = {
+        {"XOR\0", 4, 1}, {"XOR\0rest", 8, 1}, {"XOR", 3, 0},
+        {"XOR\1", 4, 0}, {"xor\0", 4, 0},     {"", 0, 0},
+    };
+    for (const auto &c : cases) {
+        // A full match first, so a stale buffer would show.
+        WriteWork("good", std::string("XOR\0", 4));
+        ASSERT_EQ(CheckSignature("good"), 1u);
+        WriteWork("sig", std::string(c.bytes, c.length));
+        EXPECT_EQ(CheckSignature("sig"), c.expected) << c.length;
+    }
+    EXPECT_EQ(CheckSignature("missing"), 0u);
+}
+
+TEST_F(FileCipherTest, SignatureCheckLeavesTheFileFreeForWriting)
+{
+    WriteWork("sig", std::string("XOR\0body", 8));
+    ASSERT_EQ(CheckSignature("sig"), 1u);
+    HANDLE file = CreateFileA("sig", GENERIC_READ | GENERIC_WRITE, 0, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    EXPECT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+}
+
+} // namespace

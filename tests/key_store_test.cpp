@@ -1,0 +1,127 @@
+#include "app/texts.h"
+#include "keys/key_mask.h"
+#include "keys/key_store.h"
+#include "support/program_fixture.h"
+
+namespace {
+
+class KeyStoreTest : public ProgramTest {
+protected:
+    // Reads one REG_DWORD of the key store as the registry holds it.
+    bool StoredValue(const char *name, DWORD &value)
+    {
+        HKEY key = NULL;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0, KEY_ALL_ACCESS,
+                          &key) != ERROR_SUCCESS)
+            return false;
+        DWORD size = 4, type = 0;
+        LSTATUS status =
+            RegQueryValueExA(key, name, NULL, &type, (LPBYTE)&value, &size);
+        RegCloseKey(key);
+        return status == ERROR_SUCCESS && type == REG_DWORD && size == 4;
+    }
+
+    void StoreValue(const char *name, DWORD value)
+    {
+        HKEY key = NULL;
+        DWORD disposition = 0;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0, NULL, 0,
+                                  KEY_ALL_ACCESS, NULL, &key, &disposition),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)&value, 4);
+        RegCloseKey(key);
+    }
+
+    // As if the process started again: a zeroed record, then the load.
+    void Restart()
+    {
+        ResetAppState();
+        headless::ClearMessageBoxes();
+        LoadKeyState();
+    }
+};
+
+TEST_F(KeyStoreTest, FirstStartTellsTheUserAndStoresAllThreeValues)
+{
+    LoadKeyState();
+
+    auto box = OnlyBox();
+    EXPECT_EQ(box.text, TextFirstStart);
+    EXPECT_EQ(box.caption, AppCaption);
+    EXPECT_EQ(box.flags, (UINT)MB_ICONINFORMATION);
+    EXPECT_EQ(box.owner, (HWND)NULL);
+
+    DWORD ownerKey = 0, seed1 = 0, seed2 = 0;
+    ASSERT_TRUE(StoredValue(OwnerKeyValue, ownerKey));
+    ASSERT_TRUE(StoredValue(Seed1Value, seed1));
+    ASSERT_TRUE(StoredValue(Seed2Value, seed2));
+
+    // The seeds are a clock reading in 100 ns units with millisecond steps,
+    // and memory holds them as stored: from before the owner key's draw.
+    unsigned long long clock = ((unsigned long long)seed2 << 32) | seed1;
+    EXPECT_EQ(clock % 10000, 0u);
+    EXPECT_GT(seed2, 0u);
+    EXPECT_EQ(App.Seed1, seed1);
+    EXPECT_EQ(App.Seed2, seed2);
+    EXPECT_LE(ownerKey, 134217728u);
+    EXPECT_EQ(App.MaskedOwnerKey, ownerKey ^ KeyMask);
+}
+
+TEST_F(KeyStoreTest, LaterStartsLoadWithoutAMessage)
+{
+    LoadKeyState();
+    DWORD masked = App.MaskedOwnerKey;
+    App.Seed1 = 1234;
+    App.Seed2 = 5678;
+    SaveKeyState();
+
+    Restart();
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_EQ(App.MaskedOwnerKey, masked);
+    EXPECT_EQ(App.Seed1, 1234u);
+    EXPECT_EQ(App.Seed2, 5678u);
+}
+
+TEST_F(KeyStoreTest, StoreWithoutOwnerKeyReadsItAsZero)
+{
+    StoreValue(Seed1Value, 1);
+    StoreValue(Seed2Value, 2);
+    LoadKeyState();
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_EQ(App.MaskedOwnerKey, KeyMask);
+}
+
+TEST_F(KeyStoreTest, SaveWritesThePlainOwnerKey)
+{
+    LoadKeyState();
+    App.MaskedOwnerKey = 0x01020304u ^ KeyMask;
+    SaveKeyState();
+    DWORD ownerKey = 0;
+    ASSERT_TRUE(StoredValue(OwnerKeyValue, ownerKey));
+    EXPECT_EQ(ownerKey, 0x01020304u);
+}
+
+TEST_F(KeyStoreTest, SaveDoesNotCreateAMissingStore)
+{
+    App.Seed1 = 7;
+    SaveKeyState();
+    DWORD value = 0;
+    EXPECT_FALSE(StoredValue(Seed1Value, value));
+}
+
+TEST_F(KeyStoreTest, UnwritableStoreMakesEveryStartAFirstStart)
+{
+    // A plain file where the registry's folder should be: it can be neither
+    // created nor written, whatever rights the test runs with.
+    folder_.Write("config/kestrine", "not a folder");
+
+    for (int start = 0; start < 2; ++start) {
+        Restart();
+        ASSERT_EQ(BoxTexts(), std::vector<std::string>{TextFirstStart});
+        // Nothing could be read back, so the generator goes on from its
+        // state after the owner key's draw.
+        EXPECT_EQ(App.Seed1, App.MaskedOwnerKey ^ KeyMask);
+    }
+}
+
+} // namespace

@@ -1,0 +1,45 @@
+#include "support/program_fixture.h"
+
+#include <sys/stat.h>
+
+void ProgramTest::SetUp()
+{
+    mkdir(folder_.Path("config").c_str(), 0700);
+    mkdir(folder_.Path("work").c_str(), 0700);
+    registry_.reset(new PrivateRegistry(folder_.Path("config")));
+    here_.reset(new CurrentDirectory(folder_.Path("work")));
+    ResetAppState();
+    headless::Reset();
+}
+
+void ProgramTest::TearDown()
+{
+    here_.reset();
+    registry_.reset();
+    headless::Reset();
+}
+
+std::vector<std::string> ProgramTest::BoxTexts() const
+{
+    std::vector<std::string> texts;
+    for (const auto &box : headless::MessageBoxes())
+        texts.push_back(box.text);
+    return texts;
+}
+
+headless::MessageBoxRecord ProgramTest::OnlyBox() const
+{
+    const auto &boxes = headless::MessageBoxes();
+    EXPECT_EQ(boxes.size(), 1u);
+    if (boxes.empty())
+        return headless::MessageBoxRecord{nullptr, "", "", 0};
+    return boxes.back();
+}
+
+std::string CountingBytes(size_t length)
+{
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = (char)(i * 7 + 3);
+    return bytes;
+}

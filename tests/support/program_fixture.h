@@ -1,0 +1,31 @@
+// A test fixture that gives each test a fresh program: a zeroed AppState,
+// no recorded message boxes, its own registry and a private current folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "platform/posix/headless.h"
+#include "support/temp_folder.h"
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The texts of the boxes shown so far, oldest first.
+    std::vector<std::string> BoxTexts() const;
+    // The one box shown since the last ClearMessageBoxes; fails otherwise.
+    headless::MessageBoxRecord OnlyBox() const;
+
+    TempFolder folder_;
+    std::unique_ptr<PrivateRegistry> registry_;
+    std::unique_ptr<CurrentDirectory> here_;
+};
+
+// Bytes 0, 1, 2, ... as a string of the given length.
+std::string CountingBytes(size_t length);
