@@ -1,0 +1,29 @@
+// make bench: the word transform against memcpy, then CipherFile on a 1 GiB
+// file against cp.
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "bench/bench.h"
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && strcmp(argv[1], "--cipher-once") == 0)
+        return CipherOnce(argv[2], argv[3]);
+
+    std::string folder = "bench-data";
+    for (int i = 1; i + 1 < argc; ++i)
+        if (strcmp(argv[i], "--folder") == 0)
+            folder = argv[i + 1];
+
+    char self[4096] = {0};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
+        fprintf(stderr, "kestrine_bench: cannot find itself\n");
+        return 1;
+    }
+    RunTransformBenchmarks(1, argv);
+    RunFileBenchmarks(self, folder);
+    return 0;
+}

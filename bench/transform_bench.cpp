@@ -1,0 +1,103 @@
+#include <benchmark/benchmark.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/bench.h"
+#include "cipher/cipher_format.h"
+
+namespace {
+
+const size_t BufferBytes = 64u << 20;
+
+struct Buffers {
+    std::vector<BYTE> from, to;
+    Buffers() : from(BufferBytes), to(BufferBytes)
+    {
+        for (size_t i = 0; i < BufferBytes; ++i)
+            from[i] = (BYTE)(i * 131);
+        memset(to.data(), 1, BufferBytes); // every page present
+    }
+};
+
+Buffers &Shared()
+{
+    static Buffers buffers;
+    return buffers;
+}
+
+void BM_Memcpy(benchmark::State &state)
+{
+    Buffers &b = Shared();
+    for (auto _ : state) {
+        memcpy(b.to.data(), b.from.data(), BufferBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * BufferBytes);
+}
+
+void BM_Encipher(benchmark::State &state)
+{
+    Buffers &b = Shared();
+    for (auto _ : state) {
+        EncipherBody(b.from.data(), b.to.data(), BufferBytes, 0x0ABCDEF1u);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * BufferBytes);
+}
+
+void BM_Decipher(benchmark::State &state)
+{
+    Buffers &b = Shared();
+    for (auto _ : state) {
+        DecipherBody(b.from.data(), b.to.data(), BufferBytes, 0x0ABCDEF1u);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * BufferBytes);
+}
+
+BENCHMARK(BM_Memcpy)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Encipher)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Decipher)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+
+// Prints as usual and keeps each benchmark's median throughput.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> bytesPerSecond;
+
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs) {
+            if (run.aggregate_name != "median")
+                continue;
+            auto counter = run.counters.find("bytes_per_second");
+            if (counter != run.counters.end())
+                bytesPerSecond[run.run_name.function_name] = counter->second;
+        }
+    }
+};
+
+} // namespace
+
+double RunTransformBenchmarks(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    double copy = reporter.bytesPerSecond["BM_Memcpy"];
+    double encipher = reporter.bytesPerSecond["BM_Encipher"];
+    double decipher = reporter.bytesPerSecond["BM_Decipher"];
+    double worst = encipher < decipher ? encipher : decipher;
+    double ratio = copy > 0 ? worst / copy : 0;
+    printf("\ntransform over 64 MiB: memcpy %.2f GB/s, encipher %.2f GB/s, "
+           "decipher %.2f GB/s\n",
+           copy / 1e9, encipher / 1e9, decipher / 1e9);
+    printf("transform / memcpy: %.2f (target at least 0.90)\n", ratio);
+    return ratio;
+}
