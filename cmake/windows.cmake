@@ -1,0 +1,63 @@
+# The Windows program, kestrine.exe: 32-bit, with no C or C++ runtime. It
+# starts at its own entry routine and imports nothing but kernel32, user32,
+# advapi32 and comdlg32.
+
+enable_language(RC)
+
+# CMake links every Windows program with a long list of system libraries by
+# default; this one names its four itself.
+set(CMAKE_C_STANDARD_LIBRARIES "")
+set(CMAKE_CXX_STANDARD_LIBRARIES "")
+
+include(${PROJECT_SOURCE_DIR}/tools/icons/icons.cmake)
+
+file(GLOB KESTRINE_WINDOWS_SOURCES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/platform/windows/*.cpp)
+
+add_executable(kestrine
+  ${KESTRINE_PROGRAM_SOURCES}
+  ${KESTRINE_WINDOWS_SOURCES}
+  ${PROJECT_SOURCE_DIR}/resources/kestrine.rc)
+set_target_properties(kestrine PROPERTIES
+  OUTPUT_NAME kestrine
+  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_include_directories(kestrine PRIVATE ${PROJECT_SOURCE_DIR})
+
+# windres finds the generated icons through this include folder; the
+# resource script itself cannot see that they are generated.
+target_include_directories(kestrine PRIVATE ${KESTRINE_ICON_DIR})
+set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/kestrine.rc
+  PROPERTIES OBJECT_DEPENDS "${KESTRINE_ICON_FILES}")
+add_dependencies(kestrine kestrine_icons)
+
+# Nothing here may need a runtime: no exceptions, no RTTI, no unwind
+# tables, no stack protector (it would call into a C library).
+target_compile_options(kestrine PRIVATE
+  $<$<COMPILE_LANGUAGE:CXX>:${KESTRINE_PROGRAM_FLAGS} -Os
+    -fno-asynchronous-unwind-tables -fno-stack-protector
+    -ffunction-sections -fdata-sections -fno-ident>)
+
+# app/app_state.h uses offsetof without including <stddef.h>, which the
+# lean <windows.h> does not bring in. Until the header includes it itself,
+# the Windows build hands the compiler's own <stddef.h> to every source.
+target_compile_options(kestrine PRIVATE
+  $<$<COMPILE_LANGUAGE:CXX>:-include stddef.h>)
+
+# The memory routines must not be turned back into calls to themselves.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/windows/memory.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
+
+# -nostdlib: no start files, no C runtime, no default libraries (and so no
+# default manifest either). The entry's C name carries the i386 leading
+# underscore. libgcc comes last, for helpers such as 64-bit division; it
+# imports nothing.
+target_link_options(kestrine PRIVATE
+  -nostdlib
+  -Wl,-e,_KestrineStart
+  -Wl,--subsystem,windows
+  -Wl,--gc-sections
+  -s)
+target_link_libraries(kestrine PRIVATE kernel32 user32 advapi32 comdlg32 gcc)
+
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools/inspector
+  ${CMAKE_BINARY_DIR}/tools/inspector)

@@ -1,0 +1,40 @@
+# The four icons of the Windows program, drawn at build time by
+# make_icons.cpp.
+#
+# make_icons is a program for the machine that builds, not for Windows, and
+# this whole build runs the cross compiler. Rather than a second CMake
+# project for one file, the host C++ compiler is found directly (the
+# toolchain file lets find_program search the host) and two custom commands
+# compile the generator and run it. The .ico files land in
+# KESTRINE_ICON_DIR, which the resource compiler is given as an include
+# folder; KESTRINE_ICON_FILES lists them for dependencies.
+
+find_program(KESTRINE_HOST_CXX NAMES g++ c++ clang++ REQUIRED
+  DOC "C++ compiler for programs that run during the build")
+
+set(KESTRINE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(KESTRINE_ICON_GENERATOR ${KESTRINE_ICON_DIR}/make_icons)
+set(KESTRINE_ICON_FILES
+  ${KESTRINE_ICON_DIR}/icon201.ico
+  ${KESTRINE_ICON_DIR}/icon202.ico
+  ${KESTRINE_ICON_DIR}/icon203.ico
+  ${KESTRINE_ICON_DIR}/icon204.ico)
+
+add_custom_command(
+  OUTPUT ${KESTRINE_ICON_GENERATOR}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KESTRINE_ICON_DIR}
+  COMMAND ${KESTRINE_HOST_CXX} -std=c++17 -O2 -Wall -Wextra
+          -o ${KESTRINE_ICON_GENERATOR}
+          ${CMAKE_CURRENT_LIST_DIR}/make_icons.cpp
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_icons.cpp
+  COMMENT "Building the icon generator with the host compiler"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${KESTRINE_ICON_FILES}
+  COMMAND ${KESTRINE_ICON_GENERATOR} ${KESTRINE_ICON_DIR}
+  DEPENDS ${KESTRINE_ICON_GENERATOR}
+  COMMENT "Drawing the icons"
+  VERBATIM)
+
+add_custom_target(kestrine_icons DEPENDS ${KESTRINE_ICON_FILES})
