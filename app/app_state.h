@@ -3,6 +3,8 @@
 // allocated at run time.
 #pragma once
 
+#include <stddef.h>
+
 #include "../platform/win32.h"
 
 // The six handles of one cipher or decipher operation, plus the length the
