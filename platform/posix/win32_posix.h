@@ -213,6 +213,10 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 #define KEY_WRITE 0x20006u
 #define KEY_ALL_ACCESS 0xF003Fu
 
+// Returned for calls on a handle whose key has been deleted since it was
+// opened.
+#define ERROR_KEY_DELETED 1018L
+
 LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved,
                                LPSTR keyClass, DWORD options, REGSAM access,
                                LPSECURITY_ATTRIBUTES security, PHKEY result,

@@ -1,0 +1,316 @@
+// The registry's text form, REGEDIT4: a header line, then one [section] a
+// key, each followed by its values, one a line:
+//   "Name"="text"   @="default"   "N"=dword:0001e240   "B"=hex:01,02
+// Anything else this module would not write makes the whole text unreadable,
+// so that a damaged file is noticed instead of half read.
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "advapi32_registry.h"
+
+namespace registry {
+
+static const char Header[] = "REGEDIT4";
+
+// --- writing --------------------------------------------------------------
+
+static std::string Quoted(const std::string &text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// A string goes in quotes when it reads back to the very same bytes: one
+// terminating zero and no control character before it.
+static bool IsPlainString(const std::string &data)
+{
+    if (data.empty() || data.back() != '\0')
+        return false;
+    for (size_t i = 0; i + 1 < data.size(); ++i)
+        if ((unsigned char)data[i] < 0x20)
+            return false;
+    return true;
+}
+
+static std::string HexList(const std::string &data)
+{
+    std::string out;
+    char byte[4];
+    for (size_t i = 0; i < data.size(); ++i) {
+        snprintf(byte, sizeof byte, i ? ",%02x" : "%02x",
+                 (unsigned char)data[i]);
+        out += byte;
+    }
+    return out;
+}
+
+static std::string ValueText(const Value &value)
+{
+    const std::string &data = value.data;
+    if (value.type == REG_SZ && IsPlainString(data))
+        return Quoted(data.substr(0, data.size() - 1));
+    char prefix[24];
+    if (value.type == REG_DWORD && data.size() == 4) {
+        DWORD number = 0;
+        for (int i = 3; i >= 0; --i)
+            number = (number << 8) | (unsigned char)data[(size_t)i];
+        snprintf(prefix, sizeof prefix, "dword:%08x", (unsigned)number);
+        return prefix;
+    }
+    if (value.type == REG_BINARY)
+        return "hex:" + HexList(data);
+    snprintf(prefix, sizeof prefix, "hex(%x):", (unsigned)value.type);
+    return prefix + HexList(data);
+}
+
+static int SortRank(char c)
+{
+    if (c == '\\')
+        return 0;
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A' + 'a';
+    return (unsigned char)c;
+}
+
+// Parents before their children, brothers side by side: '\' sorts first.
+static bool ComesBefore(const Key *a, const Key *b)
+{
+    const std::string &x = a->path, &y = b->path;
+    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
+        if (SortRank(x[i]) != SortRank(y[i]))
+            return SortRank(x[i]) < SortRank(y[i]);
+    return x.size() < y.size();
+}
+
+std::string FormatRegistryText(const Tree &tree)
+{
+    std::vector<const Key *> keys;
+    for (const Key &key : tree.Keys())
+        keys.push_back(&key);
+    std::sort(keys.begin(), keys.end(), ComesBefore);
+
+    std::string out = std::string(Header) + "\n";
+    for (const Key *key : keys) {
+        // A root is there anyway: its section only carries its values.
+        if (Tree::IsRoot(key->path) && key->values.empty())
+            continue;
+        out += "\n[" + key->path + "]\n";
+        for (const Value &value : key->values)
+            out += (value.name.empty() ? std::string("@") : Quoted(value.name)) +
+                   "=" + ValueText(value) + "\n";
+    }
+    return out;
+}
+
+// --- reading --------------------------------------------------------------
+
+namespace {
+
+// Lines without their end (LF or CRLF) or trailing blanks.
+std::vector<std::string> SplitLines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' ||
+                                 line.back() == '\t'))
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Reads 1 to 8 hex digits at *at into *number.
+bool ReadNumber(const std::string &line, size_t *at, DWORD *number)
+{
+    size_t digits = 0;
+    *number = 0;
+    while (*at < line.size() && HexDigit(line[*at]) >= 0) {
+        if (++digits > 8)
+            return false;
+        *number = (*number << 4) | (DWORD)HexDigit(line[(*at)++]);
+    }
+    return digits > 0;
+}
+
+class Parser {
+public:
+    explicit Parser(const std::string &text) : lines_(SplitLines(text)) {}
+    bool Run(Tree *tree);
+
+private:
+    bool ReadQuoted(const std::string &line, size_t *at, std::string *text);
+    bool ReadValue(const std::string &line, Value *value);
+    bool ReadData(const std::string &line, size_t at, Value *value);
+    bool ReadHexList(std::string line, size_t at, std::string *bytes);
+
+    std::vector<std::string> lines_;
+    size_t next_ = 0; // the line after the one being read
+};
+
+bool Parser::Run(Tree *tree)
+{
+    if (lines_.empty() || lines_[0] != Header)
+        return false;
+    std::string section; // "" before the first section
+    for (next_ = 1; next_ < lines_.size();) {
+        const std::string &line = lines_[next_++];
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            std::vector<std::string> parts;
+            if (line.back() != ']' ||
+                !SplitKeyPath(line.substr(1, line.size() - 2), &parts) ||
+                Tree::RootOf(parts[0]).empty())
+                return false;
+            section = line.substr(1, line.size() - 2);
+            tree->Create(section);
+            continue;
+        }
+        Value value;
+        if (section.empty() || !ReadValue(line, &value))
+            return false;
+        tree->SetValue(section, value);
+    }
+    return true;
+}
+
+// A "text" at *at with \\ and \" escapes; *at ends past the closing quote.
+bool Parser::ReadQuoted(const std::string &line, size_t *at, std::string *text)
+{
+    if (*at >= line.size() || line[*at] != '"')
+        return false;
+    text->clear();
+    for (size_t i = *at + 1; i < line.size(); ++i) {
+        char c = line[i];
+        if (c == '"') {
+            *at = i + 1;
+            return true;
+        }
+        if ((unsigned char)c < 0x20)
+            return false;
+        if (c == '\\') {
+            if (++i >= line.size() || (line[i] != '\\' && line[i] != '"'))
+                return false;
+            c = line[i];
+        }
+        text->push_back(c);
+    }
+    return false;
+}
+
+bool Parser::ReadValue(const std::string &line, Value *value)
+{
+    size_t at = 0;
+    if (line[0] == '@')
+        at = 1;
+    else if (!ReadQuoted(line, &at, &value->name) || value->name.empty())
+        return false;
+    if (!IsValidValueName(value->name) || at >= line.size() || line[at] != '=')
+        return false;
+    return ReadData(line, at + 1, value) &&
+           value->data.size() <= MaxValueDataSize;
+}
+
+bool Parser::ReadData(const std::string &line, size_t at, Value *value)
+{
+    if (at < line.size() && line[at] == '"') {
+        value->type = REG_SZ;
+        if (!ReadQuoted(line, &at, &value->data) || at != line.size())
+            return false;
+        value->data.push_back('\0');
+        return true;
+    }
+    if (line.compare(at, 6, "dword:") == 0) {
+        at += 6;
+        DWORD number = 0;
+        if (!ReadNumber(line, &at, &number) || at != line.size())
+            return false;
+        value->type = REG_DWORD;
+        value->data.clear();
+        for (int i = 0; i < 4; ++i)
+            value->data.push_back((char)((number >> (8 * i)) & 0xff));
+        return true;
+    }
+    if (line.compare(at, 4, "hex:") == 0) {
+        value->type = REG_BINARY;
+        return ReadHexList(line, at + 4, &value->data);
+    }
+    if (line.compare(at, 4, "hex(") == 0) {
+        at += 4;
+        if (!ReadNumber(line, &at, &value->type) ||
+            line.compare(at, 2, "):") != 0)
+            return false;
+        return ReadHexList(line, at + 2, &value->data);
+    }
+    return false;
+}
+
+// Bytes as two hex digits each, separated by commas. A list may go on over
+// the next line after a comma and a backslash, as exports from Windows do.
+bool Parser::ReadHexList(std::string line, size_t at, std::string *bytes)
+{
+    bytes->clear();
+    if (at == line.size())
+        return true;
+    for (;;) {
+        if (at + 2 > line.size() || HexDigit(line[at]) < 0 ||
+            HexDigit(line[at + 1]) < 0)
+            return false;
+        bytes->push_back((char)(HexDigit(line[at]) * 16 + HexDigit(line[at + 1])));
+        if (bytes->size() > MaxValueDataSize)
+            return false;
+        at += 2;
+        if (at == line.size())
+            return true;
+        if (line[at++] != ',')
+            return false;
+        if (line.compare(at, std::string::npos, "\\") == 0) {
+            if (next_ >= lines_.size())
+                return false;
+            line = lines_[next_++];
+            at = line.find_first_not_of(" \t");
+            if (at == 0 || at == std::string::npos)
+                return false;
+        }
+    }
+}
+
+} // namespace
+
+bool ParseRegistryText(const std::string &text, Tree *tree)
+{
+    *tree = Tree();
+    if (text.size() > MaxFileSize || memchr(text.data(), '\0', text.size()))
+        return false;
+    Parser parser(text);
+    if (parser.Run(tree))
+        return true;
+    *tree = Tree();
+    return false;
+}
+
+} // namespace registry
