@@ -1,0 +1,400 @@
+// The file behind the Linux registry: where it lives, its modes, atomic
+// replacement, damaged files set aside, failures, and two writers at once.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/win32.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+const char StorePath[] = "Software\\OvK\\Kestrine";
+
+class RegistryFileTest : public ::testing::Test {
+protected:
+    // The config home does not exist yet: the first write makes it.
+    TempFolder folder_;
+    PrivateRegistry registry_{folder_.Path("config")};
+    const std::string store_ = "config/kestrine/";
+
+    std::string FileText() const { return folder_.Read(store_ + "registry.reg"); }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        DIR *dir = opendir(folder_.Path(store_).c_str());
+        if (!dir)
+            return names;
+        while (struct dirent *entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                names.push_back(entry->d_name);
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::vector<std::string> SetAside() const
+    {
+        std::vector<std::string> aside;
+        for (const std::string &name : Names())
+            if (name.compare(0, 24, "registry.reg.unreadable-") == 0)
+                aside.push_back(name);
+        return aside;
+    }
+
+    void MakeStoreFolder() const
+    {
+        ASSERT_EQ(mkdir(folder_.Path("config").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(folder_.Path(store_).c_str(), 0700), 0);
+    }
+};
+
+LSTATUS CreateStore(DWORD *disposition)
+{
+    HKEY key = NULL;
+    LSTATUS status =
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, NULL, 0,
+                        KEY_ALL_ACCESS, NULL, &key, disposition);
+    RegCloseKey(key);
+    return status;
+}
+
+LSTATUS SetStoreDword(const char *name, DWORD value)
+{
+    HKEY key = NULL;
+    DWORD disposition = 0;
+    LSTATUS status =
+        RegCreateKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, NULL, 0,
+                        KEY_ALL_ACCESS, NULL, &key, &disposition);
+    if (status == ERROR_SUCCESS)
+        status = RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)&value,
+                                4);
+    RegCloseKey(key);
+    return status;
+}
+
+LSTATUS GetStoreDword(const char *name, DWORD *value)
+{
+    HKEY key = NULL;
+    LSTATUS status =
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, KEY_READ, &key);
+    DWORD size = 4, type = 0;
+    if (status == ERROR_SUCCESS)
+        status = RegQueryValueExA(key, name, NULL, &type, (LPBYTE)value, &size);
+    RegCloseKey(key);
+    if (status == ERROR_SUCCESS && (type != REG_DWORD || size != 4))
+        return ERROR_BADKEY;
+    return status;
+}
+
+TEST_F(RegistryFileTest, FolderAndFilesArePrivateWhateverTheUmask)
+{
+    for (mode_t mask : {(mode_t)0000, (mode_t)0277}) {
+        TempFolder home;
+        PrivateRegistry registry(home.Path("config"));
+        mode_t previous = umask(mask);
+        LSTATUS status = SetStoreDword("Owner Key", 1);
+        umask(previous);
+        ASSERT_EQ(status, ERROR_SUCCESS) << mask;
+        EXPECT_EQ(home.Mode("config"), 0700u) << mask;
+        EXPECT_EQ(home.Mode("config/kestrine"), 0700u) << mask;
+        EXPECT_EQ(home.Mode("config/kestrine/registry.reg"), 0600u) << mask;
+        EXPECT_EQ(home.Mode("config/kestrine/registry.reg.lock"), 0600u)
+            << mask;
+    }
+}
+
+TEST_F(RegistryFileTest, TheFileIsReplacedWholeNeverRewrittenInPlace)
+{
+    ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS);
+    const std::string before = FileText();
+    int old = open(folder_.Path(store_ + "registry.reg").c_str(), O_RDONLY);
+    ASSERT_GE(old, 0);
+    ASSERT_EQ(SetStoreDword("Owner Key", 2), ERROR_SUCCESS);
+
+    // A reader that opened the old file still reads all of it.
+    char buffer[4096];
+    ssize_t got = read(old, buffer, sizeof buffer);
+    close(old);
+    ASSERT_GT(got, 0);
+    EXPECT_EQ(std::string(buffer, (size_t)got), before);
+    EXPECT_NE(FileText(), before);
+    // And no temporary file is left behind.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg",
+                                                 "registry.reg.lock"}));
+}
+
+TEST_F(RegistryFileTest, TheFileFollowsTheEnvironmentOfEachCall)
+{
+    TempFolder home;
+    const char *oldHome = getenv("HOME");
+    const std::string savedHome = oldHome ? oldHome : "";
+    setenv("HOME", home.Root().c_str(), 1);
+    struct Case {
+        bool set;
+        std::string config;
+        std::string file;
+    } cases[] = {
+        {false, "", home.Path(".config/kestrine/registry.reg")},
+        {true, "", home.Path(".config/kestrine/registry.reg")},
+        {true, "relative/config", home.Path(".config/kestrine/registry.reg")},
+        {true, folder_.Path("elsewhere"),
+         folder_.Path("elsewhere/kestrine/registry.reg")},
+    };
+    DWORD value = 0;
+    for (const Case &c : cases) {
+        if (c.set)
+            setenv("XDG_CONFIG_HOME", c.config.c_str(), 1);
+        else
+            unsetenv("XDG_CONFIG_HOME");
+        unlink(c.file.c_str());
+        EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_FILE_NOT_FOUND)
+            << c.config;
+        EXPECT_EQ(SetStoreDword("Owner Key", 7), ERROR_SUCCESS);
+        struct stat info;
+        EXPECT_EQ(stat(c.file.c_str(), &info), 0) << c.set << c.config;
+    }
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+// Each damaged text starts sound, so that a half read would show.
+TEST_F(RegistryFileTest, ADamagedFileReadsAsEmptyAndIsSetAsideBeforeAWrite)
+{
+    const std::string sound = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\"
+                              "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
+    const std::string damaged[] = {
+        "",
+        sound.substr(9),
+        "Windows Registry Editor Version 5.00\n" + sound.substr(9),
+        sound + "\"Seed\"=dword:0001e24g\n",
+        sound + "\"Seed\"=dword:123456789\n",
+        sound + "\"Seed\"=dword:\n",
+        sound + "\"Seed\"=dw",
+        sound + "Seed=1\n",
+        sound + "\"Seed\"=\"open\n",
+        sound + "\"Seed\"=\"bad \\n escape\"\n",
+        sound + "\"Seed\"=\"text\" after\n",
+        sound + "\"Seed\"=hex:0,1\n",
+        sound + "\"Seed\"=hex:01,\n",
+        sound + "\"\"=dword:00000001\n",
+        sound + "[HKEY_USERS\\Other]\n",
+        sound + "[-HKEY_LOCAL_MACHINE\\Software]\n",
+        sound + "[HKEY_LOCAL_MACHINE\\Software\\\\Twice]\n",
+        sound + "[HKEY_LOCAL_MACHINE\\Software\n",
+        sound + "  \"Indented\"=dword:00000001\n",
+        sound + std::string("\"Seed\"=\"nul\0\"\n", 13),
+        "REGEDIT4\n\"Seed\"=dword:00000001\n" + sound.substr(9),
+    };
+    for (const std::string &text : damaged) {
+        TempFolder home;
+        PrivateRegistry registry(home.Path("config"));
+        ASSERT_EQ(mkdir(home.Path("config").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(home.Path("config/kestrine").c_str(), 0700), 0);
+        home.Write("config/kestrine/registry.reg", text);
+
+        DWORD value = 0;
+        EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_FILE_NOT_FOUND)
+            << text;
+        // A delete that finds nothing writes nothing either.
+        EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, StorePath),
+                  ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(home.Read("config/kestrine/registry.reg"), text);
+
+        // The program sees a first start; the old file waits beside.
+        DWORD disposition = 0;
+        ASSERT_EQ(CreateStore(&disposition), ERROR_SUCCESS) << text;
+        EXPECT_EQ(disposition, REG_CREATED_NEW_KEY) << text;
+        ASSERT_EQ(SetStoreDword("Owner Key", 5), ERROR_SUCCESS);
+        EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, 5u);
+
+        DIR *dir = opendir(home.Path("config/kestrine").c_str());
+        ASSERT_NE(dir, nullptr);
+        std::vector<std::string> aside;
+        while (struct dirent *entry = readdir(dir))
+            if (std::string(entry->d_name).find(".unreadable-") !=
+                std::string::npos)
+                aside.push_back(entry->d_name);
+        closedir(dir);
+        ASSERT_EQ(aside.size(), 1u) << text;
+        EXPECT_EQ(home.Read("config/kestrine/" + aside[0]), text);
+        EXPECT_EQ(aside[0].size(), std::string("registry.reg.unreadable-"
+                                               "YYYYMMDD-HHMMSS")
+                                       .size());
+    }
+}
+
+// The name a file set aside at that time would take first.
+std::string AsideName(time_t when)
+{
+    struct tm local;
+    char stamp[32];
+    localtime_r(&when, &local);
+    strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    return std::string("registry.reg.unreadable-") + stamp;
+}
+
+TEST_F(RegistryFileTest, ASecondDamagedFileNeverReplacesTheFirstSetAside)
+{
+    MakeStoreFolder();
+    const std::string first = "REGEDIT4\n\"first\" garbage\n";
+    const std::string second = "second garbage";
+    DWORD disposition = 0;
+    folder_.Write(store_ + "registry.reg", first);
+    ASSERT_EQ(CreateStore(&disposition), ERROR_SUCCESS);
+    ASSERT_EQ(SetAside().size(), 1u);
+    // Earlier files under the names of the next few seconds, so that the
+    // second move surely meets a name that is taken.
+    time_t now = time(nullptr);
+    std::vector<std::string> planted;
+    for (time_t when = now; when < now + 5; ++when)
+        if (!folder_.Exists(store_ + AsideName(when))) {
+            planted.push_back(AsideName(when));
+            folder_.Write(store_ + planted.back(), "planted");
+        }
+    folder_.Write(store_ + "registry.reg", second);
+    ASSERT_EQ(CreateStore(&disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
+
+    for (const std::string &name : planted)
+        EXPECT_EQ(folder_.Read(store_ + name), "planted") << name;
+    std::vector<std::string> texts;
+    for (const std::string &name : SetAside())
+        texts.push_back(folder_.Read(store_ + name));
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> expected(planted.size(), "planted");
+    expected.push_back(first);
+    expected.push_back(second);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(texts, expected);
+}
+
+TEST_F(RegistryFileTest, ReadsWhatOthersWriteByHand)
+{
+    const std::string value = "\"Owner Key\"=dword:0001e240";
+    const std::string section =
+        "[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]";
+    const std::string accepted[] = {
+        "REGEDIT4\r\n\r\n" + section + "\r\n" + value + "\r\n",
+        "REGEDIT4\n; saved by hand\n\n\n" + section + "\n; the key\n" + value +
+            "  \n\t\n",
+        "REGEDIT4\n" + section + "\n" + value,
+        "REGEDIT4\n" + section + "\n\"Owner Key\"=dword:1E240\n",
+        "REGEDIT4\n[hkey_local_machine\\SOFTWARE\\ovk\\KESTRINE]\n" + value,
+        "REGEDIT4\n" + section + "\n\"Owner Key\"=hex(4):40,E2,01,00\n",
+        "REGEDIT4\n" + section + "\n\"Owner Key\"=hex(4):40,e2,\\\n  01,00\n",
+        "REGEDIT4\n" + section + "\n\"A\"=\"a\"\n[HKEY_LOCAL_MACHINE]\n" +
+            section + "\n" + value,
+        "REGEDIT4\n" + section + "\n\"Owner Key\"=dword:00000001\n" + value,
+    };
+    MakeStoreFolder();
+    for (const std::string &text : accepted) {
+        folder_.Write(store_ + "registry.reg", text);
+        DWORD ownerKey = 0;
+        EXPECT_EQ(GetStoreDword("Owner Key", &ownerKey), ERROR_SUCCESS)
+            << text;
+        EXPECT_EQ(ownerKey, 0x1e240u) << text;
+        EXPECT_EQ(SetStoreDword("Seed", 2), ERROR_SUCCESS);
+        EXPECT_EQ(GetStoreDword("owner key", &ownerKey), ERROR_SUCCESS);
+        EXPECT_TRUE(SetAside().empty()) << text;
+    }
+}
+
+TEST_F(RegistryFileTest, AStoreThatCannotBeWrittenFailsTheCallCleanly)
+{
+    struct Case {
+        const char *what;
+        const char *file;   // made a plain file
+        const char *folder; // made a folder
+    } cases[] = {
+        {"config home is a file", "config", NULL},
+        {"store folder is a file", "config/kestrine", NULL},
+        {"registry is a folder", NULL, "config/kestrine/registry.reg"},
+    };
+    for (const Case &c : cases) {
+        TempFolder home;
+        PrivateRegistry registry(home.Path("config"));
+        if (c.file) {
+            if (std::string(c.file) != "config") {
+                ASSERT_EQ(mkdir(home.Path("config").c_str(), 0700), 0);
+            }
+            home.Write(c.file, "not a folder");
+        }
+        if (c.folder) {
+            ASSERT_EQ(mkdir(home.Path("config").c_str(), 0700), 0);
+            ASSERT_EQ(mkdir(home.Path("config/kestrine").c_str(), 0700), 0);
+            ASSERT_EQ(mkdir(home.Path(c.folder).c_str(), 0700), 0);
+        }
+        DWORD disposition = 77, value = 1;
+        HKEY key = (HKEY)1;
+        EXPECT_NE(RegCreateKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, NULL, 0,
+                                  KEY_ALL_ACCESS, NULL, &key, &disposition),
+                  ERROR_SUCCESS)
+            << c.what;
+        EXPECT_EQ(disposition, 77u) << c.what;
+        EXPECT_EQ(key, (HKEY)NULL) << c.what;
+        EXPECT_NE(RegSetValueExA(HKEY_LOCAL_MACHINE, "V", 0, REG_DWORD,
+                                 (const BYTE *)&value, 4),
+                  ERROR_SUCCESS)
+            << c.what;
+        EXPECT_NE(RegSetValueA(HKEY_LOCAL_MACHINE, "Software", REG_SZ, "x", 1),
+                  ERROR_SUCCESS)
+            << c.what;
+        EXPECT_NE(GetStoreDword("V", &value), ERROR_SUCCESS) << c.what;
+        if (c.file) {
+            EXPECT_EQ(home.Read(c.file), "not a folder");
+        }
+    }
+}
+
+TEST_F(RegistryFileTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    const int writes = 40;
+    HKEY parentKey = NULL, childKey = NULL;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, NULL, 0,
+                              KEY_ALL_ACCESS, NULL, &parentKey, &disposition),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, NULL, 0,
+                              KEY_ALL_ACCESS, NULL, &childKey, &disposition),
+              ERROR_SUCCESS);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    HKEY mine = child == 0 ? childKey : parentKey;
+    const std::string prefix = child == 0 ? "child " : "parent ";
+    int failures = 0;
+    for (DWORD i = 0; i < writes; ++i)
+        if (RegSetValueExA(mine, (prefix + std::to_string(i)).c_str(), 0,
+                           REG_DWORD, (const BYTE *)&i, 4) != ERROR_SUCCESS)
+            ++failures;
+    if (child == 0)
+        _exit(failures == 0 ? 0 : 1);
+
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(failures, 0);
+    for (const char *who : {"parent ", "child "})
+        for (DWORD i = 0; i < writes; ++i) {
+            DWORD value = 0xffffffff;
+            std::string name = who + std::to_string(i);
+            EXPECT_EQ(GetStoreDword(name.c_str(), &value), ERROR_SUCCESS)
+                << name;
+            EXPECT_EQ(value, i) << name;
+        }
+    RegCloseKey(parentKey);
+    RegCloseKey(childKey);
+}
+
+} // namespace
