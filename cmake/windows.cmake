@@ -37,12 +37,6 @@ target_compile_options(kestrine PRIVATE
     -fno-asynchronous-unwind-tables -fno-stack-protector
     -ffunction-sections -fdata-sections -fno-ident>)
 
-# app/app_state.h uses offsetof without including <stddef.h>, which the
-# lean <windows.h> does not bring in. Until the header includes it itself,
-# the Windows build hands the compiler's own <stddef.h> to every source.
-target_compile_options(kestrine PRIVATE
-  $<$<COMPILE_LANGUAGE:CXX>:-include stddef.h>)
-
 # The memory routines must not be turned back into calls to themselves.
 set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/windows/memory.cpp
   PROPERTIES COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
