@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# kestrine.exe is a 32-bit Windows program for i386 that imports from
+# kernel32, user32, advapi32 and comdlg32 only, and stays under 64 KiB.
+#   check_format.sh PROGRAM
+set -euo pipefail
+
+exe=${1:?usage: check_format.sh PROGRAM}
+[ -f "$exe" ] || { echo "FAIL: no program at $exe (make windows builds it)"; exit 1; }
+objdump=i686-w64-mingw32-objdump
+
+header=$("$objdump" -f "$exe")
+grep -q 'file format pei-i386' <<<"$header" || { echo "FAIL: not a PE file for i386:"; echo "$header"; exit 1; }
+grep -q 'architecture: i386' <<<"$header" || { echo "FAIL: not for i386:"; echo "$header"; exit 1; }
+
+details=$("$objdump" -p "$exe")
+grep -qE '^Magic[[:space:]]+010b[[:space:]]+\(PE32\)' <<<"$details" ||
+  { echo "FAIL: not PE32 (optional header magic 010b)"; exit 1; }
+grep -qE '^Subsystem[[:space:]]+00000002' <<<"$details" ||
+  { echo "FAIL: not a Windows GUI program"; exit 1; }
+
+dlls=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$details" | tr 'A-Z' 'a-z' | sort -u | tr '\n' ' ')
+for dll in $dlls; do
+  case $dll in
+    kernel32.dll | user32.dll | advapi32.dll | comdlg32.dll) ;;
+    *) echo "FAIL: the program imports from $dll (all: $dlls)"; exit 1 ;;
+  esac
+done
+grep -q 'kernel32.dll' <<<"$dlls" || { echo "FAIL: no import table from kernel32.dll"; exit 1; }
+
+size=$(stat -c %s "$exe")
+[ "$size" -lt 65536 ] || { echo "FAIL: the program is $size bytes, not under 64 KiB"; exit 1; }
+
+# A manifest would be a resource of type 24; the program must have none.
+if i686-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null | grep -q 'RT_MANIFEST'; then
+  echo "FAIL: the program carries a manifest"; exit 1
+fi
+echo "PASS: PE32 for i386, imports $dlls, $size bytes"

@@ -1,0 +1,409 @@
+# Helpers for the end-to-end tests of kestrine.exe under Wine. A scenario
+# sources this file, calls wine_test_begin, then drives the program the way
+# a person would: real mouse clicks and key presses through xdotool on a
+# private Xvfb display, with kestrine-inspector reading back what the
+# windows show. Everything it starts is stopped by the EXIT trap.
+#
+# The environment names the two programs and the prepared prefix:
+#   KESTRINE_EXE, KESTRINE_INSPECTOR, KESTRINE_WINE_BASE
+# KESTRINE_KEEP=1 keeps the test's folder for a look afterwards.
+
+set -euo pipefail
+
+readonly AppCaption="Kestrine by Thessik/OvK"
+readonly ProgramWin='C:\Kestrine Tools\kestrine.exe'
+readonly DocsWin='C:\My Docs'
+# Each scenario is stopped after this long; CTest's own limit is longer,
+# so that the EXIT trap still gets to clean up.
+readonly ScenarioLimitSeconds=${KESTRINE_SCENARIO_LIMIT:-150}
+readonly WindowWaitSeconds=20
+
+TestRoot=
+XvfbPid=
+WatchdogPid=
+ProgramPid=
+Listing=
+Found=
+
+note() { echo "-- $*"; }
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    if [ -n "${DISPLAY:-}" ] && [ -n "${WINEPREFIX:-}" ]; then
+        echo "windows on the desktop:" >&2
+        inspect >&2 2>/dev/null || true
+    fi
+    exit 1
+}
+
+# ---- the test's own Wine and display --------------------------------------
+
+wine_test_begin()
+{
+    [ -f "${KESTRINE_EXE:-}" ] ||
+        fail "no Windows program at '${KESTRINE_EXE:-}' (make windows builds it)"
+    [ -f "${KESTRINE_INSPECTOR:-}" ] ||
+        fail "no inspector at '${KESTRINE_INSPECTOR:-}' (make windows builds it)"
+    [ -f "${KESTRINE_WINE_BASE:-}/system.reg" ] ||
+        fail "no prepared Wine prefix at '${KESTRINE_WINE_BASE:-}'"
+
+    TestRoot=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-wine.XXXXXX")
+    trap wine_test_end EXIT
+    trap 'fail "stopped by a signal"' TERM INT
+
+    export WINEPREFIX=$TestRoot/prefix WINEARCH=win32 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    cp -a "$KESTRINE_WINE_BASE" "$WINEPREFIX"
+    Drive=$WINEPREFIX/drive_c
+    mkdir -p "$Drive/Kestrine Tools" "$Drive/My Docs"
+    cp "$KESTRINE_EXE" "$Drive/Kestrine Tools/kestrine.exe"
+    cp "$KESTRINE_INSPECTOR" "$Drive/Kestrine Tools/kestrine-inspector.exe"
+    Inspector=$Drive/Kestrine\ Tools/kestrine-inspector.exe
+
+    start_watchdog
+    start_display
+    # The first Wine process starts the server and the desktop, which
+    # inherit its output; they must not hold a pipe that a later $(...)
+    # waits on.
+    wineserver -p >"$TestRoot/wineserver.log" 2>&1
+    wine "$Inspector" list >/dev/null 2>&1 </dev/null
+}
+
+wine_test_end()
+{
+    local status=$?
+    trap - EXIT TERM INT
+    if [ -n "${WINEPREFIX:-}" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        timeout 10 wineserver -w >/dev/null 2>&1 || true
+    fi
+    [ -n "$XvfbPid" ] && kill "$XvfbPid" 2>/dev/null || true
+    [ -n "$WatchdogPid" ] && kill "$WatchdogPid" 2>/dev/null || true
+    if declare -F wine_test_extra_cleanup >/dev/null; then
+        wine_test_extra_cleanup || true
+    fi
+    if [ -n "$TestRoot" ]; then
+        if [ "${KESTRINE_KEEP:-0}" = 1 ]; then
+            echo "kept $TestRoot" >&2
+        else
+            rm -rf "$TestRoot"
+        fi
+    fi
+    [ "$status" -eq 0 ] && echo "PASS: $(basename "$0" .sh)"
+    exit "$status"
+}
+
+# A process of its own, with no output of its own, so that it never keeps
+# the test's output open.
+start_watchdog()
+{
+    local test=$$
+    (
+        exec >/dev/null 2>&1 </dev/null
+        sleep "$ScenarioLimitSeconds"
+        kill -TERM "$test"
+    ) &
+    WatchdogPid=$!
+}
+
+# Xvfb picks a free display number itself and writes it to a descriptor.
+start_display()
+{
+    local numberFile=$TestRoot/display
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+        3>"$numberFile" >"$TestRoot/xvfb.log" 2>&1 </dev/null &
+    XvfbPid=$!
+    local deadline=$((SECONDS + 15))
+    until [ -s "$numberFile" ] && grep -q '[0-9]' "$numberFile"; do
+        kill -0 "$XvfbPid" 2>/dev/null || fail "Xvfb did not start: $(cat "$TestRoot/xvfb.log")"
+        [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb gave no display number"
+        sleep 0.1
+    done
+    export DISPLAY=:$(tr -dc '0-9' <"$numberFile")
+    # Keys go to the window under the pointer: keep it on the Wine desktop.
+    xdotool mousemove 790 590
+}
+
+# ---- paths ------------------------------------------------------------------
+
+# C:\My Docs\a b.txt -> the file's place on this machine.
+unix_path()
+{
+    local windows=$1
+    local rest=${windows#[Cc]:}
+    printf '%s%s' "$Drive" "${rest//\\//}"
+}
+
+# ---- reading the desktop ------------------------------------------------------
+
+inspect()
+{
+    wine "$Inspector" "${1:-list}" 2>/dev/null </dev/null | tr -d '\r'
+}
+
+refresh() { Listing=$(inspect); }
+
+# The value of field NAME in one tab-separated line of the listing.
+field_of()
+{
+    local line=$1 name=$2 part
+    local -a parts
+    IFS=$'\t' read -r -a parts <<<"$line"
+    for part in "${parts[@]}"; do
+        if [[ $part == "$name="* ]]; then
+            printf '%s' "${part#"$name="}"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# The lines of the listing whose kind is $1 and whose fields match every
+# NAME=VALUE given after it.
+lines_where()
+{
+    local kind=$1 line condition ok
+    shift
+    while IFS= read -r line; do
+        [[ $line == "$kind"$'\t'* ]] || continue
+        ok=1
+        for condition in "$@"; do
+            [ "$(field_of "$line" "${condition%%=*}")" = "${condition#*=}" ] || { ok=0; break; }
+        done
+        [ "$ok" = 1 ] && printf '%s\n' "$line"
+    done <<<"$Listing"
+    return 0
+}
+
+control_line()
+{
+    lines_where control "top=$1" "id=$2" | head -n 1
+}
+
+# A control's text, unescaped.
+control_text()
+{
+    local line
+    line=$(control_line "$1" "$2")
+    [ -n "$line" ] || fail "window $1 has no control $2"
+    printf '%b' "$(field_of "$line" text)"
+}
+
+# Finders: each sets Found to a window handle and succeeds, or fails.
+# The main window: the caption, with the file field.
+main_window()
+{
+    local line hwnd
+    Found=
+    while IFS= read -r line; do
+        hwnd=$(field_of "$line" hwnd)
+        if [ -n "$(lines_where control "top=$hwnd" id=111 class=Edit)" ]; then
+            Found=$hwnd
+            return 0
+        fi
+    done < <(lines_where window "caption=$AppCaption")
+    return 1
+}
+
+# A message box: a dialog with a message text (control 65535).
+message_box()
+{
+    local line hwnd
+    Found=
+    while IFS= read -r line; do
+        hwnd=$(field_of "$line" hwnd)
+        if [ -n "$(lines_where control "top=$hwnd" id=65535)" ]; then
+            Found=$hwnd
+            return 0
+        fi
+    done < <(lines_where window "caption=$AppCaption" class=#32770)
+    return 1
+}
+
+window_captioned()
+{
+    Found=$(field_of "$(lines_where window "caption=$1" | head -n 1)" hwnd || true)
+    [ -n "$Found" ]
+}
+
+window_gone()
+{
+    [ -z "$(lines_where window "hwnd=$1")" ]
+}
+
+# wait_for WHAT FINDER [ARGUMENTS...]: polls until the finder succeeds.
+wait_for()
+{
+    local what=$1 deadline=$((SECONDS + WindowWaitSeconds))
+    shift
+    while :; do
+        refresh
+        "$@" && return 0
+        [ "$SECONDS" -lt "$deadline" ] || fail "waited ${WindowWaitSeconds}s for $what"
+        sleep 0.2
+    done
+}
+
+# ---- acting -------------------------------------------------------------------
+
+centre_of()
+{
+    local rect
+    rect=$(field_of "$(control_line "$1" "$2")" rect) ||
+        fail "window $1 has no control $2"
+    local left top right bottom
+    IFS=, read -r left top right bottom <<<"$rect"
+    echo "$(((left + right) / 2)) $(((top + bottom) / 2))"
+}
+
+click()
+{
+    local x y
+    read -r x y <<<"$(centre_of "$1" "$2")"
+    xdotool mousemove "$x" "$y" sleep 0.1 click 1
+}
+
+press() { xdotool key --delay 60 "$@"; }
+
+# Puts TEXT into an edit field by clicking it, clearing it and typing, then
+# checks that the field holds exactly that.
+type_into()
+{
+    local window=$1 id=$2 text=$3
+    click "$window" "$id"
+    press End shift+Home BackSpace
+    xdotool type --delay 15 -- "$text"
+    refresh
+    [ "$(control_text "$window" "$id")" = "$text" ] ||
+        fail "field $id shows '$(control_text "$window" "$id")' after typing '$text'"
+}
+
+# expect_message TEXT ICON: waits for a message box and checks what it
+# says and which icon it shows. Leaves its handle in Message.
+expect_message()
+{
+    local text=$1 icon=$2 shown
+    wait_for "the message '$text'" message_box
+    Message=$Found
+    shown=$(control_text "$Message" 65535)
+    [ "$shown" = "$text" ] ||
+        fail "the message box says '$shown' where '$text' was expected"
+    shown=$(field_of "$(lines_where control "top=$Message" | grep $'\ticon=' | head -n 1)" icon) ||
+        fail "the message box '$text' shows no icon"
+    [ "$shown" = "$icon" ] ||
+        fail "the message box '$text' shows the $shown icon, not $icon"
+}
+
+# Answers the message box with a key and waits for it to close.
+answer()
+{
+    press "$1"
+    wait_for "the message box to close" window_gone "$Message"
+}
+
+# expect_message and answer with Return, for boxes with only OK.
+acknowledge()
+{
+    expect_message "$1" "$2"
+    answer Return
+}
+
+# ---- the program ------------------------------------------------------------
+
+# start_program [COMMAND-LINE] [FOLDER]: starts the program exactly as the
+# shell would, with that command line and current folder.
+start_program()
+{
+    local line=${1:-\"$ProgramWin\"} folder=${2:-$DocsWin}
+    local out=$TestRoot/start.out
+    wine "$Inspector" start --cwd "$folder" "$line" >"$out" 2>&1 </dev/null ||
+        fail "could not start: $line ($(cat "$out"))"
+    ProgramPid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' "$out")
+    [ -n "$ProgramPid" ] || fail "no process id from the inspector: $(cat "$out")"
+}
+
+# The program's first start on this prefix: the first-start message, then
+# the main window. Leaves the main window's handle in Main.
+start_first_time()
+{
+    start_program "$@"
+    acknowledge $'This is the first time you are using this software !\r\nYour own key has been created !\r\nYou should save it in a conf file !' information
+    wait_for "the main window" main_window
+    Main=$Found
+}
+
+# A later start: the main window must come with no message before it.
+main_window_or_box()
+{
+    main_window && return 0
+    if message_box; then
+        fail "unexpected message at start: $(control_text "$Found" 65535)"
+    fi
+    return 1
+}
+
+start_again()
+{
+    start_program "$@"
+    wait_for "the main window" main_window_or_box
+    Main=$Found
+}
+
+# No window of the program's process is left, hidden ones included.
+program_gone()
+{
+    Listing=$(inspect list-all)
+    [ -z "$(lines_where window "pid=$ProgramPid")" ]
+}
+
+# Closes the main window with its Quit button and waits for the end.
+quit_program()
+{
+    click "$Main" 105
+    wait_for "the program to end" program_gone
+}
+
+# ---- the registry -------------------------------------------------------------
+
+readonly KeyStore='HKLM\Software\OvK\Kestrine'
+
+key_exists() { wine reg query "$1" >/dev/null 2>&1 </dev/null; }
+
+# reg_value KEY [NAME]: the data of a value (the default one without NAME),
+# as `reg query` prints it: a REG_DWORD as 0x..., a REG_SZ as its text.
+reg_value()
+{
+    local key=$1 output
+    if [ $# -ge 2 ]; then
+        output=$(wine reg query "$key" /v "$2" 2>/dev/null </dev/null) || return 1
+    else
+        output=$(wine reg query "$key" /ve 2>/dev/null </dev/null) || return 1
+    fi
+    output=$(tr -d '\r' <<<"$output" | grep -E '^    .*    REG_[A-Z_]+( |$)' | head -n 1)
+    [ -n "$output" ] || return 1
+    sed -E 's/^    .*    REG_[A-Z_]+ {0,4}//' <<<"$output"
+}
+
+# reg_type KEY NAME: REG_SZ, REG_DWORD, ...
+reg_type()
+{
+    wine reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' |
+        grep -E '^    ' | head -n 1 | sed -E 's/^    .*    (REG_[A-Z_]+).*/\1/'
+}
+
+# ---- files --------------------------------------------------------------------
+
+# A file of random bytes whose length is not a multiple of 4, so that the
+# bytes left in the clear are covered too.
+make_file()
+{
+    head -c "${2:-10003}" /dev/urandom >"$1"
+}
+
+file_size() { stat -c %s "$1"; }
+
+# The first four bytes as hexadecimal, or the four bytes of a little-endian
+# word as 0x... the way reg query prints a REG_DWORD.
+head_hex() { od -An -tx1 -N4 "$1" | tr -d ' \n'; }
+le_word() { printf '0x%x' "$((0x$(od -An -tx4 -N4 "$1" | tr -d ' \n')))"; }

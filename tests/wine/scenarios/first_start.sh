@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# On a fresh installation the program says that it made the owner key and
+# creates the key store; the next start goes straight to the main window.
+. "$(dirname "$0")/../lib.sh"
+wine_test_begin
+
+key_exists "$KeyStore" && fail "the fresh prefix already has a key store"
+
+note "first start"
+start_first_time
+for value in "Owner Key" "Rand Seed 1" "Rand Seed 2"; do
+    [ "$(reg_type "$KeyStore" "$value")" = REG_DWORD ] ||
+        fail "the key store has no REG_DWORD '$value' after the first start"
+done
+# Drawn keys lie between 0 and 2^27.
+owner=$(reg_value "$KeyStore" "Owner Key")
+[ $((owner)) -le 134217728 ] || fail "the owner key $owner is out of range"
+quit_program
+
+note "second start"
+start_again
+[ "$(reg_value "$KeyStore" "Owner Key")" = "$owner" ] ||
+    fail "the owner key changed at the second start"
+quit_program
