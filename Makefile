@@ -28,8 +28,9 @@ build: windows linux
 test: build
 	cd $(LINUX_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# make run FILE=path passes a file on to the program.
 run: windows
-	@bash scripts/run-windows.sh "$(WINDOWS_EXE)" $(FILE)
+	@bash scripts/run-windows.sh "$(WINDOWS_EXE)" "$(FILE)"
 
 bench: linux
 	cmake --build $(LINUX_BUILD) --target kestrine_bench -j $(JOBS)
