@@ -1,0 +1,335 @@
+// Files: opening with Windows dispositions and share modes, reading,
+// the file pointer and the end of file.
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kernel32_handles.h"
+
+using namespace kernel32;
+
+namespace {
+
+// Files the program creates may hold deciphered text or the owner key.
+const mode_t NewFileMode = 0600;
+
+bool IsWildcardName(LPCSTR name)
+{
+    return strpbrk(name, "*?") != NULL;
+}
+
+// Windows tells a missing folder from a missing file.
+DWORD MissingNameError(LPCSTR name)
+{
+    const char *slash = strrchr(name, '/');
+    if (slash == NULL)
+        return ERROR_FILE_NOT_FOUND;
+    char folder[4096];
+    size_t length = slash == name ? 1 : (size_t)(slash - name);
+    if (length >= sizeof folder)
+        return ERROR_PATH_NOT_FOUND;
+    memcpy(folder, name, length);
+    folder[length] = '\0';
+    struct stat info;
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
+        return ERROR_PATH_NOT_FOUND;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+DWORD OpenError(LPCSTR name, int error)
+{
+    return error == ENOENT ? MissingNameError(name) : ErrorFromErrno(error);
+}
+
+int AccessFlags(DWORD access)
+{
+    bool reads = (access & GENERIC_READ) != 0;
+    bool writes = (access & GENERIC_WRITE) != 0;
+    if (reads && writes)
+        return O_RDWR;
+    return writes ? O_WRONLY : O_RDONLY;
+}
+
+bool ShareAllows(DWORD share, DWORD access)
+{
+    if ((access & GENERIC_READ) && !(share & FILE_SHARE_READ))
+        return false;
+    if ((access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE))
+        return false;
+    return true;
+}
+
+bool AccessesData(DWORD access)
+{
+    return (access & (GENERIC_READ | GENERIC_WRITE)) != 0;
+}
+
+// Every open of a file, handle closed or not while a mapping keeps it, must
+// allow the new access, and the new share mode must allow each of theirs.
+// As on Windows, an open that neither reads nor writes takes no part.
+bool SharingAllowed(dev_t device, ino_t inode, DWORD access, DWORD share)
+{
+    if (!AccessesData(access))
+        return true;
+    for (int i = 0; i < MaxObjects; ++i) {
+        const KernelObject &other = ObjectAt(i);
+        if (other.kind != FileObject || other.device != device ||
+            other.inode != inode || !AccessesData(other.access))
+            continue;
+        if (!ShareAllows(other.share, access) ||
+            !ShareAllows(share, other.access))
+            return false;
+    }
+    return true;
+}
+
+// Opens the name without creating or truncating anything yet; created tells
+// whether the file is new. Non-blocking, so that a FIFO cannot hang the open.
+int OpenDescriptor(LPCSTR name, DWORD access, DWORD disposition,
+                   bool &created)
+{
+    int flags = AccessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    created = false;
+    if (disposition == CREATE_NEW) {
+        created = true;
+        return open(name, flags | O_CREAT | O_EXCL, NewFileMode);
+    }
+    int descriptor = open(name, flags);
+    if (descriptor >= 0 || errno != ENOENT || disposition == OPEN_EXISTING ||
+        disposition == TRUNCATE_EXISTING)
+        return descriptor;
+    created = true;
+    return open(name, flags | O_CREAT, NewFileMode);
+}
+
+// Checks what the open found, then applies the disposition. Returns the
+// error, or ERROR_SUCCESS with nothing touched before every check passed.
+DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
+                    DWORD disposition, bool created, struct stat &info)
+{
+    if (fstat(descriptor, &info) != 0)
+        return ErrorFromErrno(errno);
+    if (!S_ISREG(info.st_mode))
+        return ERROR_ACCESS_DENIED;
+    if (!SharingAllowed(info.st_dev, info.st_ino, access, share))
+        return ERROR_SHARING_VIOLATION;
+    int flags = fcntl(descriptor, F_GETFL);
+    if (flags != -1)
+        fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+
+    bool truncates = !created && (disposition == CREATE_ALWAYS ||
+                                  disposition == TRUNCATE_EXISTING);
+    if (!truncates || info.st_size == 0)
+        return ERROR_SUCCESS;
+    if (!(access & GENERIC_WRITE))
+        return ERROR_ACCESS_DENIED;
+    if (FileHasMapping(info.st_dev, info.st_ino))
+        return ERROR_USER_MAPPED_FILE;
+    if (ftruncate(descriptor, 0) != 0)
+        return ErrorFromErrno(errno);
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
+                                     LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags,
+                                     HANDLE templateFile)
+{
+    (void)security;
+    (void)flags;
+    (void)templateFile;
+    if (name == NULL || *name == '\0') {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (IsWildcardName(name)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
+        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    TableGuard guard;
+    int index = NewObject(FileObject);
+    if (index < 0)
+        return INVALID_HANDLE_VALUE;
+    bool created = false;
+    int descriptor = OpenDescriptor(name, access, disposition, created);
+    if (descriptor < 0) {
+        DWORD error = OpenError(name, errno);
+        Release(index);
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat info;
+    DWORD error =
+        AdmitOpenFile(descriptor, access, share, disposition, created, info);
+    if (error != ERROR_SUCCESS) {
+        close(descriptor);
+        Release(index);
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+
+    KernelObject &file = ObjectAt(index);
+    file.descriptor = descriptor;
+    file.device = info.st_dev;
+    file.inode = info.st_ino;
+    file.access = access;
+    file.share = share;
+    bool existed = !created &&
+                   (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return HandleOf(index);
+}
+
+extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
+                                LPDWORD read, LPOVERLAPPED overlapped)
+{
+    if (read != NULL)
+        *read = 0;
+    if (overlapped != NULL || (buffer == NULL && toRead > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    TableGuard guard;
+    int index = IndexOf(file, FileObject);
+    if (index < 0)
+        return FALSE;
+    const KernelObject &object = ObjectAt(index);
+    if (!(object.access & GENERIC_READ)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    // A file read stops short only at its end.
+    DWORD done = 0;
+    while (done < toRead) {
+        ssize_t count =
+            ::read(object.descriptor, (char *)buffer + done, toRead - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            SetLastErrorFromErrno(errno);
+            if (read != NULL)
+                *read = done;
+            return FALSE;
+        }
+        if (count == 0)
+            break;
+        done += (DWORD)count;
+    }
+    if (read != NULL)
+        *read = done;
+    return TRUE;
+}
+
+extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
+{
+    TableGuard guard;
+    int index = IndexOf(file, FileObject);
+    if (index < 0)
+        return INVALID_FILE_SIZE;
+    struct stat info;
+    if (fstat(ObjectAt(index).descriptor, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return INVALID_FILE_SIZE;
+    }
+    unsigned long long size = (unsigned long long)info.st_size;
+    if (sizeHigh != NULL)
+        *sizeHigh = (DWORD)(size >> 32);
+    // A true low part of 0xFFFFFFFF must be told from a failure.
+    if ((DWORD)size == INVALID_FILE_SIZE)
+        SetLastError(ERROR_SUCCESS);
+    return (DWORD)size;
+}
+
+extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
+                                       PLONG distanceHigh, DWORD method)
+{
+    TableGuard guard;
+    int index = IndexOf(file, FileObject);
+    if (index < 0)
+        return INVALID_SET_FILE_POINTER;
+    int descriptor = ObjectAt(index).descriptor;
+
+    long long distance = distanceLow;
+    if (distanceHigh != NULL)
+        distance = (long long)(((unsigned long long)(DWORD)*distanceHigh << 32) |
+                               (DWORD)distanceLow);
+    long long base = 0;
+    if (method == FILE_CURRENT) {
+        base = (long long)lseek(descriptor, 0, SEEK_CUR);
+    } else if (method == FILE_END) {
+        struct stat info;
+        base = fstat(descriptor, &info) == 0 ? (long long)info.st_size : -1;
+    } else if (method != FILE_BEGIN) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (base < 0) {
+        SetLastErrorFromErrno(errno);
+        return INVALID_SET_FILE_POINTER;
+    }
+
+    long long position = 0;
+    if (__builtin_add_overflow(base, distance, &position)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (position < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without a high part the caller could not learn a position past 4 GiB.
+    if (distanceHigh == NULL && position > 0xFFFFFFFFll) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (lseek(descriptor, (off_t)position, SEEK_SET) < 0) {
+        SetLastErrorFromErrno(errno);
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distanceHigh != NULL)
+        *distanceHigh = (LONG)(position >> 32);
+    if ((DWORD)position == INVALID_SET_FILE_POINTER)
+        SetLastError(ERROR_SUCCESS);
+    return (DWORD)position;
+}
+
+extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
+{
+    TableGuard guard;
+    int index = IndexOf(file, FileObject);
+    if (index < 0)
+        return FALSE;
+    const KernelObject &object = ObjectAt(index);
+    if (!(object.access & GENERIC_WRITE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    off_t position = lseek(object.descriptor, 0, SEEK_CUR);
+    struct stat info;
+    if (position < 0 || fstat(object.descriptor, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    // Windows never cuts the pages of a mapped file away under its views.
+    if (position < info.st_size && FileHasMapping(info.st_dev, info.st_ino)) {
+        SetLastError(ERROR_USER_MAPPED_FILE);
+        return FALSE;
+    }
+    if (position > info.st_size)
+        IgnoreFileSizeSignal();
+    if (ftruncate(object.descriptor, position) != 0) {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}

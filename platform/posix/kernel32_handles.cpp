@@ -1,0 +1,181 @@
+#include "kernel32_handles.h"
+
+#include <errno.h>
+#include <pthread.h>
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace kernel32 {
+
+namespace {
+
+KernelObject objects[MaxObjects];
+pthread_mutex_t tableLock = PTHREAD_MUTEX_INITIALIZER;
+
+// Handle values are multiples of 4 as on Windows, far from NULL and from
+// INVALID_HANDLE_VALUE, and from the fixed module handle.
+const uintptr_t FirstHandle = 0x1000;
+
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+} // namespace
+
+void LockTable()
+{
+    pthread_mutex_lock(&tableLock);
+}
+
+void UnlockTable()
+{
+    pthread_mutex_unlock(&tableLock);
+}
+
+KernelObject &ObjectAt(int index)
+{
+    return objects[index];
+}
+
+int NewObject(ObjectKind kind)
+{
+    for (int i = 0; i < MaxObjects; ++i) {
+        if (objects[i].kind != NoObject)
+            continue;
+        KernelObject &object = objects[i];
+        memset(&object, 0, sizeof object);
+        object.kind = kind;
+        object.handleOpen = true;
+        object.references = 1;
+        object.descriptor = -1;
+        object.fileIndex = -1;
+        return i;
+    }
+    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    return -1;
+}
+
+HANDLE HandleOf(int index)
+{
+    return (HANDLE)(FirstHandle + 4 * (uintptr_t)index);
+}
+
+int IndexOf(HANDLE handle, ObjectKind kind)
+{
+    uintptr_t value = (uintptr_t)handle;
+    if (value >= FirstHandle && (value - FirstHandle) % 4 == 0 &&
+        (value - FirstHandle) / 4 < (uintptr_t)MaxObjects) {
+        int index = (int)((value - FirstHandle) / 4);
+        if (objects[index].kind == kind && objects[index].handleOpen)
+            return index;
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return -1;
+}
+
+void Release(int index)
+{
+    KernelObject &object = objects[index];
+    if (--object.references > 0)
+        return;
+    if (object.descriptor >= 0)
+        close(object.descriptor);
+    int fileIndex = object.kind == MappingObject ? object.fileIndex : -1;
+    object.kind = NoObject;
+    if (fileIndex >= 0)
+        Release(fileIndex);
+}
+
+bool FileHasMapping(dev_t device, ino_t inode)
+{
+    for (int i = 0; i < MaxObjects; ++i) {
+        const KernelObject &object = objects[i];
+        if (object.kind == MappingObject && object.device == device &&
+            object.inode == inode)
+            return true;
+    }
+    return false;
+}
+
+DWORD ErrorFromErrno(int error)
+{
+    switch (error) {
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ELOOP:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ERROR_DISK_FULL;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+void SetLastErrorFromErrno(int error)
+{
+    SetLastError(ErrorFromErrno(error));
+}
+
+void IgnoreFileSizeSignal()
+{
+    static bool ignored = false;
+    if (ignored)
+        return;
+    struct sigaction action;
+    memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGXFSZ, &action, NULL);
+    ignored = true;
+}
+
+} // namespace kernel32
+
+using namespace kernel32;
+
+extern "C" DWORD WINAPI GetLastError(void)
+{
+    return lastError;
+}
+
+extern "C" void WINAPI SetLastError(DWORD code)
+{
+    lastError = code;
+}
+
+// Search handles are closed with FindClose only, as on Windows.
+extern "C" BOOL WINAPI CloseHandle(HANDLE object)
+{
+    TableGuard guard;
+    int index = IndexOf(object, FileObject);
+    if (index < 0)
+        index = IndexOf(object, MappingObject);
+    if (index < 0)
+        return FALSE;
+    ObjectAt(index).handleOpen = false;
+    Release(index);
+    return TRUE;
+}

@@ -1,0 +1,75 @@
+// The kernel objects behind the kernel32 handles of the Linux stand-in:
+// open files, file mappings and searches, kept in one small fixed table.
+// Private to the kernel32_*.cpp files.
+#pragma once
+
+#include <sys/types.h>
+
+#include "win32_posix.h"
+
+namespace kernel32 {
+
+enum ObjectKind { NoObject, FileObject, MappingObject, SearchObject };
+
+// One open file, mapping or search. An object outlives its handle while
+// something still depends on it: a file while a mapping of it exists (its
+// access and share mode still count, as on Windows), a mapping while views
+// of it exist.
+struct KernelObject {
+    ObjectKind kind;
+    bool handleOpen;
+    int references; // the handle, plus one for each dependent object or view
+    int descriptor; // files and mappings: their own descriptor, else -1
+    dev_t device;   // files and mappings: which file they are
+    ino_t inode;
+
+    // Files.
+    DWORD access;
+    DWORD share;
+
+    // Mappings.
+    int fileIndex;
+    DWORD protect;
+    unsigned long long size;
+};
+
+const int MaxObjects = 512;
+
+// Every table access happens under this lock, except the bus error handler,
+// which only reads the view table (see kernel32_mapping.cpp).
+void LockTable();
+void UnlockTable();
+
+class TableGuard {
+public:
+    TableGuard() { LockTable(); }
+    ~TableGuard() { UnlockTable(); }
+    TableGuard(const TableGuard &) = delete;
+    TableGuard &operator=(const TableGuard &) = delete;
+};
+
+KernelObject &ObjectAt(int index);
+
+// A free slot, cleared and holding one reference for its handle, or -1 with
+// the last error set when the table is full.
+int NewObject(ObjectKind kind);
+HANDLE HandleOf(int index);
+// The object behind an open handle of that kind, or -1 with
+// ERROR_INVALID_HANDLE.
+int IndexOf(HANDLE handle, ObjectKind kind);
+
+// Drops one reference; the last one closes the descriptor and frees the slot
+// along with the references the object held on others.
+void Release(int index);
+
+// The Win32 error that best describes an errno value.
+DWORD ErrorFromErrno(int error);
+void SetLastErrorFromErrno(int error);
+
+// Whether a mapping of that file is alive, its handle open or not.
+bool FileHasMapping(dev_t device, ino_t inode);
+
+// A file size limit must give an error, not end the process.
+void IgnoreFileSizeSignal();
+
+} // namespace kernel32

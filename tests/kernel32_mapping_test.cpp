@@ -1,0 +1,572 @@
+// File mappings and views: growth with real blocks, the refusals Windows
+// makes, and faults that must never end the program.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+#include "platform/win32.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+const DWORD ReadWrite = GENERIC_READ | GENERIC_WRITE;
+const SIZE_T MiB = 1024 * 1024;
+
+HANDLE OpenInput(const std::string &name)
+{
+    return CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
+}
+
+HANDLE OpenOutput(const std::string &name)
+{
+    return CreateFileA(name.c_str(), ReadWrite, FILE_SHARE_WRITE, NULL,
+                       OPEN_ALWAYS, FILE_ATTRIBUTE_ARCHIVE, NULL);
+}
+
+HANDLE MapForWriting(HANDLE file, unsigned long long size)
+{
+    return CreateFileMappingA(file, NULL, PAGE_READWRITE, (DWORD)(size >> 32),
+                              (DWORD)size, NULL);
+}
+
+long long AllocatedBytes(const std::string &path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return -1;
+    return (long long)info.st_blocks * 512;
+}
+
+// Runs body in a child process and returns its wait status, so that a
+// signal that ends it, or a limit set in it, cannot touch the test process.
+// The body returns 0 when all is well.
+int StatusOfChild(const std::function<int()> &body)
+{
+    fflush(NULL);
+    pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+std::string Describe(int status)
+{
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "exited with " + std::to_string(WEXITSTATUS(status));
+}
+
+class MappingTest : public ::testing::Test {
+protected:
+    TempFolder folder_;
+};
+
+// --- creating mappings ----------------------------------------------------
+
+TEST_F(MappingTest, LargerSizeGrowsTheFileWithRealBlocks)
+{
+    folder_.Write("out", "abc");
+    HANDLE file = OpenOutput(folder_.Path("out"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = MapForWriting(file, 8 * MiB);
+    ASSERT_NE(mapping, (HANDLE)NULL) << GetLastError();
+    EXPECT_EQ(folder_.Size("out"), (long long)(8 * MiB));
+    EXPECT_GE(AllocatedBytes(folder_.Path("out")), (long long)(8 * MiB));
+
+    BYTE *view = (BYTE *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string((char *)view, 4), std::string("abc\0", 4));
+    view[8 * MiB - 1] = 'z';
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+    std::string bytes = folder_.Read("out");
+    EXPECT_EQ(bytes.substr(0, 3), "abc");
+    EXPECT_EQ(bytes.back(), 'z');
+}
+
+TEST_F(MappingTest, SmallerSizeNeverShrinksTheFile)
+{
+    folder_.Write("out", std::string(100, 'o'));
+    HANDLE file = OpenOutput(folder_.Path("out"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = MapForWriting(file, 10);
+    ASSERT_NE(mapping, (HANDLE)NULL);
+    EXPECT_EQ(folder_.Size("out"), 100);
+    CloseHandle(mapping);
+    CloseHandle(file);
+}
+
+TEST_F(MappingTest, WholeMappingOfAnEmptyFileIsRefused)
+{
+    folder_.Write("empty", "");
+    HANDLE file = OpenInput(folder_.Path("empty"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL),
+              (HANDLE)NULL);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_INVALID);
+    CloseHandle(file);
+}
+
+TEST_F(MappingTest, ProtectionMustMatchTheFilesAccess)
+{
+    folder_.Write("in", "input bytes");
+    HANDLE file = OpenInput(folder_.Path("in"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(MapForWriting(file, 0), (HANDLE)NULL);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+
+    // A read-only mapping can neither grow its file nor give write views.
+    EXPECT_EQ(CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 4096, NULL),
+              (HANDLE)NULL);
+    EXPECT_EQ(folder_.Size("in"), 11);
+    HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+    ASSERT_NE(mapping, (HANDLE)NULL);
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0), nullptr);
+    const char *view = (const char *)MapViewOfFile(mapping, FILE_MAP_READ, 0,
+                                                   0, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view, 11), "input bytes");
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    CloseHandle(mapping);
+    CloseHandle(file);
+}
+
+struct HugeSizeCase {
+    DWORD high, low;
+};
+
+class HugeMappingTest : public ::testing::TestWithParam<HugeSizeCase> {
+protected:
+    TempFolder folder_;
+};
+
+TEST_P(HugeMappingTest, FailsCleanlyAndLeavesTheFile)
+{
+    folder_.Write("out", "abc");
+    HANDLE file = OpenOutput(folder_.Path("out"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileMappingA(file, NULL, PAGE_READWRITE, GetParam().high,
+                                 GetParam().low, NULL),
+              (HANDLE)NULL);
+    EXPECT_NE(GetLastError(), (DWORD)ERROR_SUCCESS);
+    EXPECT_EQ(folder_.Read("out"), "abc");
+    CloseHandle(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HugeMappingTest,
+                         ::testing::Values(HugeSizeCase{0xFFFFFFFFu,
+                                                        0xFFFFFFFFu},
+                                           HugeSizeCase{0x80000000u, 0},
+                                           HugeSizeCase{0x01000000u, 0}));
+
+TEST_F(MappingTest, ViewsMayStartOnSixtyFourKilobyteBoundaries)
+{
+    std::string bytes(128 * 1024, 'a');
+    bytes[64 * 1024] = 'b';
+    folder_.Write("in", bytes);
+    HANDLE file = OpenInput(folder_.Path("in"));
+    HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+    ASSERT_NE(mapping, (HANDLE)NULL);
+    const char *view =
+        (const char *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 64 * 1024, 16);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view[0], 'b');
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 4096, 0), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_MAPPED_ALIGNMENT);
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, bytes.size() + 1),
+              nullptr);
+    CloseHandle(mapping);
+    CloseHandle(file);
+}
+
+// --- what a mapping keeps -------------------------------------------------
+
+TEST_F(MappingTest, EndOfFileIsRefusedWhileTheFileIsMapped)
+{
+    folder_.Write("out", std::string(4096, 'o'));
+    HANDLE file = OpenOutput(folder_.Path("out"));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = MapForWriting(file, 8192);
+    ASSERT_NE(mapping, (HANDLE)NULL);
+    LPVOID view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+
+    SetFilePointer(file, 100, NULL, FILE_BEGIN);
+    EXPECT_FALSE(SetEndOfFile(file));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_USER_MAPPED_FILE);
+    // The view alone still holds the mapping.
+    CloseHandle(mapping);
+    EXPECT_FALSE(SetEndOfFile(file));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_USER_MAPPED_FILE);
+    EXPECT_EQ(folder_.Size("out"), 8192);
+
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_TRUE(SetEndOfFile(file));
+    EXPECT_EQ(folder_.Size("out"), 100);
+    CloseHandle(file);
+}
+
+TEST_F(MappingTest, MappingKeepsItsFilesShareModeAfterTheFileIsClosed)
+{
+    folder_.Write("in", "input bytes");
+    HANDLE file = OpenInput(folder_.Path("in"));
+    HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+    ASSERT_NE(mapping, (HANDLE)NULL);
+    LPVOID view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    CloseHandle(file);
+
+    EXPECT_EQ(OpenOutput(folder_.Path("in")), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+    CloseHandle(mapping);
+    EXPECT_EQ(OpenOutput(folder_.Path("in")), INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(UnmapViewOfFile(view));
+
+    HANDLE output = OpenOutput(folder_.Path("in"));
+    EXPECT_NE(output, INVALID_HANDLE_VALUE);
+    CloseHandle(output);
+    EXPECT_EQ(folder_.Read("in"), "input bytes");
+}
+
+TEST_F(MappingTest, ViewsAreReleasedOnceOnly)
+{
+    folder_.Write("in", "input bytes");
+    HANDLE file = OpenInput(folder_.Path("in"));
+    HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+    LPVOID view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_FALSE(UnmapViewOfFile(view));
+    EXPECT_FALSE(UnmapViewOfFile(NULL));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_FALSE(CloseHandle(mapping));
+    CloseHandle(file);
+}
+
+// --- handing slices back --------------------------------------------------
+
+TEST_F(MappingTest, UnlockedSlicesKeepTheirData)
+{
+    const SIZE_T length = 3 * MiB + 123;
+    std::string input(length, '\0');
+    for (SIZE_T i = 0; i < length; ++i)
+        input[i] = (char)(i * 7 + i / 4096);
+    folder_.Write("in", input);
+    HANDLE inFile = OpenInput(folder_.Path("in"));
+    HANDLE inMapping =
+        CreateFileMappingA(inFile, NULL, PAGE_READONLY, 0, 0, NULL);
+    const BYTE *in = (const BYTE *)MapViewOfFile(inMapping, FILE_MAP_READ, 0,
+                                                 0, 0);
+    HANDLE outFile = OpenOutput(folder_.Path("out"));
+    HANDLE outMapping = MapForWriting(outFile, length + 8);
+    BYTE *out =
+        (BYTE *)MapViewOfFile(outMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+
+    // Slices that start and end inside pages, as the program's do.
+    const SIZE_T slice = MiB + 1000;
+    for (SIZE_T done = 0; done < length; done += slice) {
+        SIZE_T count = length - done < slice ? length - done : slice;
+        memcpy(out + 8 + done, in + done, count);
+        SetLastError(0);
+        EXPECT_FALSE(VirtualUnlock((LPVOID)(in + done), count));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_LOCKED);
+        EXPECT_FALSE(VirtualUnlock(out + 8 + done, count));
+    }
+    EXPECT_EQ(memcmp(out + 8, in, length), 0);
+    EXPECT_EQ(memcmp(in, input.data(), length), 0);
+    EXPECT_TRUE(UnmapViewOfFile(out));
+    EXPECT_TRUE(UnmapViewOfFile(in));
+    CloseHandle(outMapping);
+    CloseHandle(outFile);
+    CloseHandle(inMapping);
+    CloseHandle(inFile);
+    EXPECT_EQ(folder_.Read("out").substr(8), input);
+}
+
+// Dropping pages of private memory would lose them: only file views may be.
+TEST(VirtualUnlock, LeavesOtherMemoryAlone)
+{
+    const size_t length = 16 * 4096;
+    BYTE *memory = (BYTE *)mmap(NULL, length, PROT_READ | PROT_WRITE,
+                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    memset(memory, 0x5A, length);
+    EXPECT_FALSE(VirtualUnlock(memory, length));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_LOCKED);
+    for (size_t i = 0; i < length; i += 4096)
+        ASSERT_EQ(memory[i], 0x5A) << "at " << i;
+    munmap(memory, length);
+}
+
+// --- faults that must not end the program ---------------------------------
+
+struct CutCase {
+    off_t cutTo;
+};
+
+class CutInputTest : public ::testing::TestWithParam<off_t> {
+protected:
+    TempFolder folder_;
+};
+
+// Another process cuts the input short while it is mapped.
+TEST_P(CutInputTest, ReadsOnAsZerosAndReportsTheViewDamaged)
+{
+    const size_t length = 64 * 4096;
+    std::string input(length, 'i');
+    folder_.Write("in", input);
+    HANDLE file = OpenInput(folder_.Path("in"));
+    HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+    const BYTE *view =
+        (const BYTE *)MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+
+    off_t cutTo = GetParam();
+    int other = open(folder_.Path("in").c_str(), O_RDWR);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(ftruncate(other, cutTo), 0);
+    close(other);
+
+    size_t kept = 0, zeros = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (view[i] == 'i')
+            ++kept;
+        else if (view[i] == 0)
+            ++zeros;
+    }
+    EXPECT_EQ(kept, (size_t)cutTo);
+    EXPECT_EQ(zeros, length - (size_t)cutTo);
+
+    EXPECT_FALSE(UnmapViewOfFile(view));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_INVALID);
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, CutInputTest,
+                         ::testing::Values((off_t)0, (off_t)6000,
+                                           (off_t)(40 * 4096)));
+
+TEST_F(MappingTest, UndamagedViewsStillReleaseCleanlyAfterAFault)
+{
+    folder_.Write("cut", std::string(8 * 4096, 'c'));
+    folder_.Write("whole", std::string(8 * 4096, 'w'));
+    HANDLE cutFile = OpenInput(folder_.Path("cut"));
+    HANDLE wholeFile = OpenInput(folder_.Path("whole"));
+    HANDLE cutMapping =
+        CreateFileMappingA(cutFile, NULL, PAGE_READONLY, 0, 0, NULL);
+    HANDLE wholeMapping =
+        CreateFileMappingA(wholeFile, NULL, PAGE_READONLY, 0, 0, NULL);
+    const BYTE *cut =
+        (const BYTE *)MapViewOfFile(cutMapping, FILE_MAP_READ, 0, 0, 0);
+    const BYTE *whole =
+        (const BYTE *)MapViewOfFile(wholeMapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_EQ(truncate(folder_.Path("cut").c_str(), 0), 0);
+    EXPECT_EQ(cut[5 * 4096], 0);
+    EXPECT_EQ(whole[5 * 4096], 'w');
+    EXPECT_TRUE(UnmapViewOfFile(whole));
+    EXPECT_FALSE(UnmapViewOfFile(cut));
+    CloseHandle(cutMapping);
+    CloseHandle(wholeMapping);
+    CloseHandle(cutFile);
+    CloseHandle(wholeFile);
+}
+
+// A bus error that is not in one of the views is a real crash.
+TEST_F(MappingTest, OtherBusErrorsStillEndTheProcess)
+{
+    folder_.Write("in", std::string(4 * 4096, 'i'));
+    folder_.Write("own", std::string(4 * 4096, 'o'));
+    std::string in = folder_.Path("in"), own = folder_.Path("own");
+    EXPECT_EXIT(
+        {
+            HANDLE file = OpenInput(in);
+            HANDLE mapping =
+                CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+            MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+            int descriptor = open(own.c_str(), O_RDWR);
+            volatile BYTE *bytes = (volatile BYTE *)mmap(
+                NULL, 4 * 4096, PROT_READ, MAP_SHARED, descriptor, 0);
+            if (ftruncate(descriptor, 0) == 0)
+                (void)bytes[2 * 4096];
+            _exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+    EXPECT_EXIT(
+        {
+            HANDLE file = OpenInput(in);
+            HANDLE mapping =
+                CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+            MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+            raise(SIGBUS);
+            _exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+}
+
+// A file size limit (ulimit -f) is an error to report, not a signal that
+// ends the program.
+TEST_F(MappingTest, FileSizeLimitFailsTheMappingCleanly)
+{
+    folder_.Write("out", std::string(1000, 'o'));
+    std::string out = folder_.Path("out");
+    int status = StatusOfChild([&out]() {
+        struct rlimit limit = {64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 10;
+        HANDLE file = OpenOutput(out);
+        if (file == INVALID_HANDLE_VALUE)
+            return 11;
+        if (MapForWriting(file, MiB) != NULL)
+            return 12;
+        if (GetLastError() != ERROR_DISK_FULL)
+            return 13;
+        struct stat info;
+        if (stat(out.c_str(), &info) != 0 || info.st_size != 1000)
+            return 14;
+        LONG high = 0;
+        SetFilePointer(file, (LONG)MiB, &high, FILE_BEGIN);
+        if (SetEndOfFile(file) || GetLastError() != ERROR_DISK_FULL)
+            return 15;
+        // Within the limit all is as usual.
+        if (MapForWriting(file, 32 * 1024) == NULL)
+            return 16;
+        return 0;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << Describe(status);
+    EXPECT_EQ(folder_.Size("out"), 32 * 1024);
+}
+
+// Mounts a 1 MiB tmpfs on folder in a mount namespace of its own, as root or
+// in a user namespace. Returns false when the system allows neither.
+bool MountSmallDisk(const std::string &folder)
+{
+    uid_t uid = getuid();
+    gid_t gid = getgid();
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        std::string uidMap = "0 " + std::to_string(uid) + " 1\n";
+        std::string gidMap = "0 " + std::to_string(gid) + " 1\n";
+        auto write = [](const char *path, const std::string &text) {
+            int descriptor = open(path, O_WRONLY);
+            bool written = descriptor >= 0 &&
+                           ::write(descriptor, text.data(), text.size()) ==
+                               (ssize_t)text.size();
+            if (descriptor >= 0)
+                close(descriptor);
+            return written;
+        };
+        write("/proc/self/setgroups", "deny");
+        if (!write("/proc/self/uid_map", uidMap) ||
+            !write("/proc/self/gid_map", gidMap))
+            return false;
+    }
+    if (mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0)
+        return false;
+    return mount("kestrine", folder.c_str(), "tmpfs", 0, "size=1m") == 0;
+}
+
+const int SkipCode = 77;
+
+TEST_F(MappingTest, FullDiskFailsTheMappingCleanly)
+{
+    std::string disk = folder_.Path("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+    int status = StatusOfChild([&disk]() {
+        if (!MountSmallDisk(disk))
+            return SkipCode;
+        std::string out = disk + "/out";
+        HANDLE file = OpenOutput(out);
+        if (file == INVALID_HANDLE_VALUE)
+            return 10;
+        DWORD written = 0;
+        (void)written;
+        if (MapForWriting(file, 4 * MiB) != NULL)
+            return 11;
+        if (GetLastError() != ERROR_DISK_FULL)
+            return 12;
+        struct stat info;
+        if (stat(out.c_str(), &info) != 0 || info.st_size != 0 ||
+            info.st_blocks != 0)
+            return 13;
+        // The blocks of the failed attempt were given back.
+        HANDLE mapping = MapForWriting(file, 512 * 1024);
+        if (mapping == NULL)
+            return 14;
+        BYTE *view = (BYTE *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0,
+                                           0, 0);
+        if (view == NULL)
+            return 15;
+        memset(view, 'x', 512 * 1024);
+        if (!UnmapViewOfFile(view))
+            return 16;
+        return 0;
+    });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == SkipCode)
+        GTEST_SKIP() << "no mount namespace allowed here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << Describe(status);
+}
+
+// An output whose blocks were not given up front, as when the file was
+// already long enough, meets the full disk while it is written.
+TEST_F(MappingTest, FullDiskUnderAWrittenViewIsReportedNotACrash)
+{
+    std::string disk = folder_.Path("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+    int status = StatusOfChild([&disk]() {
+        if (!MountSmallDisk(disk))
+            return SkipCode;
+        std::string out = disk + "/out";
+        HANDLE file = OpenOutput(out);
+        if (file == INVALID_HANDLE_VALUE)
+            return 10;
+        LONG high = 0;
+        SetFilePointer(file, (LONG)(4 * MiB), &high, FILE_BEGIN);
+        if (!SetEndOfFile(file))
+            return 11;
+        HANDLE mapping = MapForWriting(file, 0);
+        if (mapping == NULL)
+            return 12;
+        BYTE *view = (BYTE *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0,
+                                           0, 0);
+        if (view == NULL)
+            return 13;
+        memset(view, 'x', 4 * MiB);
+        if (UnmapViewOfFile(view))
+            return 14;
+        if (GetLastError() != ERROR_FILE_INVALID)
+            return 15;
+        return 0;
+    });
+    if (WIFEXITED(status) && WEXITSTATUS(status) == SkipCode)
+        GTEST_SKIP() << "no mount namespace allowed here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << Describe(status);
+}
+
+} // namespace
