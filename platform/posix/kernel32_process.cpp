@@ -1,0 +1,187 @@
+// The process: its command line, module, current directory and exit.
+#include <errno.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include "kernel32_handles.h"
+#include "posix_entry.h"
+
+using namespace kernel32;
+
+namespace {
+
+// As long as Windows allows a command line to be.
+const size_t CommandLineSize = 32768;
+char commandLine[CommandLineSize];
+
+// The image base of a Windows program, a value no other handle takes.
+const HMODULE ProgramModule = (HMODULE)(uintptr_t)0x00400000;
+
+// Writes into a bounded buffer; full turns true when something did not fit.
+struct LineWriter {
+    char *text;
+    size_t size;
+    size_t length;
+    bool full;
+
+    void Put(char c)
+    {
+        if (length + 1 >= size)
+            full = true;
+        else
+            text[length++] = c;
+    }
+    void Repeat(char c, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i)
+            Put(c);
+    }
+};
+
+bool NeedsQuotes(const char *argument)
+{
+    return *argument == '\0' || strpbrk(argument, " \t\"") != NULL;
+}
+
+// The program path is read up to its closing quote, without escapes, so it
+// is quoted plainly; a quote cannot be part of a Windows path.
+void PutProgramPath(LineWriter &line, const char *path)
+{
+    bool quoted = NeedsQuotes(path);
+    if (quoted)
+        line.Put('"');
+    for (const char *p = path; *p != '\0'; ++p)
+        if (*p != '"')
+            line.Put(*p);
+    if (quoted)
+        line.Put('"');
+}
+
+// Backslashes count only before a quote: there they are doubled, and a quote
+// of the argument itself gets one more.
+void PutArgument(LineWriter &line, const char *argument)
+{
+    if (!NeedsQuotes(argument)) {
+        for (const char *p = argument; *p != '\0'; ++p)
+            line.Put(*p);
+        return;
+    }
+    line.Put('"');
+    size_t backslashes = 0;
+    for (const char *p = argument; *p != '\0'; ++p) {
+        if (*p == '\\') {
+            ++backslashes;
+        } else if (*p == '"') {
+            line.Repeat('\\', 2 * backslashes + 1);
+            line.Put('"');
+            backslashes = 0;
+        } else {
+            line.Repeat('\\', backslashes);
+            line.Put(*p);
+            backslashes = 0;
+        }
+    }
+    line.Repeat('\\', 2 * backslashes);
+    line.Put('"');
+}
+
+} // namespace
+
+void SetCommandLineFromArguments(int argc, char **argv)
+{
+    LineWriter line = {commandLine, CommandLineSize, 0, false};
+    if (argc > 0 && argv[0] != NULL)
+        PutProgramPath(line, argv[0]);
+    if (line.full) {
+        commandLine[0] = '\0';
+        return;
+    }
+    size_t programLength = line.length;
+    for (int i = 1; i < argc && argv[i] != NULL; ++i) {
+        line.Put(' ');
+        PutArgument(line, argv[i]);
+    }
+    if (line.full)
+        line.length = programLength;
+    commandLine[line.length] = '\0';
+}
+
+extern "C" LPSTR WINAPI GetCommandLineA(void)
+{
+    return commandLine;
+}
+
+extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR name)
+{
+    if (name != NULL) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return NULL;
+    }
+    return ProgramModule;
+}
+
+extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer,
+                                           DWORD size)
+{
+    if (module != NULL && module != ProgramModule) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length < 0) {
+        SetLastErrorFromErrno(errno);
+        return 0;
+    }
+    if (size == 0 || buffer == NULL) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    // Windows cuts the name to the buffer, ends it, and returns the size.
+    if ((DWORD)length >= size) {
+        memcpy(buffer, path, size - 1);
+        buffer[size - 1] = '\0';
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    memcpy(buffer, path, (size_t)length);
+    buffer[length] = '\0';
+    SetLastError(ERROR_SUCCESS);
+    return (DWORD)length;
+}
+
+extern "C" DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
+{
+    char path[PATH_MAX];
+    if (getcwd(path, sizeof path) == NULL) {
+        SetLastErrorFromErrno(errno);
+        return 0;
+    }
+    DWORD length = (DWORD)strlen(path);
+    // Too small: the size needed, terminating zero included.
+    if (buffer == NULL || size <= length)
+        return length + 1;
+    memcpy(buffer, path, length + 1);
+    return length;
+}
+
+extern "C" BOOL WINAPI SetCurrentDirectoryA(LPCSTR path)
+{
+    if (path == NULL || *path == '\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (chdir(path) != 0) {
+        SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY
+                                      : ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+extern "C" void WINAPI ExitProcess(UINT code)
+{
+    exit((int)code);
+}
