@@ -1,14 +1,19 @@
 // What the tests see of the Linux stand-in's user interface when it runs
-// without a display: every message box is recorded and answered from a
-// script instead of being shown.
+// without a display: windows are built from the program's dialog templates
+// and used by a script instead of a person, every message box is recorded
+// and answered from a script, and the Open and Save choosers answer from a
+// queue.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "win32_posix.h"
 
 namespace headless {
+
+// --- Message boxes -------------------------------------------------------
 
 struct MessageBoxRecord {
     HWND owner;
@@ -25,7 +30,80 @@ void ClearMessageBoxes();
 // IDOK for a box with only OK and IDYES for one with Yes and No.
 void QueueMessageBoxAnswer(int answer);
 
-// Forgets every record and queued answer.
+// --- Dialogs ---------------------------------------------------------------
+
+// The user of the next window made from that template: called with the
+// window once it has had WM_INITDIALOG, while DialogBoxParamA runs. Each
+// script is used once; several for one template are used in turn. When the
+// script returns and the window is still open, it is sent WM_CLOSE once;
+// a window that stays open even then is ended by force, with a fault.
+// A window with no script is told WM_CLOSE at once, after a line on stderr
+// saying that this build has no window display yet.
+void OnDialog(int templateId, std::function<void(HWND)> user);
+
+// What a person does. Each returns false and does nothing when the window
+// has ended, is disabled (as under a modal child window) or has no such
+// control of the right kind.
+bool Press(HWND window, int controlId); // clicks a push button
+bool PressEscape(HWND window);          // WM_COMMAND IDCANCEL
+// WM_COMMAND with the default push button's number, IDOK when there is
+// none. Which control has the focus is not followed.
+bool PressEnter(HWND window);
+bool CloseBox(HWND window); // WM_CLOSE, for a window with a close box
+bool AltF4(HWND window);    // WM_CLOSE
+// Replaces an edit field's text as typing would, with EN_CHANGE. Refused
+// for a read-only field.
+bool Type(HWND window, int controlId, const std::string &text);
+
+// What a person sees.
+std::string Text(HWND window, int controlId);
+std::string Caption(HWND window);
+int SmallIcon(HWND window); // the icon's resource number, 0 for none
+bool IsOpen(HWND window);
+bool IsEnabled(HWND window);
+
+struct DialogRecord {
+    int templateId;
+    HWND window; // only for comparing once the window is gone
+    HWND owner;
+    INT_PTR result; // what DialogBoxParamA returned; 0 while it runs
+};
+
+// Every window opened since the last Reset, in the order they opened.
+const std::vector<DialogRecord> &Dialogs();
+
+// What went wrong in the dialog manager that a test should hear about:
+// windows ended by force, templates not found, impossible choices.
+const std::vector<std::string> &Faults();
+
+// --- Open and Save choosers --------------------------------------------
+
+// The answer of the next chooser: a file (a relative path is taken from
+// the current directory), or Cancel. A chooser with no queued answer is
+// cancelled.
+void QueueFileChoice(const std::string &path);
+void QueueFileCancel();
+
+enum class FileDialogKind { Open, Save };
+
+struct FileDialogRecord {
+    FileDialogKind kind;
+    HWND owner;
+    std::string title;
+    DWORD flags;
+    std::string filter; // the whole list, its zero separators included
+    DWORD filterIndex;
+    DWORD structSize;
+    std::string initialFile; // the name buffer's content at the call
+    DWORD maxFile;
+};
+
+// Every chooser asked for since the last Reset, oldest first.
+const std::vector<FileDialogRecord> &FileDialogs();
+
+// --- All of it -----------------------------------------------------------
+
+// Forgets every record, queued answer, script and fault.
 void Reset();
 
 } // namespace headless

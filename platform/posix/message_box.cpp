@@ -1,6 +1,7 @@
 #include <deque>
 
 #include "headless.h"
+#include "user32_reset.h"
 
 namespace {
 
@@ -26,13 +27,13 @@ void QueueMessageBoxAnswer(int answer)
     queuedAnswers.push_back(answer);
 }
 
-void Reset()
+} // namespace headless
+
+void headless_parts::ResetMessageBoxes()
 {
     recordedBoxes.clear();
     queuedAnswers.clear();
 }
-
-} // namespace headless
 
 extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption,
                                   UINT flags)
