@@ -22,8 +22,8 @@ extern "C" int WINAPI lstrlenA(LPCSTR text)
     return text == NULL ? 0 : (int)strlen(text);
 }
 
-// The program compares only for equality, so a byte order is enough; the
-// result is -1, 0 or 1 as with Windows.
+// Windows orders by its word sort; a byte order serves here, as the program
+// needs no more than equality. The result is -1, 0 or 1 as with Windows.
 extern "C" int WINAPI lstrcmpA(LPCSTR a, LPCSTR b)
 {
     if (a == NULL || b == NULL)
