@@ -380,16 +380,30 @@ reg_value()
     else
         output=$(wine reg query "$key" /ve 2>/dev/null </dev/null) || return 1
     fi
-    output=$(tr -d '\r' <<<"$output" | grep -E '^    .*    REG_[A-Z_]+( |$)' | head -n 1)
+    output=$(tr -d '\r' <<<"$output" | LC_ALL=C grep -aE '^    .*    REG_[A-Z_]+( |$)' | head -n 1)
     [ -n "$output" ] || return 1
-    sed -E 's/^    .*    REG_[A-Z_]+ {0,4}//' <<<"$output"
+    LC_ALL=C sed -E 's/^    .*    REG_[A-Z_]+ {0,4}//' <<<"$output"
 }
 
 # reg_type KEY NAME: REG_SZ, REG_DWORD, ...
 reg_type()
 {
     wine reg query "$1" /v "$2" 2>/dev/null </dev/null | tr -d '\r' |
-        grep -E '^    ' | head -n 1 | sed -E 's/^    .*    (REG_[A-Z_]+).*/\1/'
+        LC_ALL=C grep -aE '^    ' | head -n 1 | LC_ALL=C sed -E 's/^    .*    (REG_[A-Z_]+).*/\1/'
+}
+
+# The lines of one key as regedit exports it (REGEDIT5 text, UTF-8 here),
+# without its subkeys. Unlike reg query, it shows a REG_SZ of no bytes as "".
+#   reg_export 'HKEY_LOCAL_MACHINE\Software\...'
+reg_export()
+{
+    local file=$TestRoot/export.reg
+    rm -f "$file"
+    wine regedit /E "$file" "$1" >/dev/null 2>&1 </dev/null || return 1
+    # The key's name goes through the environment: awk -v would read its
+    # backslashes as escapes.
+    iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r' | ExportedKey="[$1]" \
+        awk '$0 == ENVIRON["ExportedKey"] { inside = 1; next } /^\[/ { inside = 0 } inside && NF'
 }
 
 # ---- files --------------------------------------------------------------------

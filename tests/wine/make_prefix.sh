@@ -20,6 +20,12 @@ timeout 240 wineboot --init >"$base.log" 2>&1 ||
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f >/dev/null
 timeout 60 wineserver --wait
+# This Wine does not look in its own font folder (Debian's fonts-wine), so
+# captions would lack the Marlett glyphs of their buttons: the prefix gets
+# a copy of those fonts where every Wine looks.
+if [ -d /usr/share/wine/fonts ]; then
+  cp -n /usr/share/wine/fonts/*.ttf "$base/drive_c/windows/Fonts/" 2>/dev/null || true
+fi
 rm -f "$base.log"
 
 grep -q '^#arch=win32' "$base/system.reg" ||

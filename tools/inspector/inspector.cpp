@@ -15,7 +15,8 @@
 //
 //   window  hwnd=0x..  pid=N  owner=0x..  class=C  style=0x..  rect=L,T,R,B
 //           caption=TEXT
-//   control top=0x..  hwnd=0x..  id=N  class=C  style=0x..  rect=L,T,R,B
+//   control top=0x..  hwnd=0x..  id=N  class=C  style=0x..  exstyle=0x..
+//           rect=L,T,R,B
 //           [icon=NAME]  text=TEXT
 //
 // Rectangles are in screen pixels, right and bottom excluded. For a static
@@ -233,9 +234,11 @@ BOOL CALLBACK ListControl(HWND control, LPARAM context)
     RECT r = {};
     GetWindowRect(control, &r);
     LONG style = GetWindowLongA(control, GWL_STYLE);
-    printf("control\ttop=%p\thwnd=%p\tid=%d\tclass=%s\tstyle=0x%08lX\trect=%s",
+    printf("control\ttop=%p\thwnd=%p\tid=%d\tclass=%s\tstyle=0x%08lX"
+           "\texstyle=0x%08lX\trect=%s",
            (void *)listing.top, (void *)control, GetDlgCtrlID(control),
            Escaped(ClassOf(control).c_str()).c_str(), (unsigned long)style,
+           (unsigned long)GetWindowLongA(control, GWL_EXSTYLE),
            RectText(r).c_str());
     if (ShowsIcon(control, style))
         printf("\ticon=%s", ShownIcon(control));
