@@ -68,24 +68,26 @@ TEST(CipherFormat, DecipheringUndoesEncipheringForEveryLength)
 TEST(CipherFormat, BodyMatchesWordByWordAtEveryPlacement)
 {
     const DWORD key = 0x9ABCDEF0u;
+    const size_t MaxLength = 80;
+    BYTE plain[MaxLength], expected[MaxLength];
+    for (size_t i = 0; i < MaxLength; ++i)
+        plain[i] = (BYTE)(i * 13 + 5);
     for (size_t offset = 0; offset < 16; offset += 4) {
-        for (size_t length = 0; length <= 80; ++length) {
-            Bytes plain(length), expected(length);
-            for (size_t i = 0; i < length; ++i)
-                plain[i] = (BYTE)(i * 13 + 5);
+        for (size_t length = 0; length <= MaxLength; ++length) {
             for (size_t i = 0; i + 4 <= length; i += 4)
                 EncipherWord(&plain[i], &expected[i], key);
             for (size_t i = length / 4 * 4; i < length; ++i)
                 expected[i] = plain[i];
 
-            alignas(16) BYTE ciphered[16 + 80];
-            alignas(16) BYTE back[16 + 80];
-            EncipherBody(plain.data(), ciphered + offset, length, key);
+            alignas(16) BYTE ciphered[16 + MaxLength];
+            alignas(16) BYTE back[16 + MaxLength];
+            EncipherBody(plain, ciphered + offset, length, key);
             ASSERT_EQ(Bytes(ciphered + offset, ciphered + offset + length),
-                      expected)
+                      Bytes(expected, expected + length))
                 << "offset " << offset << " length " << length;
             DecipherBody(ciphered + offset, back + offset, length, key);
-            ASSERT_EQ(Bytes(back + offset, back + offset + length), plain)
+            ASSERT_EQ(Bytes(back + offset, back + offset + length),
+                      Bytes(plain, plain + length))
                 << "offset " << offset << " length " << length;
         }
     }

@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"kestrine.exe C:\\a\\\\b\\", "C:\\a\\\\b\\"},
         CommandLineCase{"kestrine.exe pa\"rt one\"two", "part onetwo"},
         CommandLineCase{"kestrine.exe \"unclosed name", "unclosed name"},
-        CommandLineCase{"\"C:\\odd\"path\\kestrine.exe x", "x"}));
+        CommandLineCase{"\"C:\\odd\"path\\kestrine.exe x", "x"}),
+    [](const ::testing::TestParamInfo<CommandLineCase> &info) {
+        return "Line" + std::to_string(info.index);
+    });
 
 TEST(CommandLineLimits, NameOfExactlyMaxPathMinusOneFits)
 {

@@ -5,6 +5,7 @@
 #include "cipher/cipher_format.h"
 #include "cipher/file_cipher.h"
 #include "keys/key_mask.h"
+#include "keys/random.h"
 #include "support/program_fixture.h"
 
 namespace {
