@@ -266,6 +266,29 @@ click()
 
 press() { xdotool key --delay 60 "$@"; }
 
+# Clicks a top-level window's close box, at the right end of its caption.
+click_close_box()
+{
+    local rect left top right bottom
+    rect=$(field_of "$(lines_where window "hwnd=$1")" rect) || fail "no window $1"
+    IFS=, read -r left top right bottom <<<"$rect"
+    xdotool mousemove "$((right - 14))" "$((top + 11))" sleep 0.1 click 1
+}
+
+# After keys that must do nothing: lets the program handle them, then
+# checks that the window is still there and no message came up.
+expect_nothing_happened()
+{
+    local window=$1 what=$2
+    sleep 0.5
+    refresh
+    window_gone "$window" && fail "$what closed the window"
+    if message_box && [ "$Found" != "$window" ]; then
+        fail "$what brought up the message '$(control_text "$Found" 65535)'"
+    fi
+    return 0
+}
+
 # Puts TEXT into an edit field by clicking it, clearing it and typing, then
 # checks that the field holds exactly that.
 type_into()

@@ -15,6 +15,14 @@ open_options()
     Options=$Found
 }
 
+note "Esc does nothing in the Options window, Alt+F4 closes it"
+open_options
+press Escape
+expect_nothing_happened "$Options" "Esc"
+press alt+F4
+wait_for "the Options window to close" window_gone "$Options"
+main_window || fail "the main window closed with the Options window"
+
 note "make the conf file"
 open_options
 click "$Options" 101

@@ -21,4 +21,6 @@ note "second start"
 start_again
 [ "$(reg_value "$KeyStore" "Owner Key")" = "$owner" ] ||
     fail "the owner key changed at the second start"
-quit_program
+note "closed with the close box"
+click_close_box "$Main"
+wait_for "the program to end" program_gone

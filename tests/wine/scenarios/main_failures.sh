@@ -19,6 +19,11 @@ expect_failure()
         fail "the field changed after '$2'"
 }
 
+note "Esc, and Enter in the field, do nothing"
+click "$Main" 111
+press Return Escape
+expect_nothing_happened "$Main" "Enter or Esc in the field"
+
 note "empty field"
 [ -z "$(control_text "$Main" 111)" ] || fail "the field is not empty at start"
 expect_failure 101 "You did not give the name of source file !"
