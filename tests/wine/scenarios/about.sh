@@ -19,9 +19,13 @@ style=$(field_of "$licence_line" style)
 # ES_MULTILINE, ES_READONLY, WS_VSCROLL
 (( (style & 0x4) && (style & 0x800) && (style & 0x200000) )) ||
     fail "the licence field is not multi-line, read-only and scrolled (style $style)"
-shown=$(control_text "$About" 111 | tr -d '\r')
-[ "$shown" = "$(tr -d '\r' <"$KESTRINE_SOURCE_DIR/LICENSE")" ] ||
+# The whole text of LICENSE, whatever its line breaks in the field.
+words() { tr -s ' \t\r\n' '    ' | sed 's/^ //; s/ $//'; }
+[ -f "$KESTRINE_SOURCE_DIR/LICENSE" ] || fail "there is no LICENSE file"
+shown=$(control_text "$About" 111 | words)
+[ "$shown" = "$(words <"$KESTRINE_SOURCE_DIR/LICENSE")" ] ||
     fail "the licence field does not show LICENSE: '$shown'"
+grep -q 'MIT License' <<<"$shown" || fail "the licence field does not name the MIT licence"
 
 note "Esc does nothing, OK closes"
 press Escape
