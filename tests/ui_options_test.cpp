@@ -1,0 +1,241 @@
+// The Options window, opened from the main window: its four commands, the
+// questions before three of them, and closing.
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <tuple>
+
+#include "app/texts.h"
+#include "keys/key_mask.h"
+#include "keys/key_store.h"
+#include "options/association.h"
+#include "resources/resource_ids.h"
+#include "support/program_fixture.h"
+#include "ui/main_dialog.h"
+
+namespace {
+
+const UINT Question = MB_ICONQUESTION | MB_YESNO;
+
+class OptionsWindowTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        LoadKeyState();
+        headless::ClearMessageBoxes();
+        App.Instance = GetModuleHandleA(NULL);
+    }
+
+    void TearDown() override
+    {
+        EXPECT_TRUE(headless::Faults().empty())
+            << headless::Faults().front();
+        ProgramTest::TearDown();
+    }
+
+    // Opens Options with the main window's button, as a person would, and
+    // lets script use it.
+    void RunOptions(std::function<void(HWND)> script)
+    {
+        headless::OnDialog(IDD_MAIN, [this](HWND main) {
+            main_ = main;
+            headless::Press(main, IDC_MAIN_OPTIONS);
+            mainUsableAfter_ = headless::IsOpen(main) &&
+                               headless::IsEnabled(main);
+        });
+        headless::OnDialog(IDD_OPTIONS, [this, script](HWND options) {
+            options_ = options;
+            mainEnabledDuring_ = headless::IsEnabled(main_);
+            script(options);
+            optionsOpenAfter_ = headless::IsOpen(options);
+        });
+        DialogBoxParamA(App.Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL,
+                        MainDialogProc, 0);
+    }
+
+    // The boxes shown, each checked to belong to the Options window.
+    std::vector<std::string> BoxesOfOptions() const
+    {
+        for (const auto &box : headless::MessageBoxes()) {
+            EXPECT_EQ(box.owner, options_) << box.text;
+            EXPECT_EQ(box.caption, AppCaption);
+        }
+        return BoxTexts();
+    }
+
+    HWND main_ = NULL;
+    HWND options_ = NULL;
+    bool mainEnabledDuring_ = true;
+    bool mainUsableAfter_ = false;
+    bool optionsOpenAfter_ = true;
+};
+
+TEST_F(OptionsWindowTest, OpensOverTheMainWindowWithItsIcon)
+{
+    RunOptions([](HWND options) {
+        EXPECT_EQ(headless::SmallIcon(options), IDI_OPTIONS);
+        EXPECT_EQ(headless::Caption(options),
+                  "Kestrine by Thessik/OvK [Options]");
+    });
+    ASSERT_EQ(headless::Dialogs().size(), 2u);
+    EXPECT_EQ(headless::Dialogs()[1].templateId, IDD_OPTIONS);
+    EXPECT_EQ(headless::Dialogs()[1].owner, main_);
+    EXPECT_FALSE(mainEnabledDuring_);
+    EXPECT_TRUE(mainUsableAfter_);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+std::string AssociationState()
+{
+    HKEY key = NULL;
+    bool present = RegOpenKeyExA(HKEY_LOCAL_MACHINE, XorExtensionKey, 0,
+                                 KEY_READ, &key) == ERROR_SUCCESS;
+    if (present)
+        RegCloseKey(key);
+    return present ? "set" : "absent";
+}
+
+std::string OwnerKey()
+{
+    char text[16];
+    snprintf(text, sizeof text, "%08x", App.MaskedOwnerKey ^ KeyMask);
+    return text;
+}
+
+// The three commands that ask first.
+struct AskingCommand {
+    const char *label;
+    int button;
+    const char *question;
+    const char *done;
+    void (*prepare)();
+    std::string (*observe)();
+    const char *afterYes;
+};
+
+void PrintTo(const AskingCommand &command, std::ostream *out)
+{
+    *out << command.label;
+}
+
+const AskingCommand AskingCommands[] = {
+    {"LoadConf", IDC_OPTIONS_LOAD_CONF, TextAskLoadConf, TextConfLoaded,
+     [] {
+         std::ofstream("kestrine.conf", std::ios::binary)
+             << std::string("\x44\x33\x22\x11", 4);
+     },
+     OwnerKey, "11223344"},
+    {"SetAssociation", IDC_OPTIONS_SET_ASSOCIATION, TextAskSetAssociation,
+     TextAssociationSet, [] {}, AssociationState, "set"},
+    {"RemoveAssociation", IDC_OPTIONS_REMOVE_ASSOCIATION,
+     TextAskRemoveAssociation, TextAssociationRemoved, SetAssociation,
+     AssociationState, "absent"},
+};
+
+class AskingCommandTest
+    : public OptionsWindowTest,
+      public ::testing::WithParamInterface<std::tuple<AskingCommand, int>> {
+};
+
+TEST_P(AskingCommandTest, RunsUnlessTheAnswerIsNo)
+{
+    const AskingCommand &command = std::get<0>(GetParam());
+    const int answer = std::get<1>(GetParam());
+    command.prepare();
+    std::string before = command.observe();
+    ASSERT_NE(before, command.afterYes);
+    headless::QueueMessageBoxAnswer(answer);
+    RunOptions([&](HWND options) {
+        headless::Press(options, command.button);
+        EXPECT_TRUE(headless::IsOpen(options));
+    });
+
+    std::vector<std::string> boxes = BoxesOfOptions();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], command.question);
+    EXPECT_EQ(headless::MessageBoxes()[0].flags, Question);
+    if (answer == IDNO) {
+        EXPECT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(command.observe(), before);
+    } else {
+        // Yes, or a box that could not be shown (0), is consent.
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1], command.done);
+        EXPECT_EQ(headless::MessageBoxes()[1].flags,
+                  (UINT)MB_ICONINFORMATION);
+        EXPECT_EQ(command.observe(), command.afterYes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, AskingCommandTest,
+    ::testing::Combine(::testing::ValuesIn(AskingCommands),
+                       ::testing::Values(IDNO, IDYES, 0)),
+    [](const ::testing::TestParamInfo<std::tuple<AskingCommand, int>> &info) {
+        int answer = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).label) +
+               (answer == IDNO ? "AnsweredNo"
+                               : answer == IDYES ? "AnsweredYes" : "BoxFailed");
+    });
+
+TEST_F(OptionsWindowTest, MakeConfFileOverwritesWithoutAQuestion)
+{
+    folder_.Write("work/kestrine.conf", "zzzz");
+    RunOptions([](HWND options) {
+        headless::Press(options, IDC_OPTIONS_MAKE_CONF);
+    });
+    EXPECT_EQ(BoxesOfOptions(), std::vector<std::string>{TextConfSaved});
+    EXPECT_EQ(headless::MessageBoxes()[0].flags, (UINT)MB_ICONINFORMATION);
+    DWORD key = App.MaskedOwnerKey ^ KeyMask;
+    EXPECT_EQ(folder_.Read("work/kestrine.conf"),
+              std::string((const char *)&key, 4));
+}
+
+struct CloseWay {
+    const char *label;
+    bool (*close)(HWND);
+};
+
+void PrintTo(const CloseWay &way, std::ostream *out)
+{
+    *out << way.label;
+}
+
+class OptionsClosingTest : public OptionsWindowTest,
+                           public ::testing::WithParamInterface<CloseWay> {
+};
+
+TEST_P(OptionsClosingTest, ReturnsToTheMainWindow)
+{
+    RunOptions([](HWND options) {
+        EXPECT_TRUE(GetParam().close(options));
+        EXPECT_FALSE(headless::IsOpen(options));
+    });
+    EXPECT_TRUE(mainUsableAfter_);
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OptionsClosingTest,
+    ::testing::Values(
+        CloseWay{"Quit",
+                 [](HWND w) { return headless::Press(w, IDC_OPTIONS_QUIT); }},
+        CloseWay{"CloseBox", headless::CloseBox},
+        CloseWay{"AltF4", headless::AltF4}),
+    [](const ::testing::TestParamInfo<CloseWay> &info) {
+        return info.param.label;
+    });
+
+TEST_F(OptionsWindowTest, EscAndEnterDoNothing)
+{
+    RunOptions([](HWND options) {
+        headless::PressEscape(options);
+        headless::PressEnter(options);
+        EXPECT_TRUE(headless::IsOpen(options));
+    });
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+} // namespace
