@@ -30,7 +30,7 @@ note() { echo "-- $*"; }
 fail()
 {
     echo "FAIL: $*" >&2
-    if [ -n "${DISPLAY:-}" ] && [ -n "${WINEPREFIX:-}" ]; then
+    if [ -n "${Inspector:-}" ] && [ -n "${DISPLAY:-}" ]; then
         echo "windows on the desktop:" >&2
         inspect >&2 2>/dev/null || true
     fi
@@ -50,7 +50,7 @@ wine_test_begin()
 
     TestRoot=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-wine.XXXXXX")
     trap wine_test_end EXIT
-    trap 'fail "stopped by a signal"' TERM INT
+    trap 'fail "stopped: $(cat "$TestRoot/over-time" 2>/dev/null || echo "by a signal")"' TERM INT
 
     export WINEPREFIX=$TestRoot/prefix WINEARCH=win32 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -95,13 +95,19 @@ wine_test_end()
 }
 
 # A process of its own, with no output of its own, so that it never keeps
-# the test's output open.
+# the test's output open. Stopping the Wine server first ends any Wine
+# command the test is waiting on, so that the test's own trap gets to run.
 start_watchdog()
 {
     local test=$$
     (
         exec >/dev/null 2>&1 </dev/null
-        sleep "$ScenarioLimitSeconds"
+        trap 'kill "$sleeper"; exit 0' TERM
+        sleep "$ScenarioLimitSeconds" &
+        sleeper=$!
+        wait "$sleeper"
+        echo "FAIL: over ${ScenarioLimitSeconds}s" >"$TestRoot/over-time"
+        wineserver -k
         kill -TERM "$test"
     ) &
     WatchdogPid=$!
