@@ -1,3 +1,6 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include "app/texts.h"
 #include "keys/key_mask.h"
 #include "keys/key_store.h"
@@ -107,6 +110,34 @@ TEST_F(KeyStoreTest, SaveDoesNotCreateAMissingStore)
     SaveKeyState();
     DWORD value = 0;
     EXPECT_FALSE(StoredValue(Seed1Value, value));
+}
+
+TEST_F(KeyStoreTest, DamagedStoreIsAFirstStartAndIsKeptAside)
+{
+    mkdir(folder_.Path("config/kestrine").c_str(), 0700);
+    const std::string damaged =
+        "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]\n"
+        "\"Owner Key\"=dword:0001e24\x01garbage\n";
+    folder_.Write("config/kestrine/registry.reg", damaged);
+
+    LoadKeyState();
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{TextFirstStart});
+    DWORD ownerKey = 0;
+    ASSERT_TRUE(StoredValue(OwnerKeyValue, ownerKey));
+    EXPECT_EQ(App.MaskedOwnerKey, ownerKey ^ KeyMask);
+
+    // The old file survives, byte for byte, beside the new one.
+    int keptAside = 0;
+    DIR *folder = opendir(folder_.Path("config/kestrine").c_str());
+    ASSERT_NE(folder, nullptr);
+    while (struct dirent *entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name.rfind("registry.reg.", 0) == 0 && name != "registry.reg.lock" &&
+            folder_.Read("config/kestrine/" + name) == damaged)
+            ++keptAside;
+    }
+    closedir(folder);
+    EXPECT_EQ(keptAside, 1);
 }
 
 TEST_F(KeyStoreTest, UnwritableStoreMakesEveryStartAFirstStart)
