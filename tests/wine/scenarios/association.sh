@@ -41,6 +41,19 @@ expect_value "$classes\\xorfile\\DefaultIcon" "" REG_SZ "$ProgramWin,1"
 expect_value "$classes\\xorfile\\Shell\\open\\command" "" REG_SZ "$command"
 expect_value "$classes\\*\\shell\\Kestrine\\command" "" REG_SZ "$command"
 
+note "a .xor file opened through the registered command"
+click "$Options" 105
+wait_for "the Options window to close" window_gone "$Options"
+quit_program
+opened="$DocsWin\\sent by mail.txt.xor"
+registered=$(reg_value "$classes\\xorfile\\Shell\\open\\command")
+start_again "${registered//%1/"$opened"}"
+[ "$(control_text "$Main" 111)" = "$opened" ] ||
+    fail "opened through the association, the field shows '$(control_text "$Main" 111)'"
+click "$Main" 103
+wait_for "the Options window" window_captioned "$AppCaption [Options]"
+Options=$Found
+
 note "remove it"
 click "$Options" 104
 expect_message "You are about to remove the association between .xor file and Kestrine. Continue ?" question
