@@ -89,7 +89,7 @@ const std::vector<ExpectedDialog> &Expected()
              {111, ControlKind::Edit,
               Child | EditMultiLine | EditReadOnly | WindowVerticalScroll |
                   EditAutoVerticalScroll | WindowBorder |
-                  EditNoHideSelection | WindowTabStop,
+                  EditNoHideSelection,
               10, 60, 250, 120, ""},
              {101, ControlKind::PushButton, Button, 110, 190, 50, 14, "OK"},
          }},
