@@ -3,14 +3,18 @@
 
 #include <string>
 
-// Runs the word transform against memcpy over 64 MiB buffers and prints
-// bytes per second for both and their ratio. Returns the ratio.
+// Runs the word transform against memcpy over 64 MiB buffers, aligned and at
+// the offsets the file cipher meets, and prints bytes per second and their
+// ratios to memcpy. Returns the worst ratio.
 double RunTransformBenchmarks(int argc, char **argv);
 
 // Ciphers a 1 GiB file in the page cache against cp of the same file, in
-// separate processes, and prints the wall-time ratio and the peak resident
-// memory of the cipher.
-void RunFileBenchmarks(const std::string &self, const std::string &folder);
+// separate processes, and prints the median wall-time ratio over a few rounds
+// and the peak resident memory of the cipher. coldMemory leaves free memory
+// as the runs before left it (see BackFreeMemory in file_bench.cpp).
+void RunFileBenchmarks(const std::string &self, const std::string &folder,
+                       bool coldMemory);
 
-// The child side of RunFileBenchmarks: ciphers one file and exits.
+// The child side of RunFileBenchmarks: ciphers one file, prints its peak
+// resident memory in KiB and exits.
 int CipherOnce(const char *in, const char *out);

@@ -1,5 +1,6 @@
 // make bench: the word transform against memcpy, then CipherFile on a 1 GiB
-// file against cp.
+// file against cp. Options: --folder DIR for the test files, --cold-memory
+// to run without backing free memory first.
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -14,9 +15,13 @@ int main(int argc, char **argv)
         return CipherOnce(argv[2], argv[3]);
 
     std::string folder = "bench-data";
-    for (int i = 1; i + 1 < argc; ++i)
-        if (strcmp(argv[i], "--folder") == 0)
+    bool coldMemory = false;
+    for (int i = 1; i < argc; ++i) {
+        if (i + 1 < argc && strcmp(argv[i], "--folder") == 0)
             folder = argv[i + 1];
+        if (strcmp(argv[i], "--cold-memory") == 0)
+            coldMemory = true;
+    }
 
     char self[4096] = {0};
     if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) {
@@ -24,6 +29,6 @@ int main(int argc, char **argv)
         return 1;
     }
     RunTransformBenchmarks(1, argv);
-    RunFileBenchmarks(self, folder);
+    RunFileBenchmarks(self, folder, coldMemory);
     return 0;
 }

@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <stdio.h>
-#include <sys/resource.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -20,11 +22,11 @@ extern char **environ;
 namespace {
 
 const long long FileBytes = 1ll << 30;
-const int Rounds = 3;
+const int Rounds = 5;
 
 struct ChildResult {
     double seconds;
-    long peakKiB;
+    long peakKiB; // only from a child that reports it, see CipherOnce
     int status;
 };
 
@@ -35,7 +37,22 @@ double Now()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-ChildResult RunChild(const std::vector<std::string> &args)
+// Reads the peak the child printed as its only output.
+long ReadReportedPeak(int from)
+{
+    char text[64] = {0};
+    size_t length = 0;
+    ssize_t count;
+    while (length < sizeof text - 1 &&
+           (count = read(from, text + length, sizeof text - 1 - length)) > 0)
+        length += (size_t)count;
+    return atol(text);
+}
+
+// Runs a child and times it to its end. The rusage peak of a child counts
+// the time before its exec, in this process's memory, so a child that can
+// tell its own peak prints it instead.
+ChildResult RunChild(const std::vector<std::string> &args, bool reportsPeak)
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
@@ -43,18 +60,52 @@ ChildResult RunChild(const std::vector<std::string> &args)
     argv.push_back(nullptr);
 
     ChildResult result = {0, 0, -1};
+    int report[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (reportsPeak) {
+        if (pipe(report) != 0)
+            return result;
+        posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, report[0]);
+        posix_spawn_file_actions_addclose(&actions, report[1]);
+    }
     double start = Now();
     pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(),
-                     environ) != 0)
+    int spawned = posix_spawnp(&child, argv[0], &actions, nullptr,
+                               argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (reportsPeak)
+        close(report[1]);
+    if (spawned != 0) {
+        if (reportsPeak)
+            close(report[0]);
         return result;
+    }
+    if (reportsPeak) {
+        result.peakKiB = ReadReportedPeak(report[0]);
+        close(report[0]);
+    }
     int status = 0;
-    struct rusage usage;
-    wait4(child, &status, 0, &usage);
+    waitpid(child, &status, 0);
     result.seconds = Now() - start;
-    result.peakKiB = usage.ru_maxrss;
     result.status = status;
     return result;
+}
+
+// The peak resident memory of this program since its exec (see RunChild).
+long OwnPeakKiB()
+{
+    FILE *status = fopen("/proc/self/status", "r");
+    if (status == NULL)
+        return 0;
+    char line[256];
+    long peak = 0;
+    while (fgets(line, sizeof line, status) != NULL)
+        if (strncmp(line, "VmHWM:", 6) == 0)
+            peak = atol(line + 6);
+    fclose(status);
+    return peak;
 }
 
 bool MakeInput(const std::string &path)
@@ -88,12 +139,38 @@ void WarmUp(const std::string &path)
         close(fd);
 }
 
-// Writes back what the last round left dirty, outside the timed part.
-void Settle(const std::string &output)
+// Under a hypervisor that takes back the guest's idle free memory (the
+// free page reporting of virtio-balloon, as on the machines we test on), the
+// first touch of a page that sat free for a while costs a fault in the host
+// as well. Whole free 2 MiB blocks go first, the very blocks that huge pages
+// are made of. Touching that much memory just before a run gives both
+// contenders memory the host already backs, whatever ran before.
+void BackFreeMemory()
+{
+    const size_t bytes = (size_t)FileBytes * 2;
+    void *memory = mmap(NULL, bytes, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        return;
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    memset(memory, 1, bytes);
+    munmap(memory, bytes);
+}
+
+// The same start for every timed run: no output of an earlier run, nothing
+// dirty left to write back (an earlier run's writeback would compete with
+// this one), the input in the page cache and, unless asked for cold memory,
+// free memory the host backs.
+void PrepareRun(const std::string &input,
+                const std::vector<std::string> &outputs, bool coldMemory)
 {
     sync();
-    unlink(output.c_str());
+    for (const std::string &output : outputs)
+        unlink(output.c_str());
     sync();
+    WarmUp(input);
+    if (!coldMemory)
+        BackFreeMemory();
 }
 
 double Median(std::vector<double> values)
@@ -107,10 +184,13 @@ double Median(std::vector<double> values)
 int CipherOnce(const char *in, const char *out)
 {
     App.MaskedOwnerKey = 0x12345678u;
-    return CipherFile(in, out, NULL);
+    int result = CipherFile(in, out, NULL);
+    printf("%ld\n", OwnPeakKiB());
+    return result;
 }
 
-void RunFileBenchmarks(const std::string &self, const std::string &folder)
+void RunFileBenchmarks(const std::string &self, const std::string &folder,
+                       bool coldMemory)
 {
     mkdir(folder.c_str(), 0700);
     std::string input = folder + "/input.bin";
@@ -121,33 +201,40 @@ void RunFileBenchmarks(const std::string &self, const std::string &folder)
         return;
     }
 
+    const std::vector<std::string> outputs = {copied, ciphered};
     std::vector<double> copyTimes, cipherTimes;
     long peakKiB = 0;
     for (int round = 0; round < Rounds; ++round) {
-        WarmUp(input);
-        Settle(copied);
-        ChildResult copy = RunChild({"cp", input, copied});
-        copyTimes.push_back(copy.seconds);
-
-        WarmUp(input);
-        Settle(ciphered);
-        ChildResult cipher =
-            RunChild({self, "--cipher-once", input, ciphered});
-        if (cipher.status != 0) {
-            fprintf(stderr, "kestrine_bench: CipherFile failed\n");
+        ChildResult copy = {0, 0, -1}, cipher = {0, 0, -1};
+        // Taking turns at going first, so that neither always meets what the
+        // other left behind.
+        for (int turn = 0; turn < 2; ++turn) {
+            PrepareRun(input, outputs, coldMemory);
+            if ((turn + round) % 2 == 0)
+                copy = RunChild({"cp", input, copied}, false);
+            else
+                cipher = RunChild({self, "--cipher-once", input, ciphered},
+                                  true);
+        }
+        if (copy.status != 0 || cipher.status != 0) {
+            fprintf(stderr, "kestrine_bench: %s failed\n",
+                    copy.status != 0 ? "cp" : "CipherFile");
+            PrepareRun(input, outputs, coldMemory);
             return;
         }
+        copyTimes.push_back(copy.seconds);
         cipherTimes.push_back(cipher.seconds);
         peakKiB = std::max(peakKiB, cipher.peakKiB);
         printf("round %d: cp %.3f s, CipherFile %.3f s, peak %ld MiB\n",
                round + 1, copy.seconds, cipher.seconds, cipher.peakKiB / 1024);
+        fflush(stdout);
     }
-    Settle(copied);
-    Settle(ciphered);
+    PrepareRun(input, outputs, coldMemory);
 
     double copy = Median(copyTimes), cipher = Median(cipherTimes);
-    printf("\n1 GiB file in the page cache: cp %.3f s, CipherFile %.3f s\n",
-           copy, cipher);
+    printf("\n1 GiB file in the page cache, %s free memory, median of %d "
+           "rounds: cp %.3f s, CipherFile %.3f s\n",
+           coldMemory ? "cold" : "backed", Rounds, copy, cipher);
     printf("CipherFile / cp: %.2f (target at most 0.80)\n", cipher / copy);
     printf("CipherFile peak resident memory: %ld MiB (target at most 256)\n",
            peakKiB / 1024);

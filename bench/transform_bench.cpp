@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,9 +61,43 @@ void BM_Decipher(benchmark::State &state)
     state.SetBytesProcessed((int64_t)state.iterations() * BufferBytes);
 }
 
+// The body as CipherFile and DecipherFile meet it: the ciphered side sits
+// past its header, 8 bytes further into its page than the plain side.
+void BM_EncipherAtFileOffsets(benchmark::State &state)
+{
+    Buffers &b = Shared();
+    for (auto _ : state) {
+        EncipherBody(b.from.data(), b.to.data() + CipherHeaderSize,
+                     BufferBytes - CipherHeaderSize, 0x0ABCDEF1u);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() *
+                            (BufferBytes - CipherHeaderSize));
+}
+
+void BM_DecipherAtFileOffsets(benchmark::State &state)
+{
+    Buffers &b = Shared();
+    for (auto _ : state) {
+        DecipherBody(b.from.data() + CipherHeaderSize, b.to.data(),
+                     BufferBytes - CipherHeaderSize, 0x0ABCDEF1u);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() *
+                            (BufferBytes - CipherHeaderSize));
+}
+
 BENCHMARK(BM_Memcpy)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Encipher)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Decipher)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EncipherAtFileOffsets)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecipherAtFileOffsets)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 // Prints as usual and keeps each benchmark's median throughput.
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -90,14 +125,26 @@ double RunTransformBenchmarks(int argc, char **argv)
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    double copy = reporter.bytesPerSecond["BM_Memcpy"];
-    double encipher = reporter.bytesPerSecond["BM_Encipher"];
-    double decipher = reporter.bytesPerSecond["BM_Decipher"];
-    double worst = encipher < decipher ? encipher : decipher;
+    std::map<std::string, double> &speed = reporter.bytesPerSecond;
+    double copy = speed["BM_Memcpy"];
+    double encipher = speed["BM_Encipher"];
+    double decipher = speed["BM_Decipher"];
+    double worst = std::min(encipher, decipher);
     double ratio = copy > 0 ? worst / copy : 0;
     printf("\ntransform over 64 MiB: memcpy %.2f GB/s, encipher %.2f GB/s, "
            "decipher %.2f GB/s\n",
            copy / 1e9, encipher / 1e9, decipher / 1e9);
     printf("transform / memcpy: %.2f (target at least 0.90)\n", ratio);
-    return ratio;
+
+    double fileEncipher = speed["BM_EncipherAtFileOffsets"];
+    double fileDecipher = speed["BM_DecipherAtFileOffsets"];
+    double fileWorst = std::min(fileEncipher, fileDecipher);
+    double fileRatio = copy > 0 ? fileWorst / copy : 0;
+    printf("at the file offsets (ciphered side 8 bytes on): encipher "
+           "%.2f GB/s, decipher %.2f GB/s\n",
+           fileEncipher / 1e9, fileDecipher / 1e9);
+    printf("transform at the file offsets / memcpy: %.2f (target at least "
+           "0.90)\n",
+           fileRatio);
+    return std::min(ratio, fileRatio);
 }
