@@ -68,7 +68,7 @@ TEST(CipherFormat, DecipheringUndoesEncipheringForEveryLength)
 TEST(CipherFormat, BodyMatchesWordByWordAtEveryPlacement)
 {
     const DWORD key = 0x9ABCDEF0u;
-    const size_t MaxLength = 80;
+    const size_t MaxLength = 400;
     BYTE plain[MaxLength], expected[MaxLength];
     for (size_t i = 0; i < MaxLength; ++i)
         plain[i] = (BYTE)(i * 13 + 5);
