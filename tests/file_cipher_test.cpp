@@ -82,6 +82,18 @@ TEST_F(FileCipherTest, CipheredFileIsHeaderAndBodyEightBytesLonger)
     EXPECT_EQ(ReadWork("back.bin"), plain);
 }
 
+// Large files are mapped, populated and handed back slice by slice: every
+// byte must still come back, up to the uneven end.
+TEST_F(FileCipherTest, LargeFileComesBackWhole)
+{
+    std::string plain = CountingBytes((40u << 20) + 3);
+    WriteWork("large.bin", plain);
+    ASSERT_EQ(Cipher("large.bin", "large.bin.xor"), 0);
+    EXPECT_EQ(SizeOfWork("large.bin.xor"), (long long)plain.size() + 8);
+    ASSERT_EQ(Decipher("large.bin.xor", "large.back"), 0);
+    EXPECT_TRUE(ReadWork("large.back") == plain);
+}
+
 TEST_F(FileCipherTest, EachCipherDrawsTheNextKeyOnce)
 {
     WriteWork("a.txt", "some text to cipher");
