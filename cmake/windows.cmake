@@ -53,5 +53,5 @@ target_link_options(kestrine PRIVATE
   -s)
 target_link_libraries(kestrine PRIVATE kernel32 user32 advapi32 comdlg32 gcc)
 
-add_subdirectory(${PROJECT_SOURCE_DIR}/tools/inspector
-  ${CMAKE_BINARY_DIR}/tools/inspector)
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools/window_probe
+  ${CMAKE_BINARY_DIR}/tools/window_probe)
