@@ -8,50 +8,25 @@
 #include "app/texts.h"
 #include "keys/key_store.h"
 #include "resources/resource_ids.h"
-#include "support/program_fixture.h"
+#include "support/window_fixture.h"
 #include "ui/licence_notice.h"
 #include "ui/main_dialog.h"
 
 namespace {
 
-class AboutWindowTest : public ProgramTest {
+class AboutWindowTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        LoadKeyState();
-        headless::ClearMessageBoxes();
-        App.Instance = GetModuleHandleA(NULL);
-    }
-
     void TearDown() override
     {
-        EXPECT_TRUE(headless::Faults().empty())
-            << headless::Faults().front();
         EXPECT_TRUE(BoxTexts().empty());
-        ProgramTest::TearDown();
+        WindowTest::TearDown();
     }
 
     // Opens About with the main window's button and lets script use it.
     void RunAbout(std::function<void(HWND)> script)
     {
-        headless::OnDialog(IDD_MAIN, [this](HWND main) {
-            main_ = main;
-            headless::Press(main, IDC_MAIN_ABOUT);
-            mainUsableAfter_ = headless::IsOpen(main) &&
-                               headless::IsEnabled(main);
-        });
-        headless::OnDialog(IDD_ABOUT, [this, script](HWND about) {
-            mainEnabledDuring_ = headless::IsEnabled(main_);
-            script(about);
-        });
-        DialogBoxParamA(App.Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL,
-                        MainDialogProc, 0);
+        RunOverMainWindow(IDC_MAIN_ABOUT, IDD_ABOUT, script);
     }
-
-    HWND main_ = NULL;
-    bool mainEnabledDuring_ = true;
-    bool mainUsableAfter_ = false;
 };
 
 TEST_F(AboutWindowTest, ShowsTheLicenceOverTheMainWindow)
@@ -90,16 +65,6 @@ TEST(LicenceNotice, IsTheLicenseFileWithWindowsLineEnds)
               std::string::npos);
 }
 
-struct CloseWay {
-    const char *label;
-    bool (*close)(HWND);
-};
-
-void PrintTo(const CloseWay &way, std::ostream *out)
-{
-    *out << way.label;
-}
-
 class AboutClosingTest : public AboutWindowTest,
                          public ::testing::WithParamInterface<CloseWay> {
 };
@@ -119,9 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         CloseWay{"OK", [](HWND w) { return headless::Press(w, IDC_ABOUT_OK); }},
         CloseWay{"CloseBox", headless::CloseBox},
         CloseWay{"AltF4", headless::AltF4}),
-    [](const ::testing::TestParamInfo<CloseWay> &info) {
-        return info.param.label;
-    });
+    CloseWayName);
 
 TEST_F(AboutWindowTest, EscEnterAndOtherCommandsDoNothing)
 {

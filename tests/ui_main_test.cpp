@@ -15,7 +15,7 @@
 #include "cipher/file_cipher.h"
 #include "keys/key_store.h"
 #include "resources/resource_ids.h"
-#include "support/program_fixture.h"
+#include "support/window_fixture.h"
 #include "ui/main_dialog.h"
 
 namespace {
@@ -23,43 +23,10 @@ namespace {
 const char FileFilter[] =
     "All files (*.*)\0*.*\0Ciphered files (*.xor)\0*.xor\0\0";
 
-class MainWindowTest : public ProgramTest {
+class MainWindowTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        LoadKeyState(); // the first start: a fresh key store
-        headless::ClearMessageBoxes();
-        App.Instance = GetModuleHandleA(NULL);
-    }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(headless::Faults().empty())
-            << headless::Faults().front();
-        ProgramTest::TearDown();
-    }
-
-    // Runs the main window as the program does, with script as its user.
-    INT_PTR RunMainWindow(std::function<void(HWND)> script)
-    {
-        headless::OnDialog(IDD_MAIN, [this, script](HWND window) {
-            main_ = window;
-            script(window);
-        });
-        return DialogBoxParamA(App.Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL,
-                               MainDialogProc, 0);
-    }
-
     // The boxes shown so far, each checked to belong to the main window.
-    std::vector<std::string> BoxesOfMain() const
-    {
-        for (const auto &box : headless::MessageBoxes()) {
-            EXPECT_EQ(box.owner, main_) << box.text;
-            EXPECT_EQ(box.caption, AppCaption);
-        }
-        return BoxTexts();
-    }
+    std::vector<std::string> BoxesOfMain() const { return BoxesOf(main_); }
 
     void ExpectOnlyWarning(const char *text) const
     {
@@ -87,8 +54,6 @@ protected:
         unlink(folder_.Path("work/plain.tmp").c_str());
         headless::ClearMessageBoxes();
     }
-
-    HWND main_ = NULL;
 };
 
 class InitialNameTest : public MainWindowTest,
@@ -373,16 +338,6 @@ TEST_F(MainWindowTest, EscEnterAndOtherNotificationsDoNothing)
     EXPECT_FALSE(folder_.Exists("work/a.txt.xor"));
 }
 
-struct CloseWay {
-    const char *label;
-    bool (*close)(HWND);
-};
-
-void PrintTo(const CloseWay &way, std::ostream *out)
-{
-    *out << way.label;
-}
-
 bool PressQuit(HWND window)
 {
     return headless::Press(window, IDC_MAIN_QUIT);
@@ -424,9 +379,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ClosingTest,
                                                     headless::CloseBox},
                                            CloseWay{"AltF4", headless::AltF4},
                                            CloseWay{"Quit", PressQuit}),
-                         [](const ::testing::TestParamInfo<CloseWay> &info) {
-                             return info.param.label;
-                         });
+                         CloseWayName);
 
 // As the Linux program runs for now: no display, the window closes at once.
 TEST_F(MainWindowTest, WithoutADisplayItClosesAndSavesTheKeyState)

@@ -11,65 +11,24 @@
 #include "keys/key_store.h"
 #include "options/association.h"
 #include "resources/resource_ids.h"
-#include "support/program_fixture.h"
+#include "support/window_fixture.h"
 #include "ui/main_dialog.h"
 
 namespace {
 
 const UINT Question = MB_ICONQUESTION | MB_YESNO;
 
-class OptionsWindowTest : public ProgramTest {
+class OptionsWindowTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        LoadKeyState();
-        headless::ClearMessageBoxes();
-        App.Instance = GetModuleHandleA(NULL);
-    }
-
-    void TearDown() override
-    {
-        EXPECT_TRUE(headless::Faults().empty())
-            << headless::Faults().front();
-        ProgramTest::TearDown();
-    }
-
     // Opens Options with the main window's button, as a person would, and
     // lets script use it.
     void RunOptions(std::function<void(HWND)> script)
     {
-        headless::OnDialog(IDD_MAIN, [this](HWND main) {
-            main_ = main;
-            headless::Press(main, IDC_MAIN_OPTIONS);
-            mainUsableAfter_ = headless::IsOpen(main) &&
-                               headless::IsEnabled(main);
-        });
-        headless::OnDialog(IDD_OPTIONS, [this, script](HWND options) {
-            options_ = options;
-            mainEnabledDuring_ = headless::IsEnabled(main_);
-            script(options);
-            optionsOpenAfter_ = headless::IsOpen(options);
-        });
-        DialogBoxParamA(App.Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL,
-                        MainDialogProc, 0);
+        RunOverMainWindow(IDC_MAIN_OPTIONS, IDD_OPTIONS, script);
     }
 
     // The boxes shown, each checked to belong to the Options window.
-    std::vector<std::string> BoxesOfOptions() const
-    {
-        for (const auto &box : headless::MessageBoxes()) {
-            EXPECT_EQ(box.owner, options_) << box.text;
-            EXPECT_EQ(box.caption, AppCaption);
-        }
-        return BoxTexts();
-    }
-
-    HWND main_ = NULL;
-    HWND options_ = NULL;
-    bool mainEnabledDuring_ = true;
-    bool mainUsableAfter_ = false;
-    bool optionsOpenAfter_ = true;
+    std::vector<std::string> BoxesOfOptions() const { return BoxesOf(child_); }
 };
 
 TEST_F(OptionsWindowTest, OpensOverTheMainWindowWithItsIcon)
@@ -193,16 +152,6 @@ TEST_F(OptionsWindowTest, MakeConfFileOverwritesWithoutAQuestion)
               std::string((const char *)&key, 4));
 }
 
-struct CloseWay {
-    const char *label;
-    bool (*close)(HWND);
-};
-
-void PrintTo(const CloseWay &way, std::ostream *out)
-{
-    *out << way.label;
-}
-
 class OptionsClosingTest : public OptionsWindowTest,
                            public ::testing::WithParamInterface<CloseWay> {
 };
@@ -224,9 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](HWND w) { return headless::Press(w, IDC_OPTIONS_QUIT); }},
         CloseWay{"CloseBox", headless::CloseBox},
         CloseWay{"AltF4", headless::AltF4}),
-    [](const ::testing::TestParamInfo<CloseWay> &info) {
-        return info.param.label;
-    });
+    CloseWayName);
 
 TEST_F(OptionsWindowTest, EscAndEnterDoNothing)
 {
