@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +14,7 @@
 #include <string>
 
 #include "platform/win32.h"
+#include "support/child_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -47,27 +46,6 @@ long long AllocatedBytes(const std::string &path)
     if (stat(path.c_str(), &info) != 0)
         return -1;
     return (long long)info.st_blocks * 512;
-}
-
-// Runs body in a child process and returns its wait status, so that a
-// signal that ends it, or a limit set in it, cannot touch the test process.
-// The body returns 0 when all is well.
-int StatusOfChild(const std::function<int()> &body)
-{
-    fflush(NULL);
-    pid_t child = fork();
-    if (child == 0)
-        _exit(body());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
-}
-
-std::string Describe(int status)
-{
-    if (WIFSIGNALED(status))
-        return "killed by signal " + std::to_string(WTERMSIG(status));
-    return "exited with " + std::to_string(WEXITSTATUS(status));
 }
 
 class MappingTest : public ::testing::Test {
@@ -455,50 +433,19 @@ TEST_F(MappingTest, FileSizeLimitFailsTheMappingCleanly)
             return 16;
         return 0;
     });
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << Describe(status);
+    EXPECT_TRUE(ChildExitedWith(status, 0))
+        << DescribeStatus(status);
     EXPECT_EQ(folder_.Size("out"), 32 * 1024);
 }
 
-// Mounts a 1 MiB tmpfs on folder in a mount namespace of its own, as root or
-// in a user namespace. Returns false when the system allows neither.
-bool MountSmallDisk(const std::string &folder)
-{
-    uid_t uid = getuid();
-    gid_t gid = getgid();
-    if (unshare(CLONE_NEWNS) != 0) {
-        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return false;
-        std::string uidMap = "0 " + std::to_string(uid) + " 1\n";
-        std::string gidMap = "0 " + std::to_string(gid) + " 1\n";
-        auto write = [](const char *path, const std::string &text) {
-            int descriptor = open(path, O_WRONLY);
-            bool written = descriptor >= 0 &&
-                           ::write(descriptor, text.data(), text.size()) ==
-                               (ssize_t)text.size();
-            if (descriptor >= 0)
-                close(descriptor);
-            return written;
-        };
-        write("/proc/self/setgroups", "deny");
-        if (!write("/proc/self/uid_map", uidMap) ||
-            !write("/proc/self/gid_map", gidMap))
-            return false;
-    }
-    if (mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0)
-        return false;
-    return mount("kestrine", folder.c_str(), "tmpfs", 0, "size=1m") == 0;
-}
-
-const int SkipCode = 77;
 
 TEST_F(MappingTest, FullDiskFailsTheMappingCleanly)
 {
     std::string disk = folder_.Path("disk");
     ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
     int status = StatusOfChild([&disk]() {
-        if (!MountSmallDisk(disk))
-            return SkipCode;
+        if (!MountSmallDisk(disk, "1m"))
+            return ChildSkipped;
         std::string out = disk + "/out";
         HANDLE file = OpenOutput(out);
         if (file == INVALID_HANDLE_VALUE)
@@ -526,10 +473,10 @@ TEST_F(MappingTest, FullDiskFailsTheMappingCleanly)
             return 16;
         return 0;
     });
-    if (WIFEXITED(status) && WEXITSTATUS(status) == SkipCode)
+    if (ChildExitedWith(status, ChildSkipped))
         GTEST_SKIP() << "no mount namespace allowed here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << Describe(status);
+    EXPECT_TRUE(ChildExitedWith(status, 0))
+        << DescribeStatus(status);
 }
 
 // An output whose blocks were not given up front, as when the file was
@@ -539,8 +486,8 @@ TEST_F(MappingTest, FullDiskUnderAWrittenViewIsReportedNotACrash)
     std::string disk = folder_.Path("disk");
     ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
     int status = StatusOfChild([&disk]() {
-        if (!MountSmallDisk(disk))
-            return SkipCode;
+        if (!MountSmallDisk(disk, "1m"))
+            return ChildSkipped;
         std::string out = disk + "/out";
         HANDLE file = OpenOutput(out);
         if (file == INVALID_HANDLE_VALUE)
@@ -563,10 +510,10 @@ TEST_F(MappingTest, FullDiskUnderAWrittenViewIsReportedNotACrash)
             return 15;
         return 0;
     });
-    if (WIFEXITED(status) && WEXITSTATUS(status) == SkipCode)
+    if (ChildExitedWith(status, ChildSkipped))
         GTEST_SKIP() << "no mount namespace allowed here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << Describe(status);
+    EXPECT_TRUE(ChildExitedWith(status, 0))
+        << DescribeStatus(status);
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+#include "support/child_process.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <stdio.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+int StatusOfChild(const std::function<int()> &body)
+{
+    fflush(NULL);
+    pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+bool ChildExitedWith(int status, int code)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+std::string DescribeStatus(int status)
+{
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status));
+    return "exited with " + std::to_string(WEXITSTATUS(status));
+}
+
+static bool WriteWhole(const char *path, const std::string &text)
+{
+    int descriptor = open(path, O_WRONLY);
+    bool written = descriptor >= 0 &&
+                   write(descriptor, text.data(), text.size()) ==
+                       (ssize_t)text.size();
+    if (descriptor >= 0)
+        close(descriptor);
+    return written;
+}
+
+bool MountSmallDisk(const std::string &folder, const std::string &size)
+{
+    uid_t uid = getuid();
+    gid_t gid = getgid();
+    if (unshare(CLONE_NEWNS) != 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return false;
+        WriteWhole("/proc/self/setgroups", "deny");
+        if (!WriteWhole("/proc/self/uid_map",
+                        "0 " + std::to_string(uid) + " 1\n") ||
+            !WriteWhole("/proc/self/gid_map",
+                        "0 " + std::to_string(gid) + " 1\n"))
+            return false;
+    }
+    if (mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0)
+        return false;
+    return mount("kestrine-test", folder.c_str(), "tmpfs", 0,
+                 ("size=" + size).c_str()) == 0;
+}
