@@ -132,6 +132,22 @@ LONG FileSession::StartReading()
     return result != ERROR_SUCCESS ? result : Load();
 }
 
+LONG FileSession::StartReadingBelow(const std::string &base)
+{
+    LONG result = StartReading();
+    if (result == ERROR_SUCCESS && !tree_.Exists(base))
+        result = ERROR_KEY_DELETED;
+    return result;
+}
+
+LONG FileSession::StartChangeBelow(const std::string &base)
+{
+    LONG result = StartChange();
+    if (result == ERROR_SUCCESS && !tree_.Exists(base))
+        result = ERROR_KEY_DELETED;
+    return result;
+}
+
 LONG FileSession::StartChange()
 {
     LONG result = Locate();

@@ -28,21 +28,17 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
 
     // Reading first spares opening an existing key the lock and the folder.
     FileSession reading;
-    status = reading.StartReading();
+    status = reading.StartReadingBelow(base);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!reading.Registry().Exists(base))
-        return ERROR_KEY_DELETED;
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     std::string spelling = reading.Registry().Spelling(path);
     if (!reading.Registry().Exists(path)) {
         FileSession change;
-        status = change.StartChange();
+        status = change.StartChangeBelow(base);
         if (status != ERROR_SUCCESS)
             return status;
         Tree &tree = change.Registry();
-        if (!tree.Exists(base))
-            return ERROR_KEY_DELETED;
         // Another process may have created it in between.
         if (tree.Create(path)) {
             status = change.Commit();
@@ -73,12 +69,10 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
     if (status != ERROR_SUCCESS)
         return status;
     FileSession reading;
-    status = reading.StartReading();
+    status = reading.StartReadingBelow(base);
     if (status != ERROR_SUCCESS)
         return status;
     const Tree &tree = reading.Registry();
-    if (!tree.Exists(base))
-        return ERROR_KEY_DELETED;
     if (!tree.Exists(path))
         return ERROR_FILE_NOT_FOUND;
     return OpenKeyHandle(tree.Spelling(path), access, result);

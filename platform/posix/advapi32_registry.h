@@ -89,6 +89,10 @@ public:
 
     LONG StartReading();
     LONG StartChange();
+    // The same, for a call on a key below base: ERROR_KEY_DELETED once
+    // base is gone from the file.
+    LONG StartReadingBelow(const std::string &base);
+    LONG StartChangeBelow(const std::string &base);
     LONG Commit();
     void Finish();
 

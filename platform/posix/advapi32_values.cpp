@@ -35,11 +35,9 @@ extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name,
     if (!(access & KEY_QUERY_VALUE))
         return ERROR_ACCESS_DENIED;
     FileSession reading;
-    status = reading.StartReading();
+    status = reading.StartReadingBelow(base);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!reading.Registry().Exists(base))
-        return ERROR_KEY_DELETED;
     const Value *value = FindValue(reading.Registry(), path, name ? name : "");
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -63,12 +61,10 @@ static LONG StoreValue(const std::string &base, const std::string &path,
                        const Value &value, bool createKey)
 {
     FileSession change;
-    LONG status = change.StartChange();
+    LONG status = change.StartChangeBelow(base);
     if (status != ERROR_SUCCESS)
         return status;
     Tree &tree = change.Registry();
-    if (!tree.Exists(base))
-        return ERROR_KEY_DELETED;
     bool changed = createKey && tree.Create(path);
     if (tree.SetValue(path, value))
         changed = true;
