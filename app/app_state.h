@@ -20,6 +20,21 @@ struct FilePair {
     DWORD OutputLengthHigh;
 };
 
+// Long work on a file, and what it changed that must be put back when it
+// ends: the owner's caption, the cursor, and a quit request it held back.
+struct LongWorkState {
+    BOOL Running;
+    HWND Owner;
+    DWORD StartTick;
+    DWORD ShownPercent; // the percent in the caption, if one is shown
+    HCURSOR WaitCursor;
+    HCURSOR OldCursor;
+    BOOL QuitHeld;
+    int QuitCode;
+    MSG Message;
+    char Caption[48];
+};
+
 struct AppState {
     HINSTANCE Instance;
     DWORD MaskedOwnerKey;
@@ -44,6 +59,7 @@ struct AppState {
     char IconPathText[MAX_PATH];
     char OpenCommandText[MAX_PATH];
     SYSTEMTIME LocalTime;
+    LongWorkState LongWork;
 };
 
 static_assert(offsetof(AppState, Seed2) == offsetof(AppState, Seed1) + 4,

@@ -6,8 +6,16 @@
 
 #include "../platform/win32.h"
 
+// Called once the work is sure to start; owner may be NULL (no caption).
 void BeginLongWork(HWND owner);
 // Called between two steps of the work; done and total are byte counts.
+// Lets the windows repaint, and shows the whole percent done once the work
+// has run for about a second.
 void ShowLongWorkProgress(unsigned long long done, unsigned long long total);
-// Puts the cursor and the owner's caption back as they were.
+// Puts the cursor and the owner's caption back as they were; called before
+// the outcome is told, after a failure too.
 void EndLongWork();
+
+// True between BeginLongWork and EndLongWork: a window then takes no
+// command that arrives by other ways than the input the work drops.
+bool LongWorkIsRunning();

@@ -1,6 +1,7 @@
 #include "main_dialog.h"
 
 #include "../app/app_state.h"
+#include "../app/long_work.h"
 #include "../keys/key_store.h"
 #include "../resources/resource_ids.h"
 #include "about_dialog.h"
@@ -57,6 +58,10 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam,
                                 LPARAM lParam)
 {
     (void)lParam;
+    // While a file is worked on, the window repaints but takes no command,
+    // and closing it waits for nothing: the work's own outcome comes first.
+    if (LongWorkIsRunning() && (message == WM_COMMAND || message == WM_CLOSE))
+        return TRUE;
     switch (message) {
     case WM_INITDIALOG:
         ShowInitialName(window);

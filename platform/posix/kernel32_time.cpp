@@ -1,8 +1,11 @@
-// The local clock and the Windows file time scale.
+// The local clock, the milliseconds since the system started, and the
+// Windows file time scale.
 #include <string.h>
 #include <time.h>
 
+#include "headless.h"
 #include "kernel32_handles.h"
+#include "user32_reset.h"
 
 namespace {
 
@@ -79,3 +82,52 @@ extern "C" BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time,
     fileTime->dwHighDateTime = (DWORD)(ticks >> 32);
     return TRUE;
 }
+
+// --- The milliseconds since start ----------------------------------------
+
+namespace {
+
+// Set by a test that drives the clock; otherwise the system's clock counts.
+bool TickIsDriven = false;
+DWORD DrivenTick = 0;
+DWORD DrivenStep = 0;
+
+} // namespace
+
+// Milliseconds since the system started, wrapping to zero after about 49.7
+// days as on Windows.
+extern "C" DWORD WINAPI GetTickCount(void)
+{
+    if (TickIsDriven) {
+        DWORD tick = DrivenTick;
+        DrivenTick += DrivenStep;
+        return tick;
+    }
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long long milliseconds =
+        (unsigned long long)now.tv_sec * 1000u + now.tv_nsec / 1000000;
+    return (DWORD)milliseconds;
+}
+
+namespace headless {
+
+void SetTickCount(DWORD tick, DWORD step)
+{
+    TickIsDriven = true;
+    DrivenTick = tick;
+    DrivenStep = step;
+}
+
+} // namespace headless
+
+namespace headless_parts {
+
+void ResetTickCount()
+{
+    TickIsDriven = false;
+    DrivenTick = 0;
+    DrivenStep = 0;
+}
+
+} // namespace headless_parts

@@ -7,5 +7,7 @@ namespace headless_parts {
 void ResetMessageBoxes();
 void ResetDialogs();
 void ResetFileDialogs();
+void ResetLongWork();
+void ResetTickCount();
 
 } // namespace headless_parts

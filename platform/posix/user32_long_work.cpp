@@ -1,0 +1,106 @@
+// The user32 calls that show progress on long work: the system's cursors,
+// the caption, and the message loop that the work runs between its steps.
+//
+// The headless windows have no message queue: nothing waits to be painted
+// and no key or click can arrive, so PeekMessageA has nothing to hand back.
+// A display that draws the windows does its pending drawing there.
+
+#include "headless.h"
+#include "user32_reset.h"
+#include "user32_windows.h"
+
+namespace {
+
+// A system cursor's handle carries its number, as the icons' handles do.
+const uintptr_t CursorHandleBase = 0x1C0C0000u;
+
+const WORD SystemCursors[] = {
+    32512, // IDC_ARROW
+    32514, // IDC_WAIT
+};
+
+HCURSOR CursorShown = NULL;
+std::vector<headless::CaptionRecord> Captions;
+
+} // namespace
+
+extern "C" HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    // The program has no cursors of its own: only the system's are known.
+    uintptr_t number = (uintptr_t)name;
+    if (instance != NULL)
+        return NULL;
+    for (WORD cursor : SystemCursors)
+        if (number == cursor)
+            return (HCURSOR)(CursorHandleBase | number);
+    return NULL;
+}
+
+extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor)
+{
+    HCURSOR previous = CursorShown;
+    CursorShown = cursor;
+    return previous;
+}
+
+extern "C" BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
+{
+    if (user32::LiveWindow(window) == NULL) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    window->caption = text != NULL ? text : "";
+    Captions.push_back(headless::CaptionRecord{window, window->caption});
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI PeekMessageA(LPMSG message, HWND window,
+                                    UINT filterMin, UINT filterMax,
+                                    UINT removal)
+{
+    (void)message;
+    (void)window;
+    (void)filterMin;
+    (void)filterMax;
+    (void)removal;
+    return FALSE;
+}
+
+extern "C" LRESULT WINAPI DispatchMessageA(const MSG *message)
+{
+    if (message == NULL)
+        return 0;
+    return SendMessageA(message->hwnd, message->message, message->wParam,
+                        message->lParam);
+}
+
+// Without a queue there is no loop to end: PeekMessageA never hands back a
+// quit, so none is ever posted again.
+extern "C" void WINAPI PostQuitMessage(int exitCode)
+{
+    (void)exitCode;
+}
+
+namespace headless {
+
+const std::vector<CaptionRecord> &CaptionsSet()
+{
+    return Captions;
+}
+
+HCURSOR CurrentCursor()
+{
+    return CursorShown;
+}
+
+} // namespace headless
+
+namespace headless_parts {
+
+void ResetLongWork()
+{
+    CursorShown = NULL;
+    Captions.clear();
+}
+
+} // namespace headless_parts
