@@ -6,7 +6,9 @@
 # once; the plain caption comes back at the end.
 . "$(dirname "$0")/../lib.sh"
 
-readonly LargeSize=$((3 * 1024 * 1024 * 1024))
+# Past 4 GiB, so that the percentages are those of 64-bit sizes, and long
+# enough to click and type while it runs.
+readonly LargeSize=$((4608 * 1024 * 1024))
 
 docs=
 # The large files go even when the test's folder is kept for a look.
