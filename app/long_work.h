@@ -16,6 +16,7 @@ void ShowLongWorkProgress(unsigned long long done, unsigned long long total);
 // the outcome is told, after a failure too.
 void EndLongWork();
 
-// True between BeginLongWork and EndLongWork: a window then takes no
-// command that arrives by other ways than the input the work drops.
+// True between BeginLongWork and EndLongWork. A window then ignores the
+// commands and the requests to close that reach it other than as the keys
+// and clicks the work drops: sent by another program, or by the system.
 bool LongWorkIsRunning();

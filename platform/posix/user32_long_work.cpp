@@ -1,9 +1,11 @@
 // The user32 calls that show progress on long work: the system's cursors,
 // the caption, and the message loop that the work runs between its steps.
 //
-// The headless windows have no message queue: nothing waits to be painted
-// and no key or click can arrive, so PeekMessageA has nothing to hand back.
-// A display that draws the windows does its pending drawing there.
+// The stand-in's windows have no message queue: no key or click ever waits
+// in one, so PeekMessageA has nothing to hand back. A display that draws
+// the windows does its pending drawing there.
+
+#include "user32_long_work.h"
 
 #include "headless.h"
 #include "user32_reset.h"
@@ -21,6 +23,7 @@ const WORD SystemCursors[] = {
 
 HCURSOR CursorShown = NULL;
 std::vector<headless::CaptionRecord> Captions;
+const user32::LongWorkDisplay *Display = NULL;
 
 } // namespace
 
@@ -40,6 +43,8 @@ extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor)
 {
     HCURSOR previous = CursorShown;
     CursorShown = cursor;
+    if (Display != NULL && cursor != previous)
+        Display->ShowCursor(cursor);
     return previous;
 }
 
@@ -51,6 +56,8 @@ extern "C" BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
     }
     window->caption = text != NULL ? text : "";
     Captions.push_back(headless::CaptionRecord{window, window->caption});
+    if (Display != NULL)
+        Display->ShowCaption(window);
     return TRUE;
 }
 
@@ -63,6 +70,8 @@ extern "C" BOOL WINAPI PeekMessageA(LPMSG message, HWND window,
     (void)filterMin;
     (void)filterMax;
     (void)removal;
+    if (Display != NULL)
+        Display->DrawPending();
     return FALSE;
 }
 
@@ -80,6 +89,15 @@ extern "C" void WINAPI PostQuitMessage(int exitCode)
 {
     (void)exitCode;
 }
+
+namespace user32 {
+
+void SetLongWorkDisplay(const LongWorkDisplay *display)
+{
+    Display = display;
+}
+
+} // namespace user32
 
 namespace headless {
 
