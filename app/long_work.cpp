@@ -41,13 +41,14 @@ static DWORD PercentDone(unsigned long long done, unsigned long long total)
 {
     if (done >= total)
         return 100;
-    // done * 100 must fit: halving both loses nothing that a whole percent
-    // shows, as total stays far above 100.
+    // done * 100 must fit: halving both changes nothing that a whole
+    // percent shows, but for the last bytes, which it may round away.
     while (total > ~0ull / 100) {
         done >>= 1;
         total >>= 1;
     }
-    return (DWORD)(done * 100 / total);
+    DWORD percent = (DWORD)(done * 100 / total);
+    return percent < 100 ? percent : 99;
 }
 
 // "Kestrine by Thessik/OvK - 37 %"

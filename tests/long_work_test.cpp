@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Sizes past 4 GiB whose low 32 bits alone would say otherwise.
         ProgressCase{"four_of_five_gib", 4 * GiB, 5 * GiB, "80"},
         ProgressCase{"a_byte_short_of_six_gib", 6 * GiB - 1, 6 * GiB, "99"},
-        ProgressCase{"past_the_largest_file", 1ull << 63, ~0ull, "50"}),
+        ProgressCase{"past_the_largest_file", 1ull << 63, ~0ull, "50"},
+        ProgressCase{"a_byte_short_past_it", 1ull << 62, (1ull << 62) + 1,
+                     "99"}),
     [](const ::testing::TestParamInfo<ProgressCase> &info) {
         return std::string(info.param.label);
     });

@@ -58,8 +58,8 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam,
                                 LPARAM lParam)
 {
     (void)lParam;
-    // While a file is worked on, the window repaints but takes no command,
-    // and closing it waits for nothing: the work's own outcome comes first.
+    // While a file is worked on, a command or a request to close that still
+    // reaches the window is dropped, as the keys and clicks are.
     if (LongWorkIsRunning() && (message == WM_COMMAND || message == WM_CLOSE))
         return TRUE;
     switch (message) {
