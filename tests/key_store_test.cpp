@@ -4,6 +4,8 @@
 #include "app/texts.h"
 #include "keys/key_mask.h"
 #include "keys/key_store.h"
+#include "keys/random.h"
+#include "options/conf_file.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -24,6 +26,7 @@ protected:
         return status == ERROR_SUCCESS && type == REG_DWORD && size == 4;
     }
 
+    // The store's key, created when missing, with name set when given.
     void StoreValue(const char *name, DWORD value)
     {
         HKEY key = NULL;
@@ -31,9 +34,11 @@ protected:
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0, NULL, 0,
                                   KEY_ALL_ACCESS, NULL, &key, &disposition),
                   ERROR_SUCCESS);
-        RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)&value, 4);
+        if (name != NULL)
+            RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)&value, 4);
         RegCloseKey(key);
     }
+    void CreateStore() { StoreValue(NULL, 0); }
 
     // As if the process started again: a zeroed record, then the load.
     void Restart()
@@ -85,13 +90,69 @@ TEST_F(KeyStoreTest, LaterStartsLoadWithoutAMessage)
     EXPECT_EQ(App.Seed2, 5678u);
 }
 
-TEST_F(KeyStoreTest, StoreWithoutOwnerKeyReadsItAsZero)
+// A store that another first start has not filled yet, or never will.
+struct IncompleteStore {
+    const char *label;
+    bool seeds;
+    bool ownerKey;
+};
+
+class IncompleteStoreTest
+    : public KeyStoreTest,
+      public ::testing::WithParamInterface<IncompleteStore> {
+};
+
+TEST_P(IncompleteStoreTest, NeverTakesAMissingValueAsZero)
+{
+    const IncompleteStore &store = GetParam();
+    CreateStore();
+    if (store.seeds) {
+        StoreValue(Seed1Value, 0);
+        StoreValue(Seed2Value, 0);
+    }
+    if (store.ownerKey)
+        StoreValue(OwnerKeyValue, 0x0123456u);
+
+    LoadKeyState();
+    // Zero seeds would draw 14449 first.
+    EXPECT_NE(NextRandom(), 14449u);
+    if (store.ownerKey) {
+        EXPECT_TRUE(headless::MessageBoxes().empty());
+        EXPECT_EQ(App.MaskedOwnerKey, 0x0123456u ^ KeyMask);
+    } else {
+        auto box = OnlyBox();
+        EXPECT_EQ(box.text, TextKeyNotKept);
+        EXPECT_EQ(box.flags, (UINT)MB_ICONWARNING);
+        EXPECT_EQ(box.owner, (HWND)NULL);
+        EXPECT_NE(App.MaskedOwnerKey, KeyMask);
+        // The key of this run lives in memory only: the close leaves the
+        // store without one rather than with one nobody can find again.
+        std::string before = folder_.Read("config/kestrine/registry.reg");
+        SaveKeyState();
+        EXPECT_EQ(folder_.Read("config/kestrine/registry.reg"), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, IncompleteStoreTest,
+    ::testing::Values(IncompleteStore{"SeedsWithoutOwnerKey", true, false},
+                      IncompleteStore{"OwnerKeyWithoutSeeds", false, true},
+                      IncompleteStore{"NoValues", false, false}),
+    [](const ::testing::TestParamInfo<IncompleteStore> &info) {
+        return std::string(info.param.label);
+    });
+
+TEST_F(KeyStoreTest, KeyLoadedFromAConfFileIsKeptAtClose)
 {
     StoreValue(Seed1Value, 1);
-    StoreValue(Seed2Value, 2);
     LoadKeyState();
-    EXPECT_TRUE(headless::MessageBoxes().empty());
-    EXPECT_EQ(App.MaskedOwnerKey, KeyMask);
+    ASSERT_EQ(BoxTexts(), std::vector<std::string>{TextKeyNotKept});
+    folder_.Write("work/kestrine.conf", std::string("\x04\x03\x02\x01", 4));
+    LoadConfFile(NULL);
+    SaveKeyState();
+    DWORD ownerKey = 0;
+    ASSERT_TRUE(StoredValue(OwnerKeyValue, ownerKey));
+    EXPECT_EQ(ownerKey, 0x01020304u);
 }
 
 TEST_F(KeyStoreTest, SaveWritesThePlainOwnerKey)
@@ -140,19 +201,48 @@ TEST_F(KeyStoreTest, DamagedStoreIsAFirstStartAndIsKeptAside)
     EXPECT_EQ(keptAside, 1);
 }
 
-TEST_F(KeyStoreTest, UnwritableStoreMakesEveryStartAFirstStart)
-{
-    // A plain file where the registry's folder should be: it can be neither
-    // created nor written, whatever rights the test runs with.
-    folder_.Write("config/kestrine", "not a folder");
+// Ways the store cannot be opened, whatever rights the test runs with.
+struct UnusableStore {
+    const char *label;
+    void (*make)(const TempFolder &folder);
+};
 
+class UnusableStoreTest : public KeyStoreTest,
+                          public ::testing::WithParamInterface<UnusableStore> {
+};
+
+TEST_P(UnusableStoreTest, SaysTheKeyCannotBeKept)
+{
+    GetParam().make(folder_);
     for (int start = 0; start < 2; ++start) {
         Restart();
-        ASSERT_EQ(BoxTexts(), std::vector<std::string>{TextFirstStart});
-        // Nothing could be read back, so the generator goes on from its
-        // state after the owner key's draw.
+        auto box = OnlyBox();
+        EXPECT_EQ(box.text, TextKeyNotKept);
+        EXPECT_EQ(box.flags, (UINT)MB_ICONWARNING);
+        // The key is drawn from the clock, and the generator goes on from
+        // its state after that draw.
         EXPECT_EQ(App.Seed1, App.MaskedOwnerKey ^ KeyMask);
+        EXPECT_GT(App.Seed1, 14449u);
+        SaveKeyState();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, UnusableStoreTest,
+    ::testing::Values(
+        UnusableStore{"FileWhereTheFolderShouldBe",
+                      [](const TempFolder &folder) {
+                          folder.Write("config/kestrine", "not a folder");
+                      }},
+        UnusableStore{"FolderWhereTheFileShouldBe",
+                      [](const TempFolder &folder) {
+                          mkdir(folder.Path("config/kestrine").c_str(), 0700);
+                          mkdir(folder.Path("config/kestrine/registry.reg")
+                                    .c_str(),
+                                0700);
+                      }}),
+    [](const ::testing::TestParamInfo<UnusableStore> &info) {
+        return std::string(info.param.label);
+    });
 
 } // namespace

@@ -89,7 +89,7 @@ const AskingCommand AskingCommands[] = {
     {"SetAssociation", IDC_OPTIONS_SET_ASSOCIATION, TextAskSetAssociation,
      TextAssociationSet, [] {}, AssociationState, "set"},
     {"RemoveAssociation", IDC_OPTIONS_REMOVE_ASSOCIATION,
-     TextAskRemoveAssociation, TextAssociationRemoved, SetAssociation,
+     TextAskRemoveAssociation, TextAssociationRemoved, [] { SetAssociation(); },
      AssociationState, "absent"},
 };
 
