@@ -20,6 +20,17 @@ struct FilePair {
     DWORD OutputLengthHigh;
 };
 
+// Where this run's owner key came from. A close writes back only a key that
+// belongs in the key store: one found there or written there by this run's
+// first start, or one loaded from a conf file; never one that lives in
+// memory only because the store could not keep it, nor none at all.
+enum OwnerKeyOrigin {
+    OwnerKeyNone = 0,
+    OwnerKeyFromStore,
+    OwnerKeyInMemoryOnly,
+    OwnerKeyFromConfFile,
+};
+
 // Long work on a file, and what it changed that must be put back when it
 // ends: the owner's caption, the cursor, and a quit request it held back.
 struct LongWorkState {
@@ -59,6 +70,7 @@ struct AppState {
     char IconPathText[MAX_PATH];
     char OpenCommandText[MAX_PATH];
     SYSTEMTIME LocalTime;
+    DWORD OwnerKeySource; // an OwnerKeyOrigin
     LongWorkState LongWork;
 };
 
