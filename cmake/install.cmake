@@ -64,7 +64,8 @@ install(CODE [=[
       find_program(kestrine_tool ${tool} NO_CACHE)
       if(kestrine_tool)
         list(REMOVE_AT step 0)
-        message(STATUS "Refreshing: ${tool} ${step}")
+        list(JOIN step " " shown)
+        message(STATUS "Refreshing: ${tool} ${shown}")
         execute_process(COMMAND ${kestrine_tool} ${step} RESULT_VARIABLE result)
         if(NOT result EQUAL 0)
           message(WARNING "${tool} failed (${result}); the files are installed")
@@ -74,3 +75,8 @@ install(CODE [=[
     endforeach()
   endif()
 ]=])
+
+# The install itself, checked into a temporary prefix.
+add_test(NAME desktop_install
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/desktop/check_install.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(desktop_install PROPERTIES TIMEOUT 120)
