@@ -7,16 +7,8 @@ set -euo pipefail
 program=${1:?usage: run-linux.sh PROGRAM [FILE]}
 file=${2:-}
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  cat >&2 <<'TEXT'
-kestrine: there is no display to show the program on (neither DISPLAY nor
-WAYLAND_DISPLAY is set).
-  On a desktop, run make run from a terminal of that desktop.
-  Over ssh, connect with X forwarding (ssh -X) so that DISPLAY is set.
-  Without any display, give it a virtual one:  xvfb-run -a make run
-TEXT
-  exit 1
-fi
+. "$(dirname "$0")/need-display.sh"
+require_display "make run" DISPLAY WAYLAND_DISPLAY
 [ -x "$program" ] || { echo "kestrine: no program at $program (make linux builds it)" >&2; exit 1; }
 
 args=()
