@@ -126,6 +126,24 @@ TEST_F(ShellAssociationTest, RemoveTakesEverythingAwayAgain)
     EXPECT_EQ(OpenCommandValue(), "<no key>");
 }
 
+// make install into ~/.local puts its own entry and type in the same
+// folders: the association's files are others, and removing it leaves those.
+TEST_F(ShellAssociationTest, RemoveLeavesAnInstalledEntryAndType)
+{
+    mkdir(registry_->DataHome().c_str(), 0700);
+    mkdir(Data("applications").c_str(), 0700);
+    mkdir(Data("mime").c_str(), 0700);
+    mkdir(Data("mime/packages").c_str(), 0700);
+    folder_.Write("config/data-home/applications/kestrine.desktop", "installed entry");
+    folder_.Write("config/data-home/mime/packages/kestrine.xml", "installed type");
+
+    SetAssociation();
+    RemoveAssociation();
+    EXPECT_TRUE(DesktopFilesGone());
+    EXPECT_EQ(folder_.Read("config/data-home/applications/kestrine.desktop"), "installed entry");
+    EXPECT_EQ(folder_.Read("config/data-home/mime/packages/kestrine.xml"), "installed type");
+}
+
 TEST_F(ShellAssociationTest, TheUsersOtherMimeAppsLinesStayByteForByte)
 {
     folder_.Write("config/mimeapps.list", UserMimeApps);
