@@ -249,24 +249,35 @@ TEST(ShellExecText, QuotesAndEscapesAsTheEntryRulesAsk)
     EXPECT_FALSE(shell::ExecProgramText("/tmp/new\nline/k", &text));
 }
 
-// The whole entry, written for a path that needs quoting and escapes,
-// still passes the desktop's own validator.
-TEST_F(ShellAssociationTest, AnEntryForAPathWithBlanksAndDollarsIsValid)
+// The entry, written for a program whose path needs quoting and escapes,
+// passes the desktop's own validator, and GIO, reading its Exec back,
+// starts exactly that program with exactly the file opened.
+TEST_F(ShellAssociationTest, AnEntryForAPathWithBlanksAndDollarsStartsThatProgram)
 {
+    // No % here: GIO looks for the program before it reads %% back as %.
+    const std::string tools = "My $Tools `x` back\\slash it's";
+    ASSERT_EQ(mkdir(folder_.Path(tools).c_str(), 0700), 0);
+    const std::string program = folder_.Path(tools + "/kestrine");
+    folder_.Write(tools + "/kestrine", "#!/bin/sh\nprintf '%s' \"$*\" > \"$0.opened\"\n");
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+
     SetAssociation();
     HKEY key = NULL;
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, XorFileOpenCommandKey, 0,
                             KEY_ALL_ACCESS, &key),
               ERROR_SUCCESS);
-    ASSERT_EQ(RegSetValueA(key, NULL, REG_SZ,
-                           "\"/opt/My $Tools/it's 100%/kestrine\" \"%1\"", 0),
-              ERROR_SUCCESS);
+    std::string command = "\"" + program + "\" \"%1\"";
+    ASSERT_EQ(RegSetValueA(key, NULL, REG_SZ, command.c_str(), 0), ERROR_SUCCESS);
     RegCloseKey(key);
-    std::string entry = folder_.Read("config/data-home/applications/kestrine-xorfile.desktop");
-    EXPECT_NE(entry.find("\nExec=\"/opt/My \\\\$Tools/it's 100%%/kestrine\" %f\n"),
-              std::string::npos)
-        << entry;
     EXPECT_EQ(system(("desktop-file-validate " + Quoted(EntryFile())).c_str()), 0);
+
+    folder_.Write("a file.xor", "x");
+    Output("gio launch " + Quoted(EntryFile()) + " " + Quoted(folder_.Path("a file.xor")));
+    for (int tries = 0; tries < 100 && !folder_.Exists(tools + "/kestrine.opened"); ++tries)
+        usleep(50 * 1000);
+    ASSERT_TRUE(folder_.Exists(tools + "/kestrine.opened"))
+        << folder_.Read("config/data-home/applications/kestrine-xorfile.desktop");
+    EXPECT_EQ(folder_.Read(tools + "/kestrine.opened"), folder_.Path("a file.xor"));
 }
 
 struct MimeAppsCase {
