@@ -166,16 +166,25 @@ extern "C" void WINAPI SetLastError(DWORD code)
     lastError = code;
 }
 
-// Search handles are closed with FindClose only, as on Windows.
+// Search handles are closed with FindClose only, as on Windows. A file's
+// writes behind are finished first.
 extern "C" BOOL WINAPI CloseHandle(HANDLE object)
 {
     TableGuard guard;
     int index = IndexOf(object, FileObject);
-    if (index < 0)
+    DWORD error = ERROR_SUCCESS;
+    if (index >= 0)
+        error = FinishWritesBehind(index);
+    else
         index = IndexOf(object, MappingObject);
     if (index < 0)
         return FALSE;
     ObjectAt(index).handleOpen = false;
     Release(index);
+    // Closed all the same: the error is what a write behind met.
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
     return TRUE;
 }

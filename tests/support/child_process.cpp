@@ -30,6 +30,36 @@ std::string DescribeStatus(int status)
     return "exited with " + std::to_string(WEXITSTATUS(status));
 }
 
+ChildReport RunInChild(const std::function<std::string()> &body)
+{
+    ChildReport report = {false, ""};
+    int said[2];
+    if (pipe(said) != 0) {
+        report.failure = "no pipe to the child";
+        return report;
+    }
+    int status = StatusOfChild([&]() {
+        close(said[0]);
+        std::string text = body();
+        if (!text.empty() &&
+            write(said[1], text.data(), text.size()) != (ssize_t)text.size())
+            return 2;
+        return text.empty() ? 0 : 1;
+    });
+    close(said[1]);
+    std::string text;
+    char piece[256];
+    ssize_t count;
+    while ((count = read(said[0], piece, sizeof piece)) > 0)
+        text.append(piece, (size_t)count);
+    close(said[0]);
+    report.skipped = text == ChildSkipsText;
+    if (report.skipped || ChildExitedWith(status, 0))
+        return report;
+    report.failure = text.empty() ? DescribeStatus(status) : text;
+    return report;
+}
+
 static bool WriteWhole(const char *path, const std::string &text)
 {
     int descriptor = open(path, O_WRONLY);
