@@ -175,6 +175,34 @@ TEST_F(MappingTest, ViewsMayStartOnSixtyFourKilobyteBoundaries)
     CloseHandle(file);
 }
 
+// A window of a file larger than 4 GiB, placed by both halves of its offset.
+TEST_F(MappingTest, ViewsReachPastFourGibibytes)
+{
+    const unsigned long long length = (5ull << 30) + 10;
+    std::string path = folder_.Path("sparse");
+    folder_.Write("sparse", "");
+    ASSERT_EQ(truncate(path.c_str(), (off_t)length), 0);
+    int descriptor = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(pwrite(descriptor, "past", 4, (off_t)((4ull << 30) + 65536 + 5)),
+              4);
+    close(descriptor);
+
+    HANDLE file = OpenInput(path);
+    HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+    ASSERT_NE(mapping, (HANDLE)NULL);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    EXPECT_EQ(system.dwAllocationGranularity, 65536u);
+    const char *view = (const char *)MapViewOfFile(mapping, FILE_MAP_READ, 1,
+                                                   65536, 4096);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view + 5, 4), "past");
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    CloseHandle(mapping);
+    CloseHandle(file);
+}
+
 // --- what a mapping keeps -------------------------------------------------
 
 TEST_F(MappingTest, EndOfFileIsRefusedWhileTheFileIsMapped)
