@@ -195,12 +195,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
 extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
                                 LPDWORD read, LPOVERLAPPED overlapped)
 {
-    if (read != NULL)
-        *read = 0;
-    if (overlapped != NULL || (buffer == NULL && toRead > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!TransferAllowed(buffer, toRead, read, overlapped))
         return FALSE;
-    }
     TableGuard guard;
     FinishAllWritesBehind();
     int index = IndexOf(file, FileObject);

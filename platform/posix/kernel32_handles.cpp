@@ -96,6 +96,18 @@ bool FileHasMapping(dev_t device, ino_t inode)
     return false;
 }
 
+bool TransferAllowed(LPCVOID buffer, DWORD count, LPDWORD done,
+                     LPOVERLAPPED overlapped)
+{
+    if (done != NULL)
+        *done = 0;
+    if (overlapped != NULL || (buffer == NULL && count > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
 DWORD ErrorFromErrno(int error)
 {
     switch (error) {

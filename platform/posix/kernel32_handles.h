@@ -68,6 +68,11 @@ int IndexOf(HANDLE handle, ObjectKind kind);
 // along with the references the object held on others.
 void Release(int index);
 
+// The checks ReadFile and WriteFile make first: clears *done, and refuses
+// an overlapped call or a missing buffer, with the last error set.
+bool TransferAllowed(LPCVOID buffer, DWORD count, LPDWORD done,
+                     LPOVERLAPPED overlapped);
+
 // The Win32 error that best describes an errno value.
 DWORD ErrorFromErrno(int error);
 void SetLastErrorFromErrno(int error);

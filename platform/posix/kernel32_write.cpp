@@ -125,10 +125,17 @@ void AfterForkInParent()
     pthread_mutex_unlock(&writeLock);
 }
 
+// The child's copies of the lock and the conditions still count the
+// parent's helpers among their waiters, which would swallow wake-ups: they
+// are made anew.
 void AfterForkInChild()
 {
     helpersStarted = false;
-    pthread_mutex_unlock(&writeLock);
+    pthread_mutex_t freshLock = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t freshCondition = PTHREAD_COND_INITIALIZER;
+    writeLock = freshLock;
+    slabQueued = freshCondition;
+    slabDone = freshCondition;
 }
 
 // Under writeLock. False when there is no memory or no thread for them:
@@ -313,12 +320,8 @@ void FinishAllWritesBehind()
 extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite,
                                  LPDWORD written, LPOVERLAPPED overlapped)
 {
-    if (written != NULL)
-        *written = 0;
-    if (overlapped != NULL || (buffer == NULL && toWrite > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!TransferAllowed(buffer, toWrite, written, overlapped))
         return FALSE;
-    }
     TableGuard guard;
     int index = IndexOf(file, FileObject);
     if (index < 0)

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -30,6 +31,8 @@ std::string DescribeStatus(int status)
     return "exited with " + std::to_string(WEXITSTATUS(status));
 }
 
+static const unsigned ChildSeconds = 60;
+
 ChildReport RunInChild(const std::function<std::string()> &body)
 {
     ChildReport report = {false, ""};
@@ -40,6 +43,8 @@ ChildReport RunInChild(const std::function<std::string()> &body)
     }
     int status = StatusOfChild([&]() {
         close(said[0]);
+        // A child that hangs ends, and says so, instead of the test.
+        alarm(ChildSeconds);
         std::string text = body();
         if (!text.empty() &&
             write(said[1], text.data(), text.size()) != (ssize_t)text.size())
@@ -56,6 +61,8 @@ ChildReport RunInChild(const std::function<std::string()> &body)
     report.skipped = text == ChildSkipsText;
     if (report.skipped || ChildExitedWith(status, 0))
         return report;
+    if (text.empty() && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        text = "did not end within " + std::to_string(ChildSeconds) + " s";
     report.failure = text.empty() ? DescribeStatus(status) : text;
     return report;
 }
