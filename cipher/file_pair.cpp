@@ -110,10 +110,13 @@ static bool ReleaseAll(bool placeOutput)
     CloseIfOpen(files.InputFile);
     clean = CloseChecked(files.PartFile) && clean;
     CloseIfOpen(files.HeldOutputFile);
+    // Not written through to the disk first: that would make every
+    // operation as slow as the disk, and the input, which the operation
+    // never changes, still holds everything a crash could take from the
+    // output.
     bool placed = placeOutput && clean &&
                   MoveFileExA(files.PartFileName, files.OutputName,
-                              MOVEFILE_REPLACE_EXISTING |
-                                  MOVEFILE_WRITE_THROUGH);
+                              MOVEFILE_REPLACE_EXISTING);
     if (!placed && files.PartFileName[0] != '\0')
         DeleteFileA(files.PartFileName);
     files.PartFileName[0] = '\0';
