@@ -2,12 +2,16 @@
 // the caption once the work has run for about a second, the plain caption
 // and the old cursor back at the end, and no command taken meanwhile.
 
+#include <stdlib.h>
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
 #include "app/long_work.h"
 #include "app/texts.h"
 #include "resources/resource_ids.h"
+#include "support/child_process.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -212,9 +216,92 @@ TEST_F(LongWorkTest, MainWindowTakesNoCommandDuringTheWork)
         EndLongWork();
         headless::Press(window, IDC_MAIN_CIPHER);
     });
-    EXPECT_EQ(BoxesOf(main_),
-              std::vector<std::string>{TextCiphered});
+    EXPECT_EQ(BoxesOf(main_), std::vector<std::string>{TextCiphered});
     EXPECT_EQ(headless::Dialogs().size(), 1u); // no Options window
+}
+
+// --- Through the main window's own commands ------------------------------
+
+// Ciphers a file of ten windows as a person would, "Cipher !" pressed, with
+// a clock that runs on by clockStep at each look.
+class WorkThroughWindowTest : public LongWorkTest {
+protected:
+    static const DWORD WindowBytes = 64 * 1024;
+    static const int Windows = 10;
+
+    void SetUp() override
+    {
+        LongWorkTest::SetUp();
+        folder_.Write("work/large.bin", CountingBytes(Windows * WindowBytes));
+    }
+
+    void CipherThroughTheWindow(DWORD clockStep)
+    {
+        App.Files.WindowBytes = WindowBytes;
+        App.Files.BufferBytes = 4096;
+        arrow_ = LoadCursorA(NULL, IDC_ARROW);
+        RunMainWindow([&](HWND window) {
+            SetCursor(arrow_);
+            headless::SetTickCount(0, clockStep);
+            headless::Type(window, IDC_MAIN_FILENAME, "large.bin");
+            headless::Press(window, IDC_MAIN_CIPHER);
+            cursorAfter_ = headless::CurrentCursor();
+        });
+    }
+
+    // The percentages shown, in turn; fails on any other caption but the
+    // plain one, which must come last.
+    std::vector<int> PercentagesShown() const
+    {
+        std::vector<std::string> captions = CaptionsOfMain();
+        EXPECT_FALSE(captions.empty());
+        if (captions.empty())
+            return {};
+        EXPECT_EQ(captions.back(), AppCaption);
+        const std::string prefix = AppCaption " - ";
+        std::vector<int> percents;
+        for (size_t i = 0; i + 1 < captions.size(); ++i) {
+            const std::string &caption = captions[i];
+            EXPECT_EQ(caption.compare(0, prefix.size(), prefix), 0) << caption;
+            percents.push_back(atoi(caption.c_str() + prefix.size()));
+            std::string number = std::to_string(percents.back());
+            EXPECT_EQ(caption, WithPercent(number.c_str()));
+        }
+        return percents;
+    }
+
+    HCURSOR arrow_ = NULL;
+    HCURSOR cursorAfter_ = NULL;
+};
+
+TEST_F(WorkThroughWindowTest, CaptionRisesToAHundredThenComesBackPlain)
+{
+    // 0.3 s a window: the caption first shows once four have been done.
+    CipherThroughTheWindow(300);
+    EXPECT_EQ(PercentagesShown(),
+              (std::vector<int>{40, 50, 60, 70, 80, 90, 100}));
+    EXPECT_EQ(BoxesOf(main_), std::vector<std::string>{TextCiphered});
+    EXPECT_EQ(cursorAfter_, arrow_);
+    EXPECT_EQ(folder_.Size("work/large.bin.xor"), Windows * WindowBytes + 8);
+}
+
+TEST_F(WorkThroughWindowTest, FailureMidwayBringsThePlainCaptionBack)
+{
+    ChildReport child = RunInChild([&]() -> std::string {
+        // The output may not grow past four windows.
+        struct rlimit limit = {4 * WindowBytes, 4 * WindowBytes};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CipherThroughTheWindow(2000);
+        std::vector<int> percents = PercentagesShown();
+        if (percents.empty() || percents.back() >= 100)
+            return "the work did not fail midway";
+        if (BoxesOf(main_) != std::vector<std::string>{TextNotMapped})
+            return "the outcome was not the failure";
+        if (cursorAfter_ != arrow_)
+            return "the cursor did not come back";
+        return ::testing::Test::HasFailure() ? "see above" : "";
+    });
+    EXPECT_EQ(child.failure, "");
 }
 
 } // namespace
