@@ -70,6 +70,19 @@ until [ "$(percent_lines | wc -l)" -gt "$seenBefore" ]; do
     sleep 0.05
 done
 
+# The box can be found before its icon is drawn while the system is still
+# busy with the large output; on a busy machine the rest of the work may
+# also take longer than a window takes to open.
+box_drawn()
+{
+    message_box && lines_where control "top=$Found" | grep $'\ticon=' |
+        grep -qv $'\ticon=unknown'
+}
+deadline=$((SECONDS + 100))
+until refresh && box_drawn; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "waited 100s for the outcome"
+    sleep 0.5
+done
 acknowledge "The file has been successfully ciphered !" information
 output=$plain.xor
 made=$(stat -c '%i %Y %s' "$output") || fail "no output after the outcome"
