@@ -10,6 +10,8 @@
 
 #include "app/long_work.h"
 #include "app/texts.h"
+#include "platform/posix/kernel32_clock.h"
+#include "platform/posix/user32_long_work.h"
 #include "resources/resource_ids.h"
 #include "support/child_process.h"
 #include "support/window_fixture.h"
@@ -20,11 +22,23 @@ const unsigned long long GiB = 1ull << 30;
 
 class LongWorkTest : public WindowTest {
 protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        user32::ForgetLongWork();
+    }
+
+    void TearDown() override
+    {
+        kernel32::UseSystemTickCount();
+        WindowTest::TearDown();
+    }
+
     // The captions the main window was given, oldest first.
     std::vector<std::string> CaptionsOfMain() const
     {
         std::vector<std::string> captions;
-        for (const auto &record : headless::CaptionsSet()) {
+        for (const auto &record : user32::CaptionsSet()) {
             EXPECT_EQ(record.window, main_);
             captions.push_back(record.caption);
         }
@@ -57,9 +71,9 @@ TEST_P(ProgressCaptionTest, CaptionShowsTheWholePercentDone)
 {
     const ProgressCase &c = GetParam();
     RunMainWindow([&](HWND window) {
-        headless::SetTickCount(10000);
+        kernel32::DriveTickCount(10000, 0);
         BeginLongWork(window);
-        headless::SetTickCount(11000);
+        kernel32::DriveTickCount(11000, 0);
         ShowLongWorkProgress(c.done, c.total);
         EXPECT_EQ(headless::Caption(window), WithPercent(c.shown));
         EndLongWork();
@@ -97,12 +111,12 @@ TEST_P(ProgressDelayTest, CaptionStaysPlainForTheFirstSecond)
 {
     const DWORD start = GetParam().startTick;
     RunMainWindow([&](HWND window) {
-        headless::SetTickCount(start);
+        kernel32::DriveTickCount(start, 0);
         BeginLongWork(window);
-        headless::SetTickCount(start + 999);
+        kernel32::DriveTickCount(start + 999, 0);
         ShowLongWorkProgress(100, 1000);
         EXPECT_EQ(headless::Caption(window), AppCaption);
-        headless::SetTickCount(start + 1000);
+        kernel32::DriveTickCount(start + 1000, 0);
         ShowLongWorkProgress(200, 1000);
         EXPECT_EQ(headless::Caption(window), WithPercent("20"));
         EndLongWork();
@@ -121,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LongWorkTest, ShortWorkNeverTouchesTheCaption)
 {
     RunMainWindow([](HWND window) {
-        headless::SetTickCount(700);
+        kernel32::DriveTickCount(700, 0);
         BeginLongWork(window);
         ShowLongWorkProgress(500, 1000);
         ShowLongWorkProgress(1000, 1000);
@@ -133,9 +147,9 @@ TEST_F(LongWorkTest, ShortWorkNeverTouchesTheCaption)
 TEST_F(LongWorkTest, CaptionChangesOnlyWhenThePercentDoes)
 {
     RunMainWindow([](HWND window) {
-        headless::SetTickCount(0);
+        kernel32::DriveTickCount(0, 0);
         BeginLongWork(window);
-        headless::SetTickCount(2000);
+        kernel32::DriveTickCount(2000, 0);
         for (unsigned long long done : {370, 371, 379, 380, 380, 1000})
             ShowLongWorkProgress(done, 1000);
         EndLongWork();
@@ -155,16 +169,16 @@ TEST_F(LongWorkTest, EndMidwayGivesEverythingBack)
     ASSERT_NE(arrow, wait);
     RunMainWindow([&](HWND window) {
         SetCursor(arrow);
-        headless::SetTickCount(0, 400); // each look at the clock: 0.4 s on
+        kernel32::DriveTickCount(0, 400); // each look at the clock: 0.4 s on
         BeginLongWork(window);
-        EXPECT_EQ(headless::CurrentCursor(), wait);
+        EXPECT_EQ(user32::CurrentCursor(), wait);
         for (unsigned long long done = 0; done <= 6 * GiB; done += GiB)
             ShowLongWorkProgress(done, 15 * GiB);
         EXPECT_EQ(headless::Caption(window), WithPercent("40"));
-        EXPECT_EQ(headless::CurrentCursor(), wait);
+        EXPECT_EQ(user32::CurrentCursor(), wait);
         EndLongWork();
         EXPECT_EQ(headless::Caption(window), AppCaption);
-        EXPECT_EQ(headless::CurrentCursor(), arrow);
+        EXPECT_EQ(user32::CurrentCursor(), arrow);
     });
 }
 
@@ -172,13 +186,13 @@ TEST_F(LongWorkTest, WorkWithoutOwnerShowsOnlyTheCursor)
 {
     HCURSOR arrow = LoadCursorA(NULL, IDC_ARROW);
     SetCursor(arrow);
-    headless::SetTickCount(0, 5000);
+    kernel32::DriveTickCount(0, 5000);
     BeginLongWork(NULL);
-    EXPECT_EQ(headless::CurrentCursor(), LoadCursorA(NULL, IDC_WAIT));
+    EXPECT_EQ(user32::CurrentCursor(), LoadCursorA(NULL, IDC_WAIT));
     ShowLongWorkProgress(1, 2);
     EndLongWork();
-    EXPECT_EQ(headless::CurrentCursor(), arrow);
-    EXPECT_TRUE(headless::CaptionsSet().empty());
+    EXPECT_EQ(user32::CurrentCursor(), arrow);
+    EXPECT_TRUE(user32::CaptionsSet().empty());
 }
 
 // A failure before the work began may still end it: nothing it did not
@@ -188,10 +202,10 @@ TEST_F(LongWorkTest, EndWithoutBeginChangesNothing)
     HCURSOR arrow = LoadCursorA(NULL, IDC_ARROW);
     RunMainWindow([&](HWND window) {
         SetCursor(arrow);
-        headless::SetTickCount(0, 5000);
+        kernel32::DriveTickCount(0, 5000);
         ShowLongWorkProgress(1, 2);
         EndLongWork();
-        EXPECT_EQ(headless::CurrentCursor(), arrow);
+        EXPECT_EQ(user32::CurrentCursor(), arrow);
         EXPECT_EQ(headless::Caption(window), AppCaption);
     });
     EXPECT_TRUE(CaptionsOfMain().empty());
@@ -242,10 +256,10 @@ protected:
         arrow_ = LoadCursorA(NULL, IDC_ARROW);
         RunMainWindow([&](HWND window) {
             SetCursor(arrow_);
-            headless::SetTickCount(0, clockStep);
+            kernel32::DriveTickCount(0, clockStep);
             headless::Type(window, IDC_MAIN_FILENAME, "large.bin");
             headless::Press(window, IDC_MAIN_CIPHER);
-            cursorAfter_ = headless::CurrentCursor();
+            cursorAfter_ = user32::CurrentCursor();
         });
     }
 

@@ -105,23 +105,6 @@ struct FileDialogRecord {
 // Every chooser asked for since the last Reset, oldest first.
 const std::vector<FileDialogRecord> &FileDialogs();
 
-// --- Long work: captions, the cursor and the clock ----------------------
-
-struct CaptionRecord {
-    HWND window;
-    std::string caption;
-};
-
-// Every SetWindowTextA on a live window since the last Reset, oldest first.
-const std::vector<CaptionRecord> &CaptionsSet();
-
-// The cursor last given to SetCursor; NULL before any.
-HCURSOR CurrentCursor();
-
-// GetTickCount answers tick until Reset, instead of the system's clock,
-// and then step milliseconds later at each further call.
-void SetTickCount(DWORD tick, DWORD step = 0);
-
 // --- All of it -----------------------------------------------------------
 
 // Forgets every record, queued answer, script and fault.

@@ -4,9 +4,8 @@
 #include <string.h>
 #include <time.h>
 
-#include "headless.h"
+#include "kernel32_clock.h"
 #include "kernel32_handles.h"
-#include "user32_reset.h"
 
 namespace {
 
@@ -120,24 +119,20 @@ extern "C" DWORD WINAPI GetTickCount(void)
     return (DWORD)milliseconds;
 }
 
-namespace headless {
+namespace kernel32 {
 
-void SetTickCount(DWORD tick, DWORD step)
+void DriveTickCount(DWORD tick, DWORD step)
 {
     TickIsDriven = true;
     DrivenTick = tick;
     DrivenStep = step;
 }
 
-} // namespace headless
-
-namespace headless_parts {
-
-void ResetTickCount()
+void UseSystemTickCount()
 {
     TickIsDriven = false;
     DrivenTick = 0;
     DrivenStep = 0;
 }
 
-} // namespace headless_parts
+} // namespace kernel32

@@ -8,8 +8,6 @@ void Reset()
     headless_parts::ResetMessageBoxes();
     headless_parts::ResetDialogs();
     headless_parts::ResetFileDialogs();
-    headless_parts::ResetLongWork();
-    headless_parts::ResetTickCount();
 }
 
 } // namespace headless

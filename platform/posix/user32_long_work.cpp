@@ -7,22 +7,21 @@
 
 #include "user32_long_work.h"
 
-#include "headless.h"
-#include "user32_reset.h"
 #include "user32_windows.h"
 
 namespace {
 
-// A system cursor's handle carries its number, as the icons' handles do.
-const uintptr_t CursorHandleBase = 0x1C0C0000u;
+const WORD ArrowCursorNumber = 32512; // IDC_ARROW
+const WORD WaitCursorNumber = 32514;  // IDC_WAIT
 
-const WORD SystemCursors[] = {
-    32512, // IDC_ARROW
-    32514, // IDC_WAIT
-};
+// A system cursor's handle carries its number, as the icons' handles do.
+HCURSOR CursorHandle(WORD number)
+{
+    return (HCURSOR)((uintptr_t)0x1C0C0000u | number);
+}
 
 HCURSOR CursorShown = NULL;
-std::vector<headless::CaptionRecord> Captions;
+std::vector<user32::CaptionRecord> Captions;
 const user32::LongWorkDisplay *Display = NULL;
 
 } // namespace
@@ -31,12 +30,10 @@ extern "C" HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
 {
     // The program has no cursors of its own: only the system's are known.
     uintptr_t number = (uintptr_t)name;
-    if (instance != NULL)
+    if (instance != NULL ||
+        (number != ArrowCursorNumber && number != WaitCursorNumber))
         return NULL;
-    for (WORD cursor : SystemCursors)
-        if (number == cursor)
-            return (HCURSOR)(CursorHandleBase | number);
-    return NULL;
+    return CursorHandle((WORD)number);
 }
 
 extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor)
@@ -44,7 +41,7 @@ extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor)
     HCURSOR previous = CursorShown;
     CursorShown = cursor;
     if (Display != NULL && cursor != previous)
-        Display->ShowCursor(cursor);
+        Display->ShowWaitCursor(cursor == CursorHandle(WaitCursorNumber));
     return previous;
 }
 
@@ -55,9 +52,9 @@ extern "C" BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
         return FALSE;
     }
     window->caption = text != NULL ? text : "";
-    Captions.push_back(headless::CaptionRecord{window, window->caption});
+    Captions.push_back(user32::CaptionRecord{window, window->caption});
     if (Display != NULL)
-        Display->ShowCaption(window);
+        Display->CaptionChanged(window);
     return TRUE;
 }
 
@@ -97,10 +94,6 @@ void SetLongWorkDisplay(const LongWorkDisplay *display)
     Display = display;
 }
 
-} // namespace user32
-
-namespace headless {
-
 const std::vector<CaptionRecord> &CaptionsSet()
 {
     return Captions;
@@ -111,14 +104,10 @@ HCURSOR CurrentCursor()
     return CursorShown;
 }
 
-} // namespace headless
-
-namespace headless_parts {
-
-void ResetLongWork()
+void ForgetLongWork()
 {
     CursorShown = NULL;
     Captions.clear();
 }
 
-} // namespace headless_parts
+} // namespace user32

@@ -1,20 +1,39 @@
-// The part of a display in long work. Headless, the windows need nothing
-// beyond their records; a display that draws them shows a new caption or
+// The stand-in's side of long work: what a display does for it, and what
+// the tests see of it. Headless, the windows need nothing beyond their
+// records; a display that draws them shows a new caption or the wait
 // cursor, and draws what is pending whenever the work lets the windows
 // repaint, taking no input meanwhile.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "win32_posix.h"
 
 namespace user32 {
 
 struct LongWorkDisplay {
-    void (*ShowCaption)(HWND window); // once window->caption has changed
-    void (*ShowCursor)(HCURSOR cursor);
+    void (*CaptionChanged)(HWND window); // window->caption is the new one
+    void (*ShowWaitCursor)(bool waiting);
     void (*DrawPending)();
 };
 
 // The display's part from now on; NULL, as at the start, runs headless.
 void SetLongWorkDisplay(const LongWorkDisplay *display);
+
+struct CaptionRecord {
+    HWND window;
+    std::string caption;
+};
+
+// Every SetWindowTextA on a live window since the last ForgetLongWork,
+// oldest first.
+const std::vector<CaptionRecord> &CaptionsSet();
+
+// The cursor last given to SetCursor; NULL before any.
+HCURSOR CurrentCursor();
+
+// Forgets the captions set and the cursor.
+void ForgetLongWork();
 
 } // namespace user32

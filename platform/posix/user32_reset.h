@@ -7,7 +7,5 @@ namespace headless_parts {
 void ResetMessageBoxes();
 void ResetDialogs();
 void ResetFileDialogs();
-void ResetLongWork();
-void ResetTickCount();
 
 } // namespace headless_parts
