@@ -1,0 +1,28 @@
+#include "gtk_display.h"
+
+#include <stdio.h>
+
+#include "gtk_parts.h"
+
+namespace {
+
+void WriteFault(const std::string &fault)
+{
+    fprintf(stderr, "kestrine: %s\n", fault.c_str());
+}
+
+const Presentation display = {
+    gtk_parts::RunDialog,  gtk_parts::DestroyWindow,
+    gtk_parts::WindowChanged, gtk_parts::MessageBox,
+    gtk_parts::ChooseFile, WriteFault,
+};
+
+} // namespace
+
+bool StartGtkDisplay(int *argc, char ***argv)
+{
+    if (!gtk_init_check(argc, argv))
+        return false;
+    SetPresentation(&display);
+    return true;
+}
