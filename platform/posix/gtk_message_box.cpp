@@ -76,6 +76,10 @@ int gtk_parts::MessageBox(HWND owner, const char *text, const char *caption,
         GTK_BUTTONS_NONE, "%s", Showable(text).c_str());
     GtkWindow *window = GTK_WINDOW(box);
     gtk_window_set_title(window, Showable(caption).c_str());
+    // A screen reader names the box by its caption, as the title bar does;
+    // the icon says what kind of box it is.
+    atk_object_set_name(gtk_widget_get_accessible(box),
+                        Showable(caption).c_str());
     if (parent == NULL)
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     if (kind.iconName != NULL) {
