@@ -81,24 +81,39 @@ control_field() {
     '$1 == role { print $field; exit }'
 }
 
+# The text of the newest box, empty when none is open.
+box_text() {
+  has_window alert "$Main" || return 0
+  "${READER[@]}" show "$Main" |
+    awk -F'|' '$1 == "label" && $3 != "" { print $3; exit }'
+}
+
 # expect_box TEXT ICON: the newest window is a box with that text and icon;
 # it stays open.
 expect_box() {
   wait_window alert "$Main"
-  local shown
-  shown=$("${READER[@]}" show "$Main")
   local text icon
-  text=$(echo "$shown" | awk -F'|' '$1 == "label" && $3 != "" { print $3; exit }')
-  icon=$(echo "$shown" | awk -F'|' '$1 == "icon" { print $2; exit }')
+  text=$(box_text)
+  icon=$("${READER[@]}" show "$Main" |
+    awk -F'|' '$1 == "icon" { print $2; exit }')
   [ "$text" = "$1" ] || fail "box says \"$text\", not \"$1\""
   [ "$icon" = "$2" ] || fail "box shows the icon \"$icon\", not \"$2\""
+}
+
+# The box saying TEXT closes; another box may open after it.
+wait_box_gone() {
+  for _ in $(seq 150); do
+    [ "$(box_text)" != "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "the box \"$1\" is still open"
 }
 
 # answer_box TEXT ICON BUTTON: checks the box, then clicks its button.
 answer_box() {
   expect_box "$1" "$2"
   click "$Main" "push button" "$3"
-  wait_gone alert "$Main"
+  wait_box_gone "$1"
 }
 
 # The owner key the program keeps, as its registry file holds it.
@@ -112,4 +127,25 @@ start_fresh() {
   start_program "$@"
   answer_box "$FirstStart" Information OK
   wait_window frame "$Main"
+}
+
+# The name of the focused control of a window, if any.
+focused_control() {
+  "${READER[@]}" show "$1" | awk -F'|' '$8 ~ /focused/ { print $2; exit }'
+}
+
+# No box opens within a second: a question answered No did nothing more.
+expect_no_box() {
+  sleep 1
+  ! has_window alert "$Main" || fail "a box opened: $1"
+}
+
+# A click on the close box of a window's title bar, which the window
+# manager draws at its top right corner.
+click_close_box() {
+  local x y width height
+  read -r x y width height < <("${READER[@]}" place "$1") ||
+    fail "no window \"$1\""
+  xdotool mousemove $((x + width - 10)) $((y + 9)) click 1
+  sleep 0.3
 }

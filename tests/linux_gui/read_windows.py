@@ -4,6 +4,8 @@
   read_windows.py windows            one line per window: role, then title
   read_windows.py show TITLE         every control of that window, one a line:
                                      role|name|text|x|y|width|height|states
+  read_windows.py place TITLE       the window's place with its frame:
+                                     "x y width height"
   read_windows.py find TITLE ROLE NAME
                                      the centre of that control: "x y"
 
@@ -97,6 +99,14 @@ def main(argv):
     if len(argv) >= 2 and argv[1] == "windows":
         for window in windows():
             print("%s|%s" % (window.getRoleName(), window.name))
+        return 0
+    if len(argv) >= 3 and argv[1] == "place":
+        window = window_titled(argv[2])
+        if window is None:
+            return 1
+        extents = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        print("%d %d %d %d" % (extents.x, extents.y, extents.width,
+                               extents.height))
         return 0
     if len(argv) >= 3 and argv[1] in ("show", "find"):
         window = window_titled(argv[2])
