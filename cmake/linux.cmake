@@ -32,6 +32,7 @@ target_include_directories(kestrine PRIVATE
   ${PROJECT_SOURCE_DIR}/platform/posix)
 target_link_libraries(kestrine PRIVATE kestrine_core kestrine_gtk
   kestrine_posix)
+include(${PROJECT_SOURCE_DIR}/cmake/install.cmake)
 
 enable_testing()
 add_subdirectory(tests)

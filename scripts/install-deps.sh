@@ -14,6 +14,12 @@ packages=(
   libgtk-3-dev dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   openbox
 )
+# The Linux desktop: the MIME database, desktop entries and their tools,
+# which the install and the association refresh and the tests ask.
+packages+=(
+  shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
+  gtk-update-icon-cache
+)
 
 missing=()
 for package in "${packages[@]}"; do

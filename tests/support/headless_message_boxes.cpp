@@ -8,6 +8,7 @@ namespace {
 
 std::vector<headless::MessageBoxRecord> recordedBoxes;
 std::deque<int> queuedAnswers;
+std::function<void(const headless::MessageBoxRecord &)> boxShowing;
 
 } // namespace
 
@@ -30,18 +31,27 @@ void QueueMessageBoxAnswer(int answer)
     queuedAnswers.push_back(answer);
 }
 
+void WhileMessageBoxShows(std::function<void(const MessageBoxRecord &)> hook)
+{
+    headless_parts::Install();
+    boxShowing = hook;
+}
+
 } // namespace headless
 
 void headless_parts::ResetMessageBoxes()
 {
     recordedBoxes.clear();
     queuedAnswers.clear();
+    boxShowing = nullptr;
 }
 
 int headless_parts::AnswerBox(HWND owner, const char *text,
                               const char *caption, UINT flags)
 {
     recordedBoxes.push_back({owner, text, caption, flags});
+    if (boxShowing)
+        boxShowing(recordedBoxes.back());
     if (!queuedAnswers.empty()) {
         int answer = queuedAnswers.front();
         queuedAnswers.pop_front();
