@@ -28,15 +28,6 @@ ShownDialog *Shown(HWND window)
                                               : NULL;
 }
 
-// Texts given by the program may be in any encoding; GTK shows UTF-8.
-std::string Showable(const std::string &text)
-{
-    gchar *valid = g_utf8_make_valid(text.c_str(), (gssize)text.size());
-    std::string shown = valid;
-    g_free(valid);
-    return shown;
-}
-
 // An edit field keeps Windows line ends; GTK wants bare new lines.
 std::string WithoutCarriageReturns(const std::string &text)
 {
@@ -175,13 +166,13 @@ void StyleWindows(GtkWidget *window, const PangoFontDescription *font)
 void SetMultiLineText(GtkWidget *view, const std::string &text)
 {
     GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
-    std::string shown = Showable(WithoutCarriageReturns(text));
+    std::string shown = gtk_parts::Showable(WithoutCarriageReturns(text));
     gtk_text_buffer_set_text(buffer, shown.c_str(), -1);
 }
 
 GtkWidget *ShowControl(HWND window, const DialogControl &control)
 {
-    std::string text = Showable(control.text);
+    std::string text = gtk_parts::Showable(control.text);
     GtkWidget *widget = NULL;
     switch (control.kind) {
     case ControlKind::PushButton:
@@ -288,7 +279,8 @@ ShownDialog *Show(HWND window)
     shown->updating = false;
     shown->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow *gtkWindow = GTK_WINDOW(shown->window);
-    gtk_window_set_title(gtkWindow, Showable(window->caption).c_str());
+    gtk_window_set_title(gtkWindow,
+                         gtk_parts::Showable(window->caption).c_str());
     gtk_window_set_resizable(gtkWindow, FALSE);
     gtk_window_set_deletable(
         gtkWindow, (source.style & styles::WindowSystemMenu) != 0);
@@ -386,7 +378,7 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
         return;
     if (control == NULL) {
         gtk_window_set_title(GTK_WINDOW(shown->window),
-                             Showable(window->caption).c_str());
+                             gtk_parts::Showable(window->caption).c_str());
         SetIcon(window, *shown);
         return;
     }
@@ -394,7 +386,7 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
     if (index >= shown->widgets.size() || shown->widgets[index] == NULL)
         return;
     GtkWidget *widget = shown->widgets[index];
-    std::string text = Showable(control->text);
+    std::string text = gtk_parts::Showable(control->text);
     shown->updating = true;
     if (GTK_IS_ENTRY(widget))
         gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());

@@ -19,6 +19,14 @@ const Presentation display = {
 
 } // namespace
 
+std::string gtk_parts::Showable(const std::string &text)
+{
+    gchar *valid = g_utf8_make_valid(text.c_str(), (gssize)text.size());
+    std::string shown = valid;
+    g_free(valid);
+    return shown;
+}
+
 bool StartGtkDisplay(int *argc, char ***argv)
 {
     if (!gtk_init_check(argc, argv))

@@ -39,8 +39,8 @@ void AddFilters(GtkFileChooser *chooser, const OPENFILENAMEA &request)
             if (end == std::string::npos)
                 end = list.size();
             std::string pattern = list.substr(start, end - start);
-            gtk_file_filter_add_pattern(filter,
-                                        pattern == "*.*" ? "*" : pattern.c_str());
+            gtk_file_filter_add_pattern(
+                filter, pattern == "*.*" ? "*" : pattern.c_str());
             start = end + 1;
         }
         gtk_file_chooser_add_filter(chooser, filter);

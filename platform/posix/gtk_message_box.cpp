@@ -30,14 +30,6 @@ BoxKind KindOf(UINT flags)
     return {GTK_MESSAGE_OTHER, NULL, NULL};
 }
 
-std::string Showable(const char *text)
-{
-    gchar *valid = g_utf8_make_valid(text, -1);
-    std::string shown = valid;
-    g_free(valid);
-    return shown;
-}
-
 // Y and N answer a Yes/No box; Esc does nothing there.
 gboolean YesNoKeys(GtkWidget *box, GdkEventKey *key, gpointer)
 {

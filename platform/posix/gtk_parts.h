@@ -21,6 +21,10 @@ int MessageBox(HWND owner, const char *text, const char *caption,
 bool ChooseFile(FileChooserKind kind, const OPENFILENAMEA &request,
                 std::string &path);
 
+// A text as GTK can show it: the program's texts may be in any encoding,
+// GTK's are UTF-8.
+std::string Showable(const std::string &text);
+
 // The GTK window shown for a dialog window, or NULL.
 GtkWindow *ShownWindow(HWND window);
 

@@ -13,7 +13,8 @@ std::string DesktopFamily()
     gchar *name = NULL;
     g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, NULL);
     if (name != NULL) {
-        PangoFontDescription *desktop = pango_font_description_from_string(name);
+        PangoFontDescription *desktop =
+            pango_font_description_from_string(name);
         const char *desktopFamily = pango_font_description_get_family(desktop);
         if (desktopFamily != NULL && *desktopFamily != '\0')
             family = desktopFamily;
