@@ -28,6 +28,11 @@ std::string Showable(const std::string &text);
 // The GTK window shown for a dialog window, or NULL.
 GtkWindow *ShownWindow(HWND window);
 
+// Long work: the wait cursor or the normal one over every window, and the
+// drawing that is pending, with no input taken.
+void ShowWaitCursor(bool waiting);
+void DrawPending();
+
 // The program's icon of that number as a picture, or NULL.
 GdkPixbuf *IconPicture(int number, int size);
 
