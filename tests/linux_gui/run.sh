@@ -2,11 +2,14 @@
 # Runs one scenario of the Linux program on a private Xvfb display, inside
 # its own D-Bus session with the accessibility bus and a small window
 # manager, with private XDG folders.
-#   run.sh PROGRAM SCENARIO
+#   run.sh PROGRAM SCENARIO    (a name in scenarios/, or a script's path)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "$1")
-scenario=$2
+case $2 in
+  */*) scenario=$(realpath "$2") ;;
+  *) scenario="$here/scenarios/$2.sh" ;;
+esac
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-gui.XXXXXX")
 xvfb_pid=
@@ -28,4 +31,4 @@ done
 export DISPLAY=":$(head -1 "$work/display")"
 
 timeout 150 dbus-run-session -- \
-  bash "$here/session.sh" "$program" "$here/scenarios/$scenario.sh" "$work"
+  bash "$here/session.sh" "$program" "$scenario" "$work"
