@@ -290,8 +290,10 @@ ShownDialog *Show(HWND window)
         gtk_window_set_transient_for(gtkWindow, owner);
         gtk_window_set_modal(gtkWindow, TRUE);
         gtk_window_set_position(gtkWindow, GTK_WIN_POS_CENTER_ON_PARENT);
+        // An owned window is the desktop's kind of dialog; one with no
+        // owner is the program's own window, in the task bar.
+        gtk_window_set_type_hint(gtkWindow, GDK_WINDOW_TYPE_HINT_DIALOG);
     }
-    gtk_window_set_type_hint(gtkWindow, GDK_WINDOW_TYPE_HINT_DIALOG);
 
     PangoFontDescription *font =
         DialogFont(source.fontName, source.fontPointSize);
@@ -366,9 +368,9 @@ void gtk_parts::DestroyWindow(HWND window)
     window->display = NULL;
     gtk_widget_destroy(shown->window);
     delete shown;
-    // Let the window go from the screen before the program goes on.
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
+    // The window goes from the screen before the program goes on; input
+    // waits for the owner's own loop, as on Windows.
+    gtk_parts::DrawPending();
 }
 
 void gtk_parts::WindowChanged(HWND window, const DialogControl *control)

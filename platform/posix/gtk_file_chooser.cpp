@@ -107,7 +107,6 @@ bool gtk_parts::ChooseFile(FileChooserKind kind, const OPENFILENAMEA &request,
         }
     }
     g_object_unref(native);
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
+    DrawPending(); // gone from the screen before the program goes on
     return chosen;
 }

@@ -96,8 +96,7 @@ int gtk_parts::MessageBox(HWND owner, const char *text, const char *caption,
     }
     int answer = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
-    while (gtk_events_pending())
-        gtk_main_iteration_do(FALSE);
+    DrawPending(); // gone from the screen before the program goes on
     if (yesNo)
         return answer == IDYES ? IDYES : IDNO;
     return IDOK; // OK, Esc and the close box all give IDOK
