@@ -1,5 +1,6 @@
 # A file with a blank in its path ciphered and deciphered through the Open
-# and Save choosers, typed into as a person would.
+# and Save choosers, typed into as a person would, and the question Save
+# asks before it replaces a file.
 
 folder="$FILES/my dir"
 mkdir -p "$folder"
@@ -38,6 +39,40 @@ wait_gone "file chooser" "$OutFile"
 answer_box "The file has been successfully deciphered !" Information OK
 cmp "$folder/plain file.bin" "$folder/back again.bin" ||
   fail "the deciphered file differs from the plain one"
+
+note "Save asks before it replaces a file: Cancel keeps it, Replace writes it"
+printf 'old' >"$folder/back again.bin"
+save_over_back_again() {
+  click "$Main" "push button" "Decipher !"
+  wait_window "file chooser" "$OutFile"
+  press ctrl+a
+  type_text "$folder/back again.bin"
+  press Return
+  wait_window alert "Question"
+}
+save_over_back_again
+click "Question" "push button" "Cancel"
+wait_gone alert "Question"
+press Escape
+wait_gone "file chooser" "$OutFile"
+answer_box "You did not give the name of destination file !" Warning OK
+[ "$(cat "$folder/back again.bin")" = old ] || fail "Cancel replaced the file"
+save_over_back_again
+click "Question" "push button" "Replace"
+wait_gone "file chooser" "$OutFile"
+answer_box "The file has been successfully deciphered !" Information OK
+cmp "$folder/plain file.bin" "$folder/back again.bin" ||
+  fail "Replace did not write the deciphered file"
+
+note "the chosen file's folder became the current one, as on Windows"
+click "$Main" "push button" "Options"
+wait_window frame "$Options"
+click "$Options" "push button" "Make conffile"
+answer_box "You have successfully saved your conf into kestrine.conf !" \
+  Information OK
+[ -f "$folder/kestrine.conf" ] || fail "kestrine.conf is not beside the file"
+click "$Options" "push button" "Quit"
+wait_gone frame "$Options"
 
 click "$Main" "push button" "Quit"
 expect_program_ended "after Quit"
