@@ -14,6 +14,11 @@ wait_window frame "$Options"
 [ "$(control_field "$Main" "push button" 8)" = "" ] ||
   fail "the main window can still be used under Options"
 
+note "Load conffile with no kestrine.conf says so"
+click "$Options" "push button" "Load conffile"
+answer_box "You are about to load a new conf. Continue ?" Question Yes
+answer_box "The file was not mapped correctly !" Warning OK
+
 note "Make conffile writes the owner key to kestrine.conf"
 click "$Options" "push button" "Make conffile"
 answer_box "You have successfully saved your conf into kestrine.conf !" \
