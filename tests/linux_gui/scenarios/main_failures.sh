@@ -21,6 +21,14 @@ answer_box "You did not give the name of source file !" Warning OK
 click "$Main" "push button" "Decipher !"
 answer_box "You did not give the name of source file !" Warning OK
 
+note "Esc and Enter close a box that has only OK"
+for key in Escape Return; do
+  click "$Main" "push button" "Cipher !"
+  expect_box "You did not give the name of source file !" Warning
+  press "$key"
+  wait_box_gone "You did not give the name of source file !"
+done
+
 note "a file that does not exist"
 set_field "$FILES/missing.bin"
 click "$Main" "push button" "Cipher !"
