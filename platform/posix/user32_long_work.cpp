@@ -51,10 +51,10 @@ extern "C" BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    window->caption = text != NULL ? text : "";
+    // As on Windows, the window is sent WM_SETTEXT, which the display
+    // follows.
+    SendMessageA(window, WM_SETTEXT, 0, (LPARAM)text);
     Captions.push_back(user32::CaptionRecord{window, window->caption});
-    if (Display != NULL)
-        Display->CaptionChanged(window);
     return TRUE;
 }
 

@@ -1,8 +1,8 @@
 // The stand-in's side of long work: what a display does for it, and what
-// the tests see of it. Headless, the windows need nothing beyond their
-// records; a display that draws them shows a new caption or the wait
-// cursor, and draws what is pending whenever the work lets the windows
-// repaint, taking no input meanwhile.
+// the tests see of it. A new caption reaches the display as WM_SETTEXT
+// does; beyond that a display shows the wait cursor, and draws what is
+// pending whenever the work lets the windows repaint, taking no input
+// meanwhile. Without a display nothing more is needed.
 #pragma once
 
 #include <string>
@@ -13,7 +13,6 @@
 namespace user32 {
 
 struct LongWorkDisplay {
-    void (*CaptionChanged)(HWND window); // window->caption is the new one
     void (*ShowWaitCursor)(bool waiting);
     void (*DrawPending)();
 };
