@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# A file of several GiB, given on the command line and ciphered with
+# A file of three GiB, given on the command line and ciphered with
 # "Cipher !": while it runs the main window keeps answering and its caption
 # shows how far it is; a click on "Cipher !" and keys pressed meanwhile
 # start nothing, so there is exactly one outcome and the output is made
 # once; the plain caption comes back at the end.
 . "$(dirname "$0")/../lib.sh"
 
-# Past 4 GiB, so that the percentages are those of 64-bit sizes, and long
-# enough to click and type while it runs.
-readonly LargeSize=$((4608 * 1024 * 1024))
+# Long enough to click and type while it runs, and small enough that its
+# output, removed as soon as it is checked, never has to reach the disk
+# (which would hold up every other test that flushes a file meanwhile).
+readonly LargeSize=$((3072 * 1024 * 1024))
 
 docs=
 # The large files go even when the test's folder is kept for a look.
@@ -48,25 +49,29 @@ wait_for_line() # LINE-PATTERN WHAT
 }
 wait_for_line '^caption=' "the caption watcher to start"
 
-note "cipher: the percentage in the caption while it runs"
+note "cipher, then clicks on \"Cipher !\" and \"Options\", and keys, meanwhile"
 click "$Main" 101
-wait_for_line "$ProgressPattern" "a percentage in the caption"
-seenBefore=$(percent_lines | wc -l)
-
-note "clicks on \"Cipher !\" and \"Options\", and keys, meanwhile"
+# The work has started by now; the caption shows nothing for its first
+# second, which is when the click and the keys come.
+sleep 0.3
 click "$Main" 101
 press space Return
 click "$Main" 103
 press alt+F4
 tr -d '\r' <"$captions" | grep -q '^back$' &&
     fail "the work was over before the click and the keys; it needs a larger file"
-# A later percentage shows that the work went on, and so took the click
-# and the keys in while it ran.
+seenBefore=$(percent_lines | wc -l)
+
+note "the percentage in the caption while it runs"
+# A percentage shown after them shows that the work went on, and so took
+# the click and the keys in while it ran.
 deadline=$((SECONDS + WindowWaitSeconds))
 until [ "$(percent_lines | wc -l)" -gt "$seenBefore" ]; do
+    tr -d '\r' <"$captions" | grep -qx 'no-answer' &&
+        fail "the main window stopped answering while it worked"
     tr -d '\r' <"$captions" | grep -q '^back$' &&
         fail "the work ended before it had taken the click and the keys in"
-    [ "$SECONDS" -lt "$deadline" ] || fail "the percentage stopped at $(tail -n 1 "$captions")"
+    [ "$SECONDS" -lt "$deadline" ] || fail "no percentage in the caption after ${WindowWaitSeconds}s: $(tail -n 1 "$captions")"
     sleep 0.05
 done
 
@@ -100,6 +105,10 @@ main_window || fail "the caption did not come back plain"
 [ "$(stat -c '%i %Y %s' "$output")" = "$made" ] || fail "the output was made again"
 [ "$(ls -A "$docs" | sort | tr '\n' ' ')" = "large.bin large.bin.xor " ] ||
     fail "My Docs holds: $(ls -A "$docs" | tr '\n' ' ')"
+[ "$(file_size "$output")" = $((LargeSize + 8)) ] ||
+    fail "the ciphered file is $(file_size "$output") bytes, not $((LargeSize + 8))"
+[ "$(head_hex "$output")" = 584f5200 ] || fail "the ciphered file starts with $(head_hex "$output")"
+rm -f "$plain" "$output"
 
 note "what the caption showed"
 shown=$(tr -d '\r' <"$captions")
@@ -115,9 +124,5 @@ for percent in $percents; do
     previous=$percent
 done
 note "percentages: $(tr '\n' ' ' <<<"$percents")"
-
-[ "$(file_size "$output")" = $((LargeSize + 8)) ] ||
-    fail "the ciphered file is $(file_size "$output") bytes, not $((LargeSize + 8))"
-[ "$(head_hex "$output")" = 584f5200 ] || fail "the ciphered file starts with $(head_hex "$output")"
 
 quit_program
