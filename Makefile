@@ -8,6 +8,15 @@ JOBS          := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps linux windows build test run bench screenshots clean
 
+# The instrumented builds: the unit tests under AddressSanitizer and UBSan,
+# and the libFuzzer harnesses of fuzz/ (clang). make fuzz runs each harness
+# for FUZZ_SECONDS.
+ASAN_BUILD    := build/asan
+FUZZ_BUILD    := build/fuzz
+FUZZ_SECONDS  := 60
+
+.PHONY: asan fuzz-build fuzz
+
 all: build
 
 deps:
@@ -25,8 +34,23 @@ windows: deps
 
 build: windows linux
 
-test: build
+test: build asan fuzz-build
 	cd $(LINUX_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz_replay
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRINE_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRINE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target kestrine_fuzzers -j $(JOBS)
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # make run FILE=path passes a file on to the program.
 run: windows
