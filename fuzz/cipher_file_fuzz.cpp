@@ -1,10 +1,11 @@
 // The ".xor" header and body path.
 //
-// Each input is used twice. As a ciphered file: DecipherFile through the
-// real file operations must either refuse it (no body after its header) or
-// give back exactly its body deciphered word by word, with one box saying
+// Each input is used three times. As a ciphered file: DecipherFile through
+// the real file operations must either refuse it (no body after its header)
+// or give back exactly its body deciphered word by word, with one box saying
 // so and nothing else left in the folder; ciphering that output again with
-// the same file key must give the input back. As a body: the first bytes
+// the same file key must give the input back. As a plain file: CipherFile
+// and then DecipherFile must give it back. As a body: the first bytes
 // choose a key and where the ranges start in memory, the rest is enciphered
 // and deciphered back through EncipherBody and DecipherBody, which must
 // agree with the one-word transform and touch nothing outside their ranges.
@@ -45,19 +46,26 @@ std::string DecipheredWordByWord(const std::string &ciphered, DWORD fileKey)
     return plain;
 }
 
-void DecipherAsFile(const std::string &bytes)
+// A fresh program in an empty folder, with the owner key set.
+void StartFresh()
 {
     EmptyWorkFolder();
     ResetAppState();
     headless::Reset();
     App.MaskedOwnerKey = OwnerKey ^ KeyMask;
+}
+
+void DecipherAsFile(const std::string &bytes)
+{
+    StartFresh();
     Require(WriteWholeFile("in.xor", bytes), "cannot write the input");
 
     bool signed_ = bytes.size() >= 4 && memcmp(bytes.data(), "XOR", 4) == 0;
-    Require(CheckSignature("in.xor") == (signed_ ? 1u : 0u),
+    std::string in = WorkPath("in.xor"), out = WorkPath("out");
+    Require(CheckSignature(in.c_str()) == (signed_ ? 1u : 0u),
             "the signature check disagrees with the first four bytes");
 
-    int result = DecipherFile("in.xor", "out", Owner);
+    int result = DecipherFile(in.c_str(), out.c_str(), Owner);
     std::vector<std::string> names = WorkFolderNames();
     // A file of no more than its header has no body to map.
     if (bytes.size() <= CipherHeaderSize) {
@@ -89,6 +97,46 @@ void DecipherAsFile(const std::string &bytes)
     Require(again.substr(0, 4) == std::string("XOR", 4) &&
                 again.substr(4) == bytes.substr(4),
             "ciphering the output again does not give the input back");
+}
+
+void CipherAndBack(const std::string &plain)
+{
+    StartFresh();
+    App.Seed1 = 1000;
+    App.Seed2 = 2000;
+    Require(WriteWholeFile("plain", plain), "cannot write the input");
+
+    std::string in = WorkPath("plain"), out = WorkPath("plain.xor");
+    int result = CipherFile(in.c_str(), out.c_str(), Owner);
+    std::vector<std::string> names = WorkFolderNames();
+    // An empty file cannot be mapped.
+    if (plain.empty()) {
+        Require(result == 1, "an empty file was ciphered");
+        Require(OnlyBoxIs(TextNotMapped), "an empty file was not refused once");
+        Require(names == std::vector<std::string>{"plain"},
+                "a refused file left something in the folder");
+        return;
+    }
+    Require(result == 0, "a file was not ciphered");
+    Require(OnlyBoxIs(TextCiphered), "success was not told once");
+    Require(names == (std::vector<std::string>{"plain", "plain.xor"}),
+            "ciphering left something beside its output");
+
+    std::string ciphered;
+    Require(ReadWholeFile("plain.xor", &ciphered), "cannot read the output");
+    Require(ciphered.size() == plain.size() + CipherHeaderSize &&
+                ciphered.compare(0, 4, "XOR", 4) == 0 &&
+                ReadFileKey((const BYTE *)ciphered.data(),
+                            OwnerKey ^ KeyMask) == App.FileKey,
+            "the ciphered file does not start with its header");
+
+    headless::ClearMessageBoxes();
+    Require(DecipherFile(out.c_str(), WorkPath("back").c_str(), Owner) == 0 &&
+                OnlyBoxIs(TextDeciphered),
+            "a file just ciphered was not deciphered");
+    std::string back;
+    Require(ReadWholeFile("back", &back) && back == plain,
+            "deciphering does not give the plain file back");
 }
 
 // A range that starts at the given offset from a 16-byte boundary, between
@@ -150,7 +198,9 @@ void RoundTripBody(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    DecipherAsFile(std::string((const char *)data, size));
+    std::string bytes((const char *)data, size);
+    DecipherAsFile(bytes);
+    CipherAndBack(bytes);
     RoundTripBody(data, size);
     return 0;
 }

@@ -29,13 +29,21 @@ void RemoveWorkFolder()
 
 } // namespace
 
+// The harnesses write thousands of small files a second: a folder in memory
+// keeps them from waiting on a disk.
+static std::string TemporaryBase()
+{
+    if (access("/dev/shm", W_OK | X_OK) == 0)
+        return "/dev/shm";
+    const char *base = getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
+}
+
 const std::string &WorkFolder()
 {
     if (!workFolder.empty())
         return workFolder;
-    const char *base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") +
-                          "/kestrine-fuzz-XXXXXX";
+    std::string pattern = TemporaryBase() + "/kestrine-fuzz-XXXXXX";
     Require(mkdtemp(&pattern[0]) != NULL, "cannot make a work folder");
     rootFolder = pattern;
     atexit(RemoveWorkFolder);
@@ -45,14 +53,18 @@ const std::string &WorkFolder()
     Require(mkdir(config.c_str(), 0700) == 0 && mkdir(work.c_str(), 0700) == 0,
             "cannot make a work folder");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    Require(chdir(work.c_str()) == 0, "cannot enter the work folder");
     workFolder = work;
     return workFolder;
 }
 
+std::string WorkPath(const std::string &name)
+{
+    return WorkFolder() + "/" + name;
+}
+
 bool WriteWholeFile(const std::string &name, const std::string &bytes)
 {
-    std::ofstream out(WorkFolder() + "/" + name,
+    std::ofstream out(WorkPath(name),
                       std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), (std::streamsize)bytes.size());
     return (bool)out;
@@ -60,7 +72,7 @@ bool WriteWholeFile(const std::string &name, const std::string &bytes)
 
 bool ReadWholeFile(const std::string &name, std::string *bytes)
 {
-    std::ifstream in(WorkFolder() + "/" + name, std::ios::binary);
+    std::ifstream in(WorkPath(name), std::ios::binary);
     if (!in)
         return false;
     std::ostringstream all;
@@ -87,8 +99,7 @@ std::vector<std::string> WorkFolderNames()
 void EmptyWorkFolder()
 {
     for (const std::string &name : WorkFolderNames()) {
-        std::string path = WorkFolder() + "/" + name;
-        nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+        nftw(WorkPath(name).c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 }
 

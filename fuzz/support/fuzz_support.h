@@ -9,13 +9,16 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under $TMPDIR (or /tmp), made the current directory for the
-// rest of the run, with the registry in a folder beside it; both are removed
-// at exit. Made by the first call.
+// A fresh folder in /dev/shm (or $TMPDIR, or /tmp) for the whole run, with
+// the registry in a folder beside it; both are removed at exit. Made by the
+// first call. The current directory stays as it was: libFuzzer reads and
+// writes its corpus by the names it was given.
 const std::string &WorkFolder();
+// The full name of a file in the work folder.
+std::string WorkPath(const std::string &name);
 
-// The bytes as a file in the work folder; false when they could not be
-// written.
+// The bytes as a file in the work folder (by its name there); false when
+// they could not be written.
 bool WriteWholeFile(const std::string &name, const std::string &bytes);
 // The file's bytes, or false when it cannot be read.
 bool ReadWholeFile(const std::string &name, std::string *bytes);
