@@ -102,8 +102,6 @@ void DecipherAsFile(const std::string &bytes)
 void CipherAndBack(const std::string &plain)
 {
     StartFresh();
-    App.Seed1 = 1000;
-    App.Seed2 = 2000;
     Require(WriteWholeFile("plain", plain), "cannot write the input");
 
     std::string in = WorkPath("plain"), out = WorkPath("plain.xor");
