@@ -6,7 +6,7 @@ WINDOWS_BUILD := build/windows
 WINDOWS_EXE   := $(abspath $(WINDOWS_BUILD))/kestrine.exe
 JOBS          := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps linux windows build test run bench screenshots clean
+.PHONY: all deps linux windows build test run run-windows install bench screenshots clean
 
 # The instrumented builds: the unit tests under AddressSanitizer and UBSan,
 # and the libFuzzer harnesses of fuzz/ (clang). make fuzz runs each harness
@@ -52,9 +52,18 @@ fuzz-build: deps
 fuzz: fuzz-build
 	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# make run FILE=path passes a file on to the program.
-run: windows
+# make run starts the Linux program, make run-windows the Windows one under
+# Wine; FILE=path passes a file on to either.
+run: linux
+	@bash scripts/run-linux.sh "$(abspath $(LINUX_BUILD))/kestrine" "$(FILE)"
+
+run-windows: windows
 	@bash scripts/run-windows.sh "$(WINDOWS_EXE)" "$(FILE)"
+
+# make install PREFIX=path; for the user alone by default.
+PREFIX ?= $(HOME)/.local
+install: linux
+	cmake --install $(LINUX_BUILD) --prefix "$(PREFIX)"
 
 bench: linux
 	cmake --build $(LINUX_BUILD) --target kestrine_bench -j $(JOBS)

@@ -12,6 +12,12 @@ packages=(
   # the fuzzing build (build/fuzz): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )
+# The Linux desktop: the MIME database, desktop entries and their tools,
+# which the install and the association refresh and the tests ask.
+packages+=(
+  shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
+  gtk-update-icon-cache
+)
 
 missing=()
 for package in "${packages[@]}"; do
