@@ -35,6 +35,17 @@ bool OnlyBoxIs(const char *text)
            boxes[0].owner == Owner;
 }
 
+// How an operation ended: with its result, the one box it showed, and the
+// names it left in the work folder.
+void RequireOutcome(int result, int expectedResult, const char *box,
+                    const std::vector<std::string> &names, const char *what)
+{
+    Require(result == expectedResult, what);
+    Require(OnlyBoxIs(box), "the user was not told the outcome once");
+    Require(WorkFolderNames() == names,
+            "the folder holds other files than the input and its output");
+}
+
 // The deciphered body by the one-word transform alone.
 std::string DecipheredWordByWord(const std::string &ciphered, DWORD fileKey)
 {
@@ -66,20 +77,14 @@ void DecipherAsFile(const std::string &bytes)
             "the signature check disagrees with the first four bytes");
 
     int result = DecipherFile(in.c_str(), out.c_str(), Owner);
-    std::vector<std::string> names = WorkFolderNames();
     // A file of no more than its header has no body to map.
     if (bytes.size() <= CipherHeaderSize) {
-        Require(result == 1, "a file with no body was deciphered");
-        Require(OnlyBoxIs(TextNotMapped),
-                "a file with no body was not refused once");
-        Require(names == std::vector<std::string>{"in.xor"},
-                "a refused file left something in the folder");
+        RequireOutcome(result, 1, TextNotMapped, {"in.xor"},
+                       "a file with no body was deciphered");
         return;
     }
-    Require(result == 0, "a file with a header and a body was not deciphered");
-    Require(OnlyBoxIs(TextDeciphered), "success was not told once");
-    Require(names == (std::vector<std::string>{"in.xor", "out"}),
-            "deciphering left something beside its output");
+    RequireOutcome(result, 0, TextDeciphered, {"in.xor", "out"},
+                   "a file with a header and a body was not deciphered");
 
     DWORD fileKey = ReadFileKey((const BYTE *)bytes.data(), OwnerKey ^ KeyMask);
     Require(App.FileKey == fileKey, "the file key is not the header's");
@@ -106,19 +111,14 @@ void CipherAndBack(const std::string &plain)
 
     std::string in = WorkPath("plain"), out = WorkPath("plain.xor");
     int result = CipherFile(in.c_str(), out.c_str(), Owner);
-    std::vector<std::string> names = WorkFolderNames();
     // An empty file cannot be mapped.
     if (plain.empty()) {
-        Require(result == 1, "an empty file was ciphered");
-        Require(OnlyBoxIs(TextNotMapped), "an empty file was not refused once");
-        Require(names == std::vector<std::string>{"plain"},
-                "a refused file left something in the folder");
+        RequireOutcome(result, 1, TextNotMapped, {"plain"},
+                       "an empty file was ciphered");
         return;
     }
-    Require(result == 0, "a file was not ciphered");
-    Require(OnlyBoxIs(TextCiphered), "success was not told once");
-    Require(names == (std::vector<std::string>{"plain", "plain.xor"}),
-            "ciphering left something beside its output");
+    RequireOutcome(result, 0, TextCiphered, {"plain", "plain.xor"},
+                   "a file was not ciphered");
 
     std::string ciphered;
     Require(ReadWholeFile("plain.xor", &ciphered), "cannot read the output");
@@ -129,9 +129,9 @@ void CipherAndBack(const std::string &plain)
             "the ciphered file does not start with its header");
 
     headless::ClearMessageBoxes();
-    Require(DecipherFile(out.c_str(), WorkPath("back").c_str(), Owner) == 0 &&
-                OnlyBoxIs(TextDeciphered),
-            "a file just ciphered was not deciphered");
+    RequireOutcome(DecipherFile(out.c_str(), WorkPath("back").c_str(), Owner),
+                   0, TextDeciphered, {"back", "plain", "plain.xor"},
+                   "a file just ciphered was not deciphered");
     std::string back;
     Require(ReadWholeFile("back", &back) && back == plain,
             "deciphering does not give the plain file back");
