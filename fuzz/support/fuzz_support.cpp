@@ -27,17 +27,17 @@ void RemoveWorkFolder()
         nftw(rootFolder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-} // namespace
-
 // The harnesses write thousands of small files a second: a folder in memory
 // keeps them from waiting on a disk.
-static std::string TemporaryBase()
+std::string TemporaryBase()
 {
     if (access("/dev/shm", W_OK | X_OK) == 0)
         return "/dev/shm";
     const char *base = getenv("TMPDIR");
     return base && *base ? base : "/tmp";
 }
+
+} // namespace
 
 const std::string &WorkFolder()
 {
