@@ -19,8 +19,8 @@
 #include "cipher/cipher_format.h"
 #include "cipher/file_cipher.h"
 #include "keys/key_mask.h"
-#include "platform/posix/headless.h"
 #include "support/fuzz_support.h"
+#include "support/headless.h"
 
 namespace {
 

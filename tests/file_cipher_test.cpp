@@ -55,11 +55,7 @@ protected:
     // The one box shown was this warning or information, owned by Owner.
     void ExpectBox(const char *text, UINT flags)
     {
-        auto box = OnlyBox();
-        EXPECT_EQ(box.text, text);
-        EXPECT_EQ(box.flags, flags);
-        EXPECT_EQ(box.owner, Owner);
-        EXPECT_EQ(box.caption, AppCaption);
+        ExpectOnlyBox(Owner, text, flags);
     }
     void ExpectFailure(const char *text) { ExpectBox(text, MB_ICONWARNING); }
 };
