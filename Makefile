@@ -14,6 +14,9 @@ JOBS          := $(shell nproc 2>/dev/null || echo 2)
 ASAN_BUILD    := build/asan
 FUZZ_BUILD    := build/fuzz
 FUZZ_SECONDS  := 60
+# Only the unit tests run again under the sanitizers: GoogleTest's are named
+# Suite.Test, the scenarios that drive whole programs have no dot.
+ASAN_TESTS    := -R '\.'
 
 .PHONY: asan fuzz-build fuzz
 
@@ -36,7 +39,7 @@ build: windows linux
 
 test: build asan fuzz-build
 	cd $(LINUX_BUILD) && ctest --output-on-failure -j $(JOBS)
-	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) $(ASAN_TESTS)
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz_replay
 
 asan: deps
