@@ -28,6 +28,10 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kestrine_resources
   DEPENDS ${KESTRINE_RES_FILE} ${KESTRINE_RES_SCRIPT})
+# The icons are drawn by their own target first: a rule that two targets
+# could each run at once would have one of them run a generator that the
+# other is still writing.
+add_dependencies(kestrine_resources kestrine_icons)
 
 set(KESTRINE_EMBEDDED_RESOURCES
   ${PROJECT_SOURCE_DIR}/platform/posix/resources_embedded.cpp)
