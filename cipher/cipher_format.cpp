@@ -1,16 +1,60 @@
 #include "cipher_format.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#include "../app/app_state.h"
 
-// Sixteen bytes at a time. Stores bypass the cache: each output byte is
-// written once and not read again, so filling the cache with it would only
-// cost a read of every output line before it is written.
+// The body is transformed either sixteen bytes at a time with SSE2 or one
+// word at a time. The 64-bit program always has SSE2; the 32-bit one asks
+// the processor once, at its first body, so that it still runs on one
+// without it.
+#if defined(__i386__) || defined(__x86_64__)
+#define KESTRINE_VECTOR_TRANSFORM 1
+#include <cpuid.h>
+#include <emmintrin.h>
+#endif
+
 namespace {
+
+struct Encipherment {
+    static void Word(const BYTE *from, BYTE *to, DWORD key)
+    {
+        EncipherWord(from, to, key);
+    }
+};
+
+struct Decipherment {
+    static void Word(const BYTE *from, BYTE *to, DWORD key)
+    {
+        DecipherWord(from, to, key);
+    }
+};
+
+template <typename Transform>
+void TransformWords(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
+{
+    SIZE_T words = count / 4;
+    for (SIZE_T i = 0; i < words; ++i)
+        Transform::Word(from + 4 * i, to + 4 * i, key);
+    for (SIZE_T i = words * 4; i < count; ++i)
+        to[i] = from[i];
+}
+
+#if defined(KESTRINE_VECTOR_TRANSFORM)
+
+// The 32-bit program is otherwise built for the plain i686, so the vector
+// code alone is compiled for SSE2, and it is only reached once cpuid has
+// said the processor has it.
+#pragma GCC push_options
+#pragma GCC target("sse2")
 
 const SIZE_T VectorBytes = 16;
 const SIZE_T VectorsPerBlock = 8;
 const SIZE_T BlockWords = VectorsPerBlock * VectorBytes / 4;
+
+// A range this long is written past the cache: each output byte is written
+// once and not read again, so caching it would only cost a read of every
+// output line before it is written. A shorter one is a buffer that is read
+// again at once (by the write that follows), so it stays in the cache.
+const SIZE_T StreamingBytes = 1u << 20;
 
 inline __m128i SwapBytesOfWords(__m128i x)
 {
@@ -29,25 +73,31 @@ inline __m128i RotateWordsRight4(__m128i x)
     return _mm_or_si128(_mm_srli_epi32(x, 4), _mm_slli_epi32(x, 28));
 }
 
-struct Encipherment {
+struct VectorEncipherment : Encipherment {
     static __m128i Vector(__m128i plain, __m128i keys)
     {
         return RotateWordsLeft4(_mm_xor_si128(SwapBytesOfWords(plain), keys));
     }
-    static void Word(const BYTE *from, BYTE *to, DWORD key)
-    {
-        EncipherWord(from, to, key);
-    }
 };
 
-struct Decipherment {
+struct VectorDecipherment : Decipherment {
     static __m128i Vector(__m128i ciphered, __m128i keys)
     {
         return SwapBytesOfWords(_mm_xor_si128(RotateWordsRight4(ciphered), keys));
     }
-    static void Word(const BYTE *from, BYTE *to, DWORD key)
+};
+
+struct StreamingStore {
+    static void Put(BYTE *to, __m128i value)
     {
-        DecipherWord(from, to, key);
+        _mm_stream_si128((__m128i *)to, value);
+    }
+};
+
+struct CachedStore {
+    static void Put(BYTE *to, __m128i value)
+    {
+        _mm_store_si128((__m128i *)to, value);
     }
 };
 
@@ -71,16 +121,16 @@ struct Block {
             vectors[j] = _mm_loadu_si128((const __m128i *)(from + VectorBytes * j));
     }
 
-    template <typename Transform> void Store(BYTE *to, __m128i keys) const
+    template <typename Transform, typename Store>
+    void Put(BYTE *to, __m128i keys) const
     {
         for (SIZE_T j = 0; j < VectorsPerBlock; ++j)
-            _mm_stream_si128((__m128i *)(to + VectorBytes * j),
-                             Transform::Vector(vectors[j], keys));
+            Store::Put(to + VectorBytes * j, Transform::Vector(vectors[j], keys));
     }
 };
 
-template <typename Transform>
-void TransformBody(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
+template <typename Transform, typename Store>
+void TransformVectors(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
 {
     SIZE_T words = count / 4;
     SIZE_T i = 0;
@@ -98,15 +148,15 @@ void TransformBody(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
         for (; i + 2 * BlockWords <= words; i += BlockWords) {
             Block next;
             next.Load(from + 4 * (i + BlockWords));
-            current.Store<Transform>(to + 4 * i, keys);
+            current.Put<Transform, Store>(to + 4 * i, keys);
             current = next;
         }
-        current.Store<Transform>(to + 4 * i, keys);
+        current.Put<Transform, Store>(to + 4 * i, keys);
         i += BlockWords;
     }
     for (; i + 4 <= words; i += 4) {
         __m128i vector = _mm_loadu_si128((const __m128i *)(from + 4 * i));
-        _mm_stream_si128((__m128i *)(to + 4 * i), Transform::Vector(vector, keys));
+        Store::Put(to + 4 * i, Transform::Vector(vector, keys));
     }
     _mm_sfence();
 
@@ -116,39 +166,71 @@ void TransformBody(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
         to[i] = from[i];
 }
 
+// Windows calls a window procedure with the stack aligned to 4 bytes only,
+// and the blocks spill to the stack as 16-byte vectors.
+#if defined(__i386__)
+#define KESTRINE_ALIGN_STACK __attribute__((force_align_arg_pointer))
+#else
+#define KESTRINE_ALIGN_STACK
+#endif
+
+template <typename Transform>
+KESTRINE_ALIGN_STACK void TransformBodyWithVectors(const BYTE *from, BYTE *to,
+                                                   SIZE_T count, DWORD key)
+{
+    if (count >= StreamingBytes)
+        TransformVectors<Transform, StreamingStore>(from, to, count, key);
+    else
+        TransformVectors<Transform, CachedStore>(from, to, count, key);
+}
+
+#pragma GCC pop_options
+
+bool ProcessorHasSse2()
+{
+#if defined(__SSE2__)
+    return true;
+#else
+    // __get_cpuid also checks that the processor has cpuid at all.
+    unsigned eax, ebx, ecx, edx;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (edx & bit_SSE2) != 0;
+#endif
+}
+
+// Decided at the first body and kept for the process.
+bool VectorsChosen()
+{
+    if (App.BodyTransform == BodyTransformNotChosen)
+        App.BodyTransform =
+            ProcessorHasSse2() ? BodyTransformVectors : BodyTransformWords;
+    return App.BodyTransform == BodyTransformVectors;
+}
+
+#endif
+
 } // namespace
 
 void EncipherBody(const BYTE *plain, BYTE *ciphered, SIZE_T count, DWORD key)
 {
-    TransformBody<Encipherment>(plain, ciphered, count, key);
-}
-
-void DecipherBody(const BYTE *ciphered, BYTE *plain, SIZE_T count, DWORD key)
-{
-    TransformBody<Decipherment>(ciphered, plain, count, key);
-}
-
-#else
-
-void EncipherBody(const BYTE *plain, BYTE *ciphered, SIZE_T count, DWORD key)
-{
-    SIZE_T words = count / 4;
-    for (SIZE_T i = 0; i < words; ++i)
-        EncipherWord(plain + 4 * i, ciphered + 4 * i, key);
-    for (SIZE_T i = words * 4; i < count; ++i)
-        ciphered[i] = plain[i];
-}
-
-void DecipherBody(const BYTE *ciphered, BYTE *plain, SIZE_T count, DWORD key)
-{
-    SIZE_T words = count / 4;
-    for (SIZE_T i = 0; i < words; ++i)
-        DecipherWord(ciphered + 4 * i, plain + 4 * i, key);
-    for (SIZE_T i = words * 4; i < count; ++i)
-        plain[i] = ciphered[i];
-}
-
+#if defined(KESTRINE_VECTOR_TRANSFORM)
+    if (VectorsChosen()) {
+        TransformBodyWithVectors<VectorEncipherment>(plain, ciphered, count, key);
+        return;
+    }
 #endif
+    TransformWords<Encipherment>(plain, ciphered, count, key);
+}
+
+void DecipherBody(const BYTE *ciphered, BYTE *plain, SIZE_T count, DWORD key)
+{
+#if defined(KESTRINE_VECTOR_TRANSFORM)
+    if (VectorsChosen()) {
+        TransformBodyWithVectors<VectorDecipherment>(ciphered, plain, count, key);
+        return;
+    }
+#endif
+    TransformWords<Decipherment>(ciphered, plain, count, key);
+}
 
 void WriteCipherHeader(BYTE *header, DWORD fileKey, DWORD maskedOwnerKey)
 {
