@@ -49,6 +49,12 @@ void TransformWords(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
 const SIZE_T VectorBytes = 16;
 const SIZE_T VectorsPerBlock = 8;
 const SIZE_T BlockWords = VectorsPerBlock * VectorBytes / 4;
+const SIZE_T CacheLineBytes = 64;
+
+// The input is asked for this far ahead of the loads: the processor's own
+// prefetching alone leaves the loop waiting on memory (measured: about 0.8
+// of memcpy's speed without it, on a par with it from 1 KiB ahead on).
+const SIZE_T PrefetchBytes = 2048;
 
 // A range this long is written past the cache: each output byte is written
 // once and not read again, so caching it would only cost a read of every
@@ -56,34 +62,41 @@ const SIZE_T BlockWords = VectorsPerBlock * VectorBytes / 4;
 // again at once (by the write that follows), so it stays in the cache.
 const SIZE_T StreamingBytes = 1u << 20;
 
-inline __m128i SwapBytesOfWords(__m128i x)
+// Each word's bytes reversed and then rotated left by 4 is the same as its
+// two 16-bit halves byte-swapped and then rotated left by 20; the second
+// form takes fewer steps. The XOR with the key moves past the rotation as a
+// XOR with the rotated key, so the keys vector is prepared once per body.
+inline __m128i SwapBytesOfHalves(__m128i x)
 {
-    x = _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
-    x = _mm_shufflelo_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
-    return _mm_shufflehi_epi16(x, _MM_SHUFFLE(2, 3, 0, 1));
+    return _mm_or_si128(_mm_slli_epi16(x, 8), _mm_srli_epi16(x, 8));
 }
 
-inline __m128i RotateWordsLeft4(__m128i x)
+template <int Left> inline __m128i RotateWordsLeft(__m128i x)
 {
-    return _mm_or_si128(_mm_slli_epi32(x, 4), _mm_srli_epi32(x, 28));
-}
-
-inline __m128i RotateWordsRight4(__m128i x)
-{
-    return _mm_or_si128(_mm_srli_epi32(x, 4), _mm_slli_epi32(x, 28));
+    return _mm_or_si128(_mm_slli_epi32(x, Left), _mm_srli_epi32(x, 32 - Left));
 }
 
 struct VectorEncipherment : Encipherment {
+    // The key as it stands after the rotation.
+    static DWORD VectorKey(DWORD key)
+    {
+        return RotateLeft4(key);
+    }
     static __m128i Vector(__m128i plain, __m128i keys)
     {
-        return RotateWordsLeft4(_mm_xor_si128(SwapBytesOfWords(plain), keys));
+        return _mm_xor_si128(RotateWordsLeft<20>(SwapBytesOfHalves(plain)), keys);
     }
 };
 
 struct VectorDecipherment : Decipherment {
+    // The key as it stands after the byte reversal.
+    static DWORD VectorKey(DWORD key)
+    {
+        return __builtin_bswap32(key);
+    }
     static __m128i Vector(__m128i ciphered, __m128i keys)
     {
-        return SwapBytesOfWords(_mm_xor_si128(RotateWordsRight4(ciphered), keys));
+        return _mm_xor_si128(SwapBytesOfHalves(RotateWordsLeft<12>(ciphered)), keys);
     }
 };
 
@@ -117,6 +130,8 @@ struct Block {
 
     void Load(const BYTE *from)
     {
+        for (SIZE_T line = 0; line < sizeof vectors; line += CacheLineBytes)
+            _mm_prefetch((const char *)from + PrefetchBytes + line, _MM_HINT_T0);
         for (SIZE_T j = 0; j < VectorsPerBlock; ++j)
             vectors[j] = _mm_loadu_si128((const __m128i *)(from + VectorBytes * j));
     }
@@ -141,7 +156,7 @@ void TransformVectors(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
     // file's body starts 8 bytes into its page while the plain file starts at
     // 0, so a load that came right after the store to the same offset of a
     // page would wait for that store to finish first.
-    const __m128i keys = _mm_set1_epi32((int)key);
+    const __m128i keys = _mm_set1_epi32((int)Transform::VectorKey(key));
     if (i + BlockWords <= words) {
         Block current;
         current.Load(from + 4 * i);
