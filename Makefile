@@ -32,9 +32,10 @@ test: build
 run: windows
 	@bash scripts/run-windows.sh "$(WINDOWS_EXE)" "$(FILE)"
 
-bench: linux
+# The Linux program's benchmarks, then the Windows program's under Wine.
+bench: build
 	cmake --build $(LINUX_BUILD) --target kestrine_bench -j $(JOBS)
-	bash bench/run.sh $(LINUX_BUILD)
+	KESTRINE_WINDOWS_BUILD=$(WINDOWS_BUILD) bash bench/run.sh $(LINUX_BUILD)
 
 screenshots: windows
 	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots
