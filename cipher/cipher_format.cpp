@@ -101,6 +101,7 @@ struct VectorDecipherment : Decipherment {
 };
 
 struct StreamingStore {
+    static const bool Aligned = true;
     static void Put(BYTE *to, __m128i value)
     {
         _mm_stream_si128((__m128i *)to, value);
@@ -108,20 +109,27 @@ struct StreamingStore {
 };
 
 struct CachedStore {
+    static const bool Aligned = true;
     static void Put(BYTE *to, __m128i value)
     {
         _mm_store_si128((__m128i *)to, value);
     }
 };
 
-// Words to do one by one before the output is 16-byte aligned.
+// For an output that does not even start on a word.
+struct UnalignedStore {
+    static const bool Aligned = false;
+    static void Put(BYTE *to, __m128i value)
+    {
+        _mm_storeu_si128((__m128i *)to, value);
+    }
+};
+
+// Words to do one by one before a word-aligned output is 16-byte aligned.
 inline SIZE_T WordsBeforeAligned(const BYTE *out, SIZE_T words)
 {
     SIZE_T misaligned = (SIZE_T)((uintptr_t)out % VectorBytes);
-    // An output that is not even word-aligned is done one word at a time.
-    SIZE_T head = misaligned % 4 == 0
-                      ? ((VectorBytes - misaligned) % VectorBytes) / 4
-                      : words;
+    SIZE_T head = ((VectorBytes - misaligned) % VectorBytes) / 4;
     return head < words ? head : words;
 }
 
@@ -149,8 +157,9 @@ void TransformVectors(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
 {
     SIZE_T words = count / 4;
     SIZE_T i = 0;
-    for (SIZE_T head = WordsBeforeAligned(to, words); i < head; ++i)
-        Transform::Word(from + 4 * i, to + 4 * i, key);
+    if (Store::Aligned)
+        for (SIZE_T head = WordsBeforeAligned(to, words); i < head; ++i)
+            Transform::Word(from + 4 * i, to + 4 * i, key);
 
     // Each block is loaded before the one ahead of it is stored. A ciphered
     // file's body starts 8 bytes into its page while the plain file starts at
@@ -193,7 +202,9 @@ template <typename Transform>
 KESTRINE_ALIGN_STACK void TransformBodyWithVectors(const BYTE *from, BYTE *to,
                                                    SIZE_T count, DWORD key)
 {
-    if (count >= StreamingBytes)
+    if ((uintptr_t)to % 4 != 0)
+        TransformVectors<Transform, UnalignedStore>(from, to, count, key);
+    else if (count >= StreamingBytes)
         TransformVectors<Transform, StreamingStore>(from, to, count, key);
     else
         TransformVectors<Transform, CachedStore>(from, to, count, key);

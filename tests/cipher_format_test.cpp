@@ -119,9 +119,10 @@ BothPaths RunBothPaths(BodyRoutine routine, const BYTE *from, size_t outOffset,
     return result;
 }
 
-// The vector path takes words one by one until the output is aligned, then
-// blocks, then single vectors, then words and the clear tail; past a length
-// it stores around the cache. Every way into and out of each must give the
+// The vector path takes words one by one until the output is aligned (an
+// output off the word boundary is stored unaligned instead), then blocks,
+// then single vectors, then words and the clear tail; past a length it
+// stores around the cache. Every way into and out of each must give the
 // bytes of the word path.
 TEST(CipherFormat, VectorAndWordPathsGiveTheSameBytes)
 {
@@ -146,7 +147,7 @@ TEST(CipherFormat, VectorAndWordPathsGiveTheSameBytes)
             for (size_t inOffset : inOffsets)
                 for (size_t outOffset = 0; outOffset < 16; ++outOffset) {
                     if (length > 300 && outOffset % 4 != 0)
-                        continue; // the long runs only matter word-aligned
+                        continue; // past the cache, only the word-aligned runs differ
                     BothPaths got =
                         RunBothPaths(routine, base + inOffset, outOffset, length, key);
                     ASSERT_EQ(got.vectors, got.words)
