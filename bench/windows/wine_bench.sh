@@ -15,7 +15,8 @@
 #
 # KESTRINE_BENCH_SIZES lists the file sizes in MiB (256 1024 5120 by
 # default), KESTRINE_BENCH_ROUNDS the rounds per size (3; the median is
-# shown). Every file is made in a folder of the build and removed again.
+# shown). Every file is made in the scenario's own folder (under TMPDIR) and
+# removed again; a size that does not fit on that disk three times is skipped.
 set -euo pipefail
 
 windowsBuild=$(cd "${1:?usage: wine_bench.sh WINDOWS-BUILD}" && pwd)
@@ -27,8 +28,6 @@ rounds=${KESTRINE_BENCH_ROUNDS:-3}
 export KESTRINE_EXE=$windowsBuild/kestrine.exe
 export KESTRINE_INSPECTOR=$windowsBuild/kestrine-inspector.exe
 export KESTRINE_WINE_BASE=$windowsBuild/bench-prefix
-# The large files live under the build, not in a memory-backed /tmp.
-export TMPDIR=$windowsBuild
 export KESTRINE_SCENARIO_LIMIT=7200
 
 [ -f "$KESTRINE_WINE_BASE/system.reg" ] ||
