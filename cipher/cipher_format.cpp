@@ -47,9 +47,7 @@ void TransformWords(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
 #pragma GCC target("sse2")
 
 const SIZE_T VectorBytes = 16;
-const SIZE_T VectorsPerBlock = 8;
-const SIZE_T BlockWords = VectorsPerBlock * VectorBytes / 4;
-const SIZE_T CacheLineBytes = 64;
+const SIZE_T GroupWords = 4 * VectorBytes / 4; // four vectors, one cache line
 
 // The input is asked for this far ahead of the loads: the processor's own
 // prefetching alone leaves the loop waiting on memory (measured: about 0.8
@@ -125,6 +123,11 @@ struct UnalignedStore {
     }
 };
 
+inline __m128i Load(const BYTE *from)
+{
+    return _mm_loadu_si128((const __m128i *)from);
+}
+
 // Words to do one by one before a word-aligned output is 16-byte aligned.
 inline SIZE_T WordsBeforeAligned(const BYTE *out, SIZE_T words)
 {
@@ -132,25 +135,6 @@ inline SIZE_T WordsBeforeAligned(const BYTE *out, SIZE_T words)
     SIZE_T head = ((VectorBytes - misaligned) % VectorBytes) / 4;
     return head < words ? head : words;
 }
-
-struct Block {
-    __m128i vectors[VectorsPerBlock];
-
-    void Load(const BYTE *from)
-    {
-        for (SIZE_T line = 0; line < sizeof vectors; line += CacheLineBytes)
-            _mm_prefetch((const char *)from + PrefetchBytes + line, _MM_HINT_T0);
-        for (SIZE_T j = 0; j < VectorsPerBlock; ++j)
-            vectors[j] = _mm_loadu_si128((const __m128i *)(from + VectorBytes * j));
-    }
-
-    template <typename Transform, typename Store>
-    void Put(BYTE *to, __m128i keys) const
-    {
-        for (SIZE_T j = 0; j < VectorsPerBlock; ++j)
-            Store::Put(to + VectorBytes * j, Transform::Vector(vectors[j], keys));
-    }
-};
 
 template <typename Transform, typename Store>
 void TransformVectors(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
@@ -161,27 +145,42 @@ void TransformVectors(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
         for (SIZE_T head = WordsBeforeAligned(to, words); i < head; ++i)
             Transform::Word(from + 4 * i, to + 4 * i, key);
 
-    // Each block is loaded before the one ahead of it is stored. A ciphered
-    // file's body starts 8 bytes into its page while the plain file starts at
-    // 0, so a load that came right after the store to the same offset of a
-    // page would wait for that store to finish first.
+    // Four vectors are in flight, few enough to stay in the eight registers
+    // of the 32-bit processor, and each is loaded before the store of the
+    // one 64 bytes behind it. A ciphered file's body starts 8 bytes into its
+    // page while the plain file starts at 0, so a load that came right after
+    // the store to the same offset of a page would wait for that store.
     const __m128i keys = _mm_set1_epi32((int)Transform::VectorKey(key));
-    if (i + BlockWords <= words) {
-        Block current;
-        current.Load(from + 4 * i);
-        for (; i + 2 * BlockWords <= words; i += BlockWords) {
-            Block next;
-            next.Load(from + 4 * (i + BlockWords));
-            current.Put<Transform, Store>(to + 4 * i, keys);
-            current = next;
+    if (i + 2 * GroupWords <= words) {
+        const BYTE *in = from + 4 * i;
+        __m128i a = Load(in), b = Load(in + 16), c = Load(in + 32),
+                d = Load(in + 48);
+        for (; i + 2 * GroupWords <= words; i += GroupWords) {
+            in = from + 4 * i;
+            BYTE *out = to + 4 * i;
+            _mm_prefetch((const char *)in + PrefetchBytes, _MM_HINT_T0);
+            __m128i done = Transform::Vector(a, keys);
+            a = Load(in + 64);
+            Store::Put(out, done);
+            done = Transform::Vector(b, keys);
+            b = Load(in + 80);
+            Store::Put(out + 16, done);
+            done = Transform::Vector(c, keys);
+            c = Load(in + 96);
+            Store::Put(out + 32, done);
+            done = Transform::Vector(d, keys);
+            d = Load(in + 112);
+            Store::Put(out + 48, done);
         }
-        current.Put<Transform, Store>(to + 4 * i, keys);
-        i += BlockWords;
+        BYTE *out = to + 4 * i;
+        Store::Put(out, Transform::Vector(a, keys));
+        Store::Put(out + 16, Transform::Vector(b, keys));
+        Store::Put(out + 32, Transform::Vector(c, keys));
+        Store::Put(out + 48, Transform::Vector(d, keys));
+        i += GroupWords;
     }
-    for (; i + 4 <= words; i += 4) {
-        __m128i vector = _mm_loadu_si128((const __m128i *)(from + 4 * i));
-        Store::Put(to + 4 * i, Transform::Vector(vector, keys));
-    }
+    for (; i + 4 <= words; i += 4)
+        Store::Put(to + 4 * i, Transform::Vector(Load(from + 4 * i), keys));
     _mm_sfence();
 
     for (; i < words; ++i)

@@ -120,9 +120,9 @@ BothPaths RunBothPaths(BodyRoutine routine, const BYTE *from, size_t outOffset,
 }
 
 // The vector path takes words one by one until the output is aligned (an
-// output off the word boundary is stored unaligned instead), then blocks,
-// then single vectors, then words and the clear tail; past a length it
-// stores around the cache. Every way into and out of each must give the
+// output off the word boundary is stored unaligned instead), then groups of
+// four vectors, then single vectors, then words and the clear tail; past a
+// length it stores around the cache. Every way into and out of each must give the
 // bytes of the word path.
 TEST(CipherFormat, VectorAndWordPathsGiveTheSameBytes)
 {
