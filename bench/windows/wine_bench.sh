@@ -91,7 +91,7 @@ program_linux_pid()
 {
     local pid
     for pid in $(pgrep -f 'kestrine\.exe' || true); do
-        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null |
+        if { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null |
             grep -qxF "WINEPREFIX=$WINEPREFIX"; then
             echo "$pid"
             return 0
