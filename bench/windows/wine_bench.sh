@@ -13,7 +13,7 @@
 #
 #   wine_bench.sh WINDOWS-BUILD
 #
-# KESTRINE_BENCH_SIZES lists the file sizes in MiB (256 1024 5120 by
+# KESTRINE_BENCH_SIZES lists the file sizes in MiB (256 1024 2048 5120 by
 # default), KESTRINE_BENCH_ROUNDS the rounds per size (3; the median is
 # shown). Every file is made in the scenario's own folder (under TMPDIR) and
 # removed again; a size that does not fit on that disk three times is skipped.
@@ -22,7 +22,7 @@ set -euo pipefail
 windowsBuild=$(cd "${1:?usage: wine_bench.sh WINDOWS-BUILD}" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
-sizes=${KESTRINE_BENCH_SIZES:-256 1024 5120}
+sizes=${KESTRINE_BENCH_SIZES:-256 1024 2048 5120}
 rounds=${KESTRINE_BENCH_ROUNDS:-3}
 
 export KESTRINE_EXE=$windowsBuild/kestrine.exe
@@ -163,7 +163,12 @@ for mib in $sizes; do
         note "$mib MiB: skipped, $free MiB free on the disk, $need needed"
         continue
     fi
-    note "$mib MiB"
+    available=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+    if [ "$available" -lt $((mib * 5 / 2)) ]; then
+        note "$mib MiB (only $available MiB of memory available: the files may not stay in the page cache)"
+    else
+        note "$mib MiB"
+    fi
     head -c 67108864 /dev/urandom >"$chunk"
     file_bytes "$mib" >"$plain"
     sync
