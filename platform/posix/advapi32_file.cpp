@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "advapi32_registry.h"
+#include "shell_association.h" // desktop hook
 
 namespace registry {
 
@@ -268,6 +269,11 @@ LONG FileSession::Commit()
 {
     if (lockFd_ < 0)
         return ERROR_INVALID_PARAMETER; // only a locked session may write
+    // Desktop hook: the desktop's files follow the ".xor" class keys first,
+    // so that a failure there leaves the registry as it was.
+    LONG shell = SyncShellAssociation(tree_);
+    if (shell != ERROR_SUCCESS)
+        return shell;
     if (unreadable_) {
         LONG result = MoveAside(file_);
         if (result != ERROR_SUCCESS)
