@@ -6,8 +6,10 @@
 # 2. kestrine.exe started as a user starts it, with the file on its command
 #    line, "Cipher !" pressed with xdotool and the time taken from the click
 #    to the outcome box, against CopyFileA of the same file under Wine
-#    (copy-file.exe) and cp, on files in the page cache; then the ciphered
-#    file deciphered the same way and compared byte for byte; and the
+#    (copy-file.exe) and cp, on files in the page cache, each writing a
+#    name that is not there yet; once more over the existing ".xor" file;
+#    then the ciphered file deciphered the same way and compared byte for
+#    byte; and the
 #    resident memory of the program's Wine process while it works, above
 #    its size at rest.
 #
@@ -187,6 +189,9 @@ for mib in $sizes; do
         copyTime=$(sed -n 's/^seconds //p' <<<"$copyOut")
         [ -n "$copyTime" ] || fail "CopyFileA: $copyOut"
         rm -f "$copy"
+        # Like the two copies, the cipher writes a name that is not there
+        # yet; writing over an existing output is timed once below.
+        rm -f "$ciphered"
         sync
 
         start_again "\"$ProgramWin\" \"$plainWin\""
@@ -203,8 +208,15 @@ for mib in $sizes; do
     cipherTime=$(median <<<"$cipherTimes")
     above=$(((peak - rest) / 1024))
 
-    decipherTime=- checked=-
+    decipherTime=- checked=- overTime=-
     if [ "$outcome" = "The file has been successfully ciphered !" ]; then
+        sync
+        start_again "\"$ProgramWin\" \"$plainWin\""
+        press_and_time 101
+        quit_program
+        overTime=$Elapsed
+        note "over the existing .xor: kestrine.exe $Elapsed s ($Outcome)"
+
         [ "$(stat -c %s "$ciphered")" = $((mib * 1048576 + 3 + 8)) ] ||
             fail "the ciphered file is $(stat -c %s "$ciphered") bytes"
         rm -f "$plain"
@@ -223,10 +235,10 @@ for mib in $sizes; do
     fi
     rm -f "$plain" "$ciphered" "$copy"
 
-    line=$(printf '| %s MiB | %s | %s | %s | %s | %s | %s | %s | %s MiB |' \
+    line=$(printf '| %s MiB | %s | %s | %s | %s | %s | %s | %s | %s | %s MiB |' \
         "$mib" "$cipherTime" "$copyTime" "$cpTime" \
         "$(ratio "${cipherTime%% *}" "$copyTime")" "$(ratio "${cipherTime%% *}" "$cpTime")" \
-        "$decipherTime" "$checked" "$above")
+        "$overTime" "$decipherTime" "$checked" "$above")
     table+=("$line")
     note "$line"
 done
@@ -234,6 +246,6 @@ rm -f "$chunk"
 
 echo
 echo "kestrine.exe under Wine, click to outcome box, files in the page cache; median of $rounds rounds (s):"
-echo "| file | kestrine.exe cipher | CopyFileA | cp | / CopyFileA (target at most 1.50) | / cp | kestrine.exe decipher | deciphered | resident above rest (target at most 128) |"
-echo "|---|---|---|---|---|---|---|---|---|"
+echo "| file | kestrine.exe cipher | CopyFileA | cp | / CopyFileA (target at most 1.50) | / cp | cipher over an existing .xor | kestrine.exe decipher | deciphered | resident above rest (target at most 128) |"
+echo "|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${table[@]}"
