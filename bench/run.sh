@@ -5,7 +5,8 @@
 #   run.sh [LINUX-BUILD] [ARGUMENTS...]
 # Further arguments go to the Linux benchmark program (--cold-memory).
 # KESTRINE_WINDOWS_BUILD names the Windows build (build/windows); set it
-# empty to skip the Wine part.
+# empty to skip the Wine part. KESTRINE_BENCH_PROBES=1 adds the probes of
+# the ways of reading and writing under Wine (bench/windows/io_probes.sh).
 set -euo pipefail
 build=${1:-build/linux}
 windowsBuild=${KESTRINE_WINDOWS_BUILD-build/windows}
@@ -14,4 +15,9 @@ if [ -n "$windowsBuild" ]; then
     echo
     echo "== the Windows program under Wine"
     bash "$(dirname "$0")/windows/wine_bench.sh" "$windowsBuild"
+    if [ "${KESTRINE_BENCH_PROBES:-0}" = 1 ]; then
+        echo
+        echo "== ways of reading and writing under Wine"
+        bash "$(dirname "$0")/windows/io_probes.sh" "$windowsBuild"
+    fi
 fi
