@@ -12,6 +12,8 @@
 //   --allocate       the output's length set up front (SetEndOfFile)
 //   --prefetch       each window handed to PrefetchVirtualMemory, where
 //                    kernel32 has it
+//   --apart          the header written on its own, so that every later
+//                    write starts 8 bytes into a page
 //
 // A probe of the bench, not the program: it stops at the first failure
 // with "error WHERE N".
@@ -31,6 +33,7 @@ struct Way {
     unsigned long long windowBytes = 64ull << 20;
     DWORD bufferBytes = 256u << 10;
     bool read = false, sequential = false, allocate = false, prefetch = false;
+    bool apart = false;
 };
 
 struct MemoryRange {
@@ -61,18 +64,25 @@ void WriteAll(HANDLE file, const BYTE *bytes, DWORD count)
         Stop("WriteFile");
 }
 
-// Transforms count bytes from the input into the buffer, piece by piece, and
-// writes each piece.
-void CipherPieces(HANDLE out, const BYTE *from, unsigned long long count,
-                  BYTE *buffer, DWORD bufferBytes, DWORD key)
+// Transforms count bytes from the input into the buffer behind the filled
+// bytes already there, and writes the buffer each time it is full; returns
+// how many bytes it holds at the end.
+DWORD CipherPieces(HANDLE out, const BYTE *from, unsigned long long count,
+                   BYTE *buffer, DWORD bufferBytes, DWORD filled, DWORD key)
 {
     while (count > 0) {
-        DWORD piece = count < bufferBytes ? (DWORD)count : bufferBytes;
-        EncipherBody(from, buffer, piece, key);
-        WriteAll(out, buffer, piece);
+        DWORD room = bufferBytes - filled;
+        DWORD piece = count < room ? (DWORD)count : room;
+        EncipherBody(from, buffer + filled, piece, key);
+        filled += piece;
+        if (filled == bufferBytes) {
+            WriteAll(out, buffer, filled);
+            filled = 0;
+        }
         from += piece;
         count -= piece;
     }
+    return filled;
 }
 
 } // namespace
@@ -98,6 +108,8 @@ int main(int argc, char **argv)
             way.allocate = true;
         else if (strcmp(argv[i], "--prefetch") == 0)
             way.prefetch = true;
+        else if (strcmp(argv[i], "--apart") == 0)
+            way.apart = true;
     }
     PrefetchRoutine prefetch = (PrefetchRoutine)(void *)GetProcAddress(
         GetModuleHandleA("kernel32.dll"), "PrefetchVirtualMemory");
@@ -131,10 +143,13 @@ int main(int argc, char **argv)
     }
 
     const DWORD key = 0x0ABCDEF1u;
-    BYTE header[CipherHeaderSize];
-    WriteCipherHeader(header, key, 0x12345678u);
-    WriteAll(out, header, CipherHeaderSize);
     BYTE *buffer = Allocate(way.bufferBytes);
+    WriteCipherHeader(buffer, key, 0x12345678u);
+    DWORD filled = CipherHeaderSize;
+    if (way.apart) {
+        WriteAll(out, buffer, CipherHeaderSize);
+        filled = 0;
+    }
 
     if (way.read) {
         BYTE *input = Allocate(way.bufferBytes);
@@ -144,7 +159,8 @@ int main(int argc, char **argv)
                 Stop("ReadFile");
             if (got == 0)
                 break;
-            CipherPieces(out, input, got, buffer, way.bufferBytes, key);
+            filled = CipherPieces(out, input, got, buffer, way.bufferBytes,
+                                  filled, key);
         }
     } else if (length > 0) {
         HANDLE mapping = CreateFileMappingA(in, NULL, PAGE_READONLY, 0, 0, NULL);
@@ -163,11 +179,14 @@ int main(int argc, char **argv)
                 MemoryRange range = {view, window};
                 prefetch(GetCurrentProcess(), 1, &range, 0);
             }
-            CipherPieces(out, view, window, buffer, way.bufferBytes, key);
+            filled = CipherPieces(out, view, window, buffer, way.bufferBytes,
+                                  filled, key);
             UnmapViewOfFile(view);
         }
         CloseHandle(mapping);
     }
+    if (filled > 0)
+        WriteAll(out, buffer, filled);
     if (!SetEndOfFile(out))
         Stop("SetEndOfFile");
     CloseHandle(out);

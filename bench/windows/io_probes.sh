@@ -40,6 +40,7 @@ ways=(
     "--window 64 --buffer 4096"
     "--window 16 --buffer 256"
     "--window 32 --buffer 256"
+    "--window 32 --buffer 256 --apart"
     "--window 256 --buffer 256"
     "--window 64 --buffer 256 --sequential"
     "--window 64 --buffer 256 --allocate"
