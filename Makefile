@@ -68,9 +68,10 @@ PREFIX ?= $(HOME)/.local
 install: linux
 	cmake --install $(LINUX_BUILD) --prefix "$(PREFIX)"
 
-bench: linux
+# The Linux program's benchmarks, then the Windows program's under Wine.
+bench: build
 	cmake --build $(LINUX_BUILD) --target kestrine_bench -j $(JOBS)
-	bash bench/run.sh $(LINUX_BUILD)
+	KESTRINE_WINDOWS_BUILD=$(WINDOWS_BUILD) bash bench/run.sh $(LINUX_BUILD)
 
 screenshots: build
 	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots

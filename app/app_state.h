@@ -65,6 +65,8 @@ struct AppState {
     HINSTANCE Instance;
     DWORD MaskedOwnerKey;
     DWORD FileKey;
+    // The transform the processor allows (cipher_format.h), decided once.
+    DWORD BodyTransform;
     char CurrentDirectoryText[MAX_PATH];
     char InFileName[MAX_PATH];
     char OutFileName[MAX_PATH];

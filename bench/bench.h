@@ -3,9 +3,10 @@
 
 #include <string>
 
-// Runs the word transform against memcpy over 64 MiB buffers, aligned and at
-// the offsets the file cipher meets, and prints bytes per second and their
-// ratios to memcpy. Returns the worst ratio.
+// Runs the word transform against memcpy over 64 MiB buffers, aligned, at
+// the offsets the file cipher meets, and piece by piece into a 256 KiB write
+// buffer, and prints bytes per second and their ratios to memcpy. Returns
+// the worst ratio.
 double RunTransformBenchmarks(int argc, char **argv);
 
 // Ciphers a 1 GiB file in the page cache against cp of the same file, in

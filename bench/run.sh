@@ -1,6 +1,23 @@
 #!/usr/bin/env bash
-# Runs the benchmarks; the 1 GiB test file lives in the build folder. Further
-# arguments go to the benchmark program (--cold-memory).
+# Runs the benchmarks: the Linux program's (the transform and a 1 GiB file
+# against cp; its test file lives in the build folder), then the Windows
+# program's under Wine (bench/windows/wine_bench.sh).
+#   run.sh [LINUX-BUILD] [ARGUMENTS...]
+# Further arguments go to the Linux benchmark program (--cold-memory).
+# KESTRINE_WINDOWS_BUILD names the Windows build (build/windows); set it
+# empty to skip the Wine part. KESTRINE_BENCH_PROBES=1 adds the probes of
+# the ways of reading and writing under Wine (bench/windows/io_probes.sh).
 set -euo pipefail
 build=${1:-build/linux}
+windowsBuild=${KESTRINE_WINDOWS_BUILD-build/windows}
 "$build/bench/kestrine_bench" --folder "$build/bench-data" "${@:2}"
+if [ -n "$windowsBuild" ]; then
+    echo
+    echo "== the Windows program under Wine"
+    bash "$(dirname "$0")/windows/wine_bench.sh" "$windowsBuild"
+    if [ "${KESTRINE_BENCH_PROBES:-0}" = 1 ]; then
+        echo
+        echo "== ways of reading and writing under Wine"
+        bash "$(dirname "$0")/windows/io_probes.sh" "$windowsBuild"
+    fi
+fi

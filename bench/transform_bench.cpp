@@ -87,6 +87,48 @@ void BM_DecipherAtFileOffsets(benchmark::State &state)
                             (BufferBytes - CipherHeaderSize));
 }
 
+// The body as the cipher meets it with a write buffer: the input in turn,
+// transformed piece by piece into one 256 KiB buffer that stays in the
+// cache, the ciphered side 8 bytes on as in a file.
+const size_t PieceBytes = 256u << 10;
+
+void IntoBuffer(benchmark::State &state, void (*routine)(const BYTE *, BYTE *,
+                                                         SIZE_T, DWORD),
+                size_t fromOffset, size_t toOffset)
+{
+    Buffers &b = Shared();
+    const size_t count = BufferBytes - CipherHeaderSize;
+    for (auto _ : state) {
+        for (size_t done = 0; done < count; done += PieceBytes) {
+            size_t piece = std::min(PieceBytes, count - done);
+            routine(b.from.data() + fromOffset + done, b.to.data() + toOffset,
+                    piece, 0x0ABCDEF1u);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * count);
+}
+
+void Copy(const BYTE *from, BYTE *to, SIZE_T count, DWORD)
+{
+    memcpy(to, from, count);
+}
+
+void BM_MemcpyIntoBuffer(benchmark::State &state)
+{
+    IntoBuffer(state, Copy, 0, 0);
+}
+
+void BM_EncipherIntoBuffer(benchmark::State &state)
+{
+    IntoBuffer(state, EncipherBody, 0, CipherHeaderSize);
+}
+
+void BM_DecipherIntoBuffer(benchmark::State &state)
+{
+    IntoBuffer(state, DecipherBody, CipherHeaderSize, 0);
+}
+
 BENCHMARK(BM_Memcpy)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Encipher)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Decipher)->MinTime(1.0)->Repetitions(3)->ReportAggregatesOnly(true);
@@ -95,6 +137,18 @@ BENCHMARK(BM_EncipherAtFileOffsets)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DecipherAtFileOffsets)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_MemcpyIntoBuffer)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_EncipherIntoBuffer)
+    ->MinTime(1.0)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DecipherIntoBuffer)
     ->MinTime(1.0)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
@@ -146,5 +200,16 @@ double RunTransformBenchmarks(int argc, char **argv)
     printf("transform at the file offsets / memcpy: %.2f (target at least "
            "0.90)\n",
            fileRatio);
-    return std::min(ratio, fileRatio);
+
+    double bufferCopy = speed["BM_MemcpyIntoBuffer"];
+    double bufferWorst =
+        std::min(speed["BM_EncipherIntoBuffer"], speed["BM_DecipherIntoBuffer"]);
+    double bufferRatio = bufferCopy > 0 ? bufferWorst / bufferCopy : 0;
+    printf("into a 256 KiB buffer: memcpy %.2f GB/s, encipher %.2f GB/s, "
+           "decipher %.2f GB/s\n",
+           bufferCopy / 1e9, speed["BM_EncipherIntoBuffer"] / 1e9,
+           speed["BM_DecipherIntoBuffer"] / 1e9);
+    printf("transform into a buffer / memcpy: %.2f (target at least 0.90)\n",
+           bufferRatio);
+    return std::min(std::min(ratio, fileRatio), bufferRatio);
 }

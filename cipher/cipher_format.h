@@ -50,6 +50,15 @@ inline void DecipherWord(const BYTE *ciphered, BYTE *plain, DWORD key)
 void EncipherBody(const BYTE *plain, BYTE *ciphered, SIZE_T count, DWORD key);
 void DecipherBody(const BYTE *ciphered, BYTE *plain, SIZE_T count, DWORD key);
 
+// How the bodies are transformed, kept in AppState::BodyTransform: chosen at
+// the first body from what the processor has. A test may set the word path
+// before a body to compare it with the vector path.
+enum {
+    BodyTransformNotChosen = 0,
+    BodyTransformWords = 1,
+    BodyTransformVectors = 2
+};
+
 // Writes the signature and the wrapped file key into the first 8 bytes.
 void WriteCipherHeader(BYTE *header, DWORD fileKey, DWORD maskedOwnerKey);
 // The file key held in a ciphered file's header.

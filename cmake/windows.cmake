@@ -41,6 +41,11 @@ target_compile_options(kestrine PRIVATE
 set_source_files_properties(${PROJECT_SOURCE_DIR}/platform/windows/memory.cpp
   PROPERTIES COMPILE_OPTIONS -fno-tree-loop-distribute-patterns)
 
+# The word transform is the program's one hot loop: it is built for speed
+# (its SSE2 part only runs where cpuid reports SSE2), the rest for size.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/cipher/cipher_format.cpp
+  PROPERTIES COMPILE_OPTIONS -O2)
+
 # -nostdlib: no start files, no C runtime, no default libraries (and so no
 # default manifest either). The entry's C name carries the i386 leading
 # underscore. libgcc comes last, for helpers such as 64-bit division; it
@@ -55,3 +60,7 @@ target_link_libraries(kestrine PRIVATE kernel32 user32 advapi32 comdlg32 gcc)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/window_probe
   ${CMAKE_BINARY_DIR}/tools/window_probe)
+
+# The bench's Win32 programs (make bench runs them under Wine).
+add_subdirectory(${PROJECT_SOURCE_DIR}/bench/windows
+  ${CMAKE_BINARY_DIR}/bench)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "cipher/cipher_format.h"
 
 namespace {
@@ -91,6 +92,82 @@ TEST(CipherFormat, BodyMatchesWordByWordAtEveryPlacement)
                 << "offset " << offset << " length " << length;
         }
     }
+}
+
+// Both ways of transforming a body, on one input at one placement of each
+// side; the result is what lies in the output range afterwards.
+struct BothPaths {
+    Bytes words, vectors;
+};
+
+typedef void (*BodyRoutine)(const BYTE *, BYTE *, SIZE_T, DWORD);
+
+BothPaths RunBothPaths(BodyRoutine routine, const BYTE *from, size_t outOffset,
+                       size_t length, DWORD key)
+{
+    BothPaths result;
+    std::vector<BYTE> out(length + 32);
+    BYTE *aligned = out.data() + (16 - (uintptr_t)out.data() % 16) % 16;
+    const DWORD paths[] = {BodyTransformWords, BodyTransformVectors};
+    for (DWORD path : paths) {
+        App.BodyTransform = path;
+        routine(from, aligned + outOffset, length, key);
+        (path == BodyTransformWords ? result.words : result.vectors)
+            .assign(aligned + outOffset, aligned + outOffset + length);
+    }
+    App.BodyTransform = BodyTransformNotChosen;
+    return result;
+}
+
+// The vector path takes words one by one until the output is aligned (an
+// output off the word boundary is stored unaligned instead), then groups of
+// four vectors, then single vectors, then words and the clear tail; past a
+// length it stores around the cache. Every way into and out of each must give the
+// bytes of the word path.
+TEST(CipherFormat, VectorAndWordPathsGiveTheSameBytes)
+{
+    const DWORD key = 0x3C5A96E1u;
+    const size_t Longest = 1u << 20; // where stores start to bypass the cache
+    std::vector<BYTE> source(Longest + 64 + 16);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = (BYTE)(i * 7 + (i >> 8) * 29 + 3);
+    BYTE *base = source.data() + (16 - (uintptr_t)source.data() % 16) % 16;
+
+    std::vector<size_t> lengths;
+    for (size_t length = 0; length <= 300; ++length)
+        lengths.push_back(length);
+    const size_t longer[] = {Longest - 4, Longest - 1, Longest, Longest + 3,
+                             Longest + 60};
+    lengths.insert(lengths.end(), longer, longer + 5);
+
+    const BodyRoutine routines[] = {EncipherBody, DecipherBody};
+    const size_t inOffsets[] = {0, 1, 3, 8};
+    for (BodyRoutine routine : routines)
+        for (size_t length : lengths)
+            for (size_t inOffset : inOffsets)
+                for (size_t outOffset = 0; outOffset < 16; ++outOffset) {
+                    if (length > 300 && outOffset % 4 != 0)
+                        continue; // past the cache, only the word-aligned runs differ
+                    BothPaths got =
+                        RunBothPaths(routine, base + inOffset, outOffset, length, key);
+                    ASSERT_EQ(got.vectors, got.words)
+                        << (routine == EncipherBody ? "encipher" : "decipher")
+                        << " length " << length << " in at " << inOffset
+                        << " out at " << outOffset;
+                }
+}
+
+// On this processor the body takes the vector path unless told otherwise.
+TEST(CipherFormat, ChoosesTheVectorPathWhereTheProcessorHasIt)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    App.BodyTransform = BodyTransformNotChosen;
+    BYTE plain[64] = {0}, ciphered[64];
+    EncipherBody(plain, ciphered, sizeof plain, 1);
+    EXPECT_EQ(App.BodyTransform, (DWORD)BodyTransformVectors);
+#else
+    GTEST_SKIP() << "no vector path on this processor";
+#endif
 }
 
 TEST(CipherFormat, WrongKeyGivesOtherBytesOfTheSameLength)
