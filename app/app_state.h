@@ -26,6 +26,7 @@ struct FilePair {
     HANDLE PartFile;
     LPCSTR OutputName;
     char PartFileName[MAX_PATH];
+    char AsideFileName[MAX_PATH]; // a previous output while the part replaces it
     DWORD WrittenCount;
     unsigned long long OutputLength;
     // The window and buffer sizes of the next operation; 0 means

@@ -5,6 +5,7 @@
 #include "../app/texts.h"
 
 static const char PartSuffix[] = ".part";
+static const char AsideSuffix[] = ".old";
 
 static void CloseIfOpen(HANDLE &handle)
 {
@@ -99,6 +100,35 @@ static bool GiveOutputItsLength()
     return SetEndOfFile(files.PartFile) != FALSE;
 }
 
+// A rename over an existing file makes the file system write the whole new
+// file out first (ext4 does so to protect a replace by rename), which costs
+// seconds for each GiB. So a previous output steps aside to a name of its
+// own, the part takes the free name, and only then is the previous output
+// deleted; it comes back when the part cannot take its name. Where the
+// aside name is taken or does not fit, the part simply replaces the output.
+// Nothing is flushed to the disk first: that would make every operation as
+// slow as the disk, and the input, which the operation never changes,
+// still holds everything a crash could take from the output.
+static bool PlacePart()
+{
+    FilePair &files = App.Files;
+    bool aside = lstrlen(files.OutputName) + (int)sizeof AsideSuffix <= MAX_PATH;
+    if (aside) {
+        lstrcpy(files.AsideFileName, files.OutputName);
+        lstrcat(files.AsideFileName, AsideSuffix);
+        aside = MoveFileExA(files.OutputName, files.AsideFileName, 0) != FALSE;
+    }
+    if (!aside)
+        return MoveFileExA(files.PartFileName, files.OutputName,
+                           MOVEFILE_REPLACE_EXISTING) != FALSE;
+    if (!MoveFileExA(files.PartFileName, files.OutputName, 0)) {
+        MoveFileExA(files.AsideFileName, files.OutputName, 0);
+        return false;
+    }
+    DeleteFileA(files.AsideFileName);
+    return true;
+}
+
 // Releases every handle; puts the part file in place of the output when
 // asked and nothing failed, and removes it otherwise. True once it is in
 // place.
@@ -110,13 +140,7 @@ static bool ReleaseAll(bool placeOutput)
     CloseIfOpen(files.InputFile);
     clean = CloseChecked(files.PartFile) && clean;
     CloseIfOpen(files.HeldOutputFile);
-    // Not written through to the disk first: that would make every
-    // operation as slow as the disk, and the input, which the operation
-    // never changes, still holds everything a crash could take from the
-    // output.
-    bool placed = placeOutput && clean &&
-                  MoveFileExA(files.PartFileName, files.OutputName,
-                              MOVEFILE_REPLACE_EXISTING);
+    bool placed = placeOutput && clean && PlacePart();
     if (!placed && files.PartFileName[0] != '\0')
         DeleteFileA(files.PartFileName);
     files.PartFileName[0] = '\0';

@@ -294,6 +294,26 @@ TEST_F(FileCipherTest, OutputTakesItsNameOnlyWhenWholeAndIsPrivate)
     EXPECT_FALSE(folder_.Exists("work/back.part"));
 }
 
+// A previous output steps aside while the part takes its name, and is gone
+// afterwards; a file that already has the aside name is not the program's
+// and stays as it was, while the output is still replaced.
+TEST_F(FileCipherTest, PreviousOutputStepsAsideAndGoes)
+{
+    WriteWork("plain", "some plain text");
+    for (bool asideTaken : {false, true}) {
+        SCOPED_TRACE(asideTaken ? "aside name taken" : "aside name free");
+        WriteWork("plain.xor", "a previous output");
+        if (asideTaken)
+            WriteWork("plain.xor.old", "the user's own file");
+        ASSERT_EQ(Cipher("plain", "plain.xor"), 0);
+        EXPECT_EQ(SizeOfWork("plain.xor"), 15 + 8);
+        EXPECT_EQ(folder_.Exists("work/plain.xor.old"), asideTaken);
+        if (asideTaken) {
+            EXPECT_EQ(ReadWork("plain.xor.old"), "the user's own file");
+        }
+    }
+}
+
 // Another handle on the output, or on a part file that another operation is
 // still writing, keeps both as they are.
 TEST_F(FileCipherTest, OutputOrPartHeldElsewhereIsRefused)
