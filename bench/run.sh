@@ -14,7 +14,8 @@ windowsBuild=${KESTRINE_WINDOWS_BUILD-build/windows}
 if [ -n "$windowsBuild" ]; then
     echo
     echo "== the Windows program under Wine"
-    bash "$(dirname "$0")/windows/wine_bench.sh" "$windowsBuild"
+    KESTRINE_LINUX_CIPHER=$build/tests/wine/linux_cipher \
+        bash "$(dirname "$0")/windows/wine_bench.sh" "$windowsBuild"
     if [ "${KESTRINE_BENCH_PROBES:-0}" = 1 ]; then
         echo
         echo "== ways of reading and writing under Wine"

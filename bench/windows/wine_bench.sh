@@ -9,9 +9,10 @@
 #    (copy-file.exe) and cp, on files in the page cache, each writing a
 #    name that is not there yet; once more over the existing ".xor" file;
 #    then the ciphered file deciphered the same way and compared byte for
-#    byte; and the
-#    resident memory of the program's Wine process while it works, above
-#    its size at rest.
+#    byte; the resident memory of the program's Wine process while it
+#    works, above its size at rest; and, in the same rounds, the Linux
+#    program's cipher of the same file (KESTRINE_LINUX_CIPHER, the
+#    linux_cipher driver of the Linux build's Wine tests).
 #
 #   wine_bench.sh WINDOWS-BUILD
 #
@@ -26,6 +27,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source=$(cd "$here/../.." && pwd)
 sizes=${KESTRINE_BENCH_SIZES:-256 1024 2048 5120}
 rounds=${KESTRINE_BENCH_ROUNDS:-3}
+linuxCipher=${KESTRINE_LINUX_CIPHER:-$source/build/linux/tests/wine/linux_cipher}
+[ -x "$linuxCipher" ] || { echo "wine_bench: no Linux driver at $linuxCipher" >&2; exit 1; }
 
 export KESTRINE_EXE=$windowsBuild/kestrine.exe
 export KESTRINE_INSPECTOR=$windowsBuild/kestrine-inspector.exe
@@ -176,7 +179,7 @@ for mib in $sizes; do
     sync
     cat "$plain" >/dev/null
 
-    cpTimes='' copyTimes='' cipherTimes='' outcome='' peak=0 rest=0
+    cpTimes='' copyTimes='' cipherTimes='' linuxTimes='' outcome='' peak=0 rest=0
     for ((round = 1; round <= rounds; ++round)); do
         sync
         start=$(date +%s%N)
@@ -193,19 +196,27 @@ for mib in $sizes; do
         # yet; writing over an existing output is timed once below.
         rm -f "$ciphered"
         sync
+        start=$(date +%s%N)
+        XDG_CONFIG_HOME=$TestRoot/linux-config XDG_DATA_HOME=$TestRoot/linux-data \
+            "$linuxCipher" 1 2 3 "$plain" >/dev/null 2>&1 ||
+            fail "the Linux program did not cipher the file"
+        linuxTime=$(seconds_since "$start" "$(date +%s%N)")
+        rm -f "$ciphered"
+        sync
 
         start_again "\"$ProgramWin\" \"$plainWin\""
         press_and_time 101
         quit_program
         outcome=$Outcome
-        note "round $round: cp $cpTime s, CopyFileA $copyTime s, kestrine.exe $Elapsed s ($Outcome)"
-        cpTimes+=" $cpTime" copyTimes+=" $copyTime" cipherTimes+=" $Elapsed"
+        note "round $round: cp $cpTime s, CopyFileA $copyTime s, kestrine.exe $Elapsed s ($Outcome), Linux program $linuxTime s"
+        cpTimes+=" $cpTime" copyTimes+=" $copyTime" cipherTimes+=" $Elapsed" linuxTimes+=" $linuxTime"
         [ "$PeakKib" -gt "$peak" ] && peak=$PeakKib rest=$RestKib
         [ "$Outcome" = "The file has been successfully ciphered !" ] || break
     done
     cpTime=$(median <<<"$cpTimes")
     copyTime=$(median <<<"$copyTimes")
     cipherTime=$(median <<<"$cipherTimes")
+    linuxTime=$(median <<<"$linuxTimes")
     above=$(((peak - rest) / 1024))
 
     decipherTime=- checked=- overTime=-
@@ -235,10 +246,11 @@ for mib in $sizes; do
     fi
     rm -f "$plain" "$ciphered" "$copy"
 
-    line=$(printf '| %s MiB | %s | %s | %s | %s | %s | %s | %s | %s | %s MiB |' \
+    line=$(printf '| %s MiB | %s | %s | %s | %s | %s | %s | %s | %s | %s MiB | %s | %s |' \
         "$mib" "$cipherTime" "$copyTime" "$cpTime" \
         "$(ratio "${cipherTime%% *}" "$copyTime")" "$(ratio "${cipherTime%% *}" "$cpTime")" \
-        "$overTime" "$decipherTime" "$checked" "$above")
+        "$overTime" "$decipherTime" "$checked" "$above" \
+        "$linuxTime" "$(ratio "$linuxTime" "$cpTime")")
     table+=("$line")
     note "$line"
 done
@@ -246,6 +258,6 @@ rm -f "$chunk"
 
 echo
 echo "kestrine.exe under Wine, click to outcome box, files in the page cache; median of $rounds rounds (s):"
-echo "| file | kestrine.exe cipher | CopyFileA | cp | / CopyFileA (target at most 1.50) | / cp | cipher over an existing .xor | kestrine.exe decipher | deciphered | resident above rest (target at most 128) |"
-echo "|---|---|---|---|---|---|---|---|---|---|"
+echo "| file | kestrine.exe cipher | CopyFileA | cp | / CopyFileA (target at most 1.50) | / cp | cipher over an existing .xor | kestrine.exe decipher | deciphered | resident above rest (target at most 128) | Linux program cipher | Linux / cp |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${table[@]}"
