@@ -1,0 +1,42 @@
+// What the registry calls share: their opening steps, the creation of keys,
+// and the one mutex they run under.
+#include "advapi32_registry.h"
+
+namespace registry {
+
+LONG StartKeyCall(HKEY key, LPCSTR subKey, REGSAM rights, FileUse use,
+                  FileSession *file, std::string *path)
+{
+    std::string base;
+    REGSAM access = 0;
+    LONG result = ResolveKeyHandle(key, &base, &access);
+    if (result != ERROR_SUCCESS)
+        return result;
+    *path = base;
+    if (subKey && subKey[0])
+        *path += std::string("\\") + subKey;
+    std::vector<std::string> parts;
+    if (!SplitKeyPath(*path, &parts))
+        return ERROR_INVALID_PARAMETER;
+    if ((access & rights) != rights)
+        return ERROR_ACCESS_DENIED;
+    return use == ChangeTheFile ? file->StartChange(base)
+                                : file->StartReading(base);
+}
+
+LONG CreateKey(Tree *tree, const std::string &path, bool *created)
+{
+    *created = false;
+    if (tree->MissingLevels(path) > MaxLevelsCreatedAtOnce)
+        return ERROR_INVALID_PARAMETER;
+    *created = tree->Create(path);
+    return ERROR_SUCCESS;
+}
+
+std::mutex &CallMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace registry
