@@ -24,13 +24,20 @@ LONG StartKeyCall(HKEY key, LPCSTR subKey, REGSAM rights, FileUse use,
                                 : file->StartReading(base);
 }
 
+LONG CheckCreatable(const Tree &tree, const std::string &path)
+{
+    return tree.MissingLevels(path) > MaxLevelsCreatedAtOnce
+               ? ERROR_INVALID_PARAMETER
+               : ERROR_SUCCESS;
+}
+
 LONG CreateKey(Tree *tree, const std::string &path, bool *created)
 {
     *created = false;
-    if (tree->MissingLevels(path) > MaxLevelsCreatedAtOnce)
-        return ERROR_INVALID_PARAMETER;
-    *created = tree->Create(path);
-    return ERROR_SUCCESS;
+    LONG result = CheckCreatable(*tree, path);
+    if (result == ERROR_SUCCESS)
+        *created = tree->Create(path);
+    return result;
 }
 
 std::mutex &CallMutex()

@@ -28,7 +28,10 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
         return status;
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     if (!file.Registry().Exists(path)) {
-        status = file.LockForChange();
+        // A refusal known from what was read makes no folder.
+        status = CheckCreatable(file.Registry(), path);
+        if (status == ERROR_SUCCESS)
+            status = file.LockForChange();
         bool created = false;
         if (status == ERROR_SUCCESS) // another process may have made it since
             status = CreateKey(&file.Registry(), path, &created);

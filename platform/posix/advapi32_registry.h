@@ -181,6 +181,8 @@ LONG StartKeyCall(HKEY key, LPCSTR subKey, REGSAM rights, FileUse use,
                   FileSession *file, std::string *path);
 // Creates the key at path and its missing parents, at most
 // MaxLevelsCreatedAtOnce of them, as Windows allows in one call.
+// CheckCreatable tells beforehand whether CreateKey would refuse.
+LONG CheckCreatable(const Tree &tree, const std::string &path);
 LONG CreateKey(Tree *tree, const std::string &path, bool *created);
 
 // Held by every call for its whole length: the handle table and the file
