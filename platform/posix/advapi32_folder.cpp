@@ -95,8 +95,12 @@ LONG FileSession::OpenFolder()
     if (fd < 0) {
         if (errno == ENOENT)
             return ERROR_SUCCESS;
-        // ELOOP: a link, whatever it points to; ENOTDIR: no folder at all.
-        return errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+        // A link is refused whatever it points to.
+        int error = errno;
+        struct stat link;
+        if (lstat(folder_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return ERROR_ACCESS_DENIED;
+        return ErrorFromErrno(error);
     }
     struct stat info;
     LONG result = ERROR_SUCCESS;
