@@ -89,12 +89,22 @@ size_t Tree::MissingLevels(const std::string &path) const
 
 bool Tree::Create(const std::string &path)
 {
-    if (Exists(path))
+    if (IsRoot(path))
         return false;
+    std::string index = KeyIndexName(path);
+    auto next = keys_.lower_bound(index);
+    if (next != keys_.end() && next->first == index)
+        return false;
+    // The new part keeps its own spelling, the parent's path its first one.
     std::string parent = ParentOf(path);
-    if (!parent.empty())
+    std::string spelling = path;
+    if (IsRoot(parent)) {
+        spelling = RootOf(parent) + path.substr(parent.size());
+    } else if (!parent.empty()) {
         Create(parent);
-    keys_.emplace(KeyIndexName(path), Key(Spelling(path)));
+        spelling = Find(parent)->Path() + path.substr(parent.size());
+    }
+    keys_.emplace_hint(next, std::move(index), Key(spelling));
     ++revision_;
     return true;
 }
