@@ -1,7 +1,8 @@
 // The folder that holds the registry file, $XDG_CONFIG_HOME/kestrine, and
 // its lock file. The file holds the owner key, so the folder must be the
 // user's own and private: a link or someone else's folder is refused (the
-// registry calls fail), the user's own folder is made 0700 when it is wider.
+// registry calls fail), the user's own folder loses any right it gives to
+// others.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -106,7 +107,7 @@ LONG FileSession::OpenFolder()
     LONG result = ERROR_SUCCESS;
     if (fstat(fd, &info) != 0 || info.st_uid != geteuid())
         result = ERROR_ACCESS_DENIED;
-    else if ((info.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)
+    else if ((info.st_mode & 077) != 0 && fchmod(fd, info.st_mode & 0700) != 0)
         result = ErrorFromErrno(errno);
     if (result != ERROR_SUCCESS) {
         close(fd);
