@@ -112,7 +112,8 @@ std::string FormatRegistryText(const Tree &tree);
 
 // One call's view of the registry file. StartReading reads the file fresh,
 // without the lock: the file only ever changes by a rename, so a reader
-// sees one whole version. StartChange also creates the folder and holds the
+// sees one whole version (the same text as the last call's is not parsed
+// again: its tree is kept between calls). StartChange also creates the folder and holds the
 // lock until Finish, across the read and the Commit that writes the tree
 // back; it may follow StartReading on the same session. Both check the
 // folder first: it must be the user's own, not a link, and is made private
