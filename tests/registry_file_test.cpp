@@ -382,9 +382,10 @@ std::string TextOfSize(size_t size)
 TEST_F(RegistryFileTest, AChangeTooLargeToReadBackIsRefusedAndChangesNothing)
 {
     MakeStoreFolder();
+    // 22 bytes short of the limit: room for "Seed"=dword:00000006 exactly.
     const size_t limit = 16u << 20;
-    const std::string full = TextOfSize(limit - 40);
-    ASSERT_EQ(full.size(), limit - 40);
+    const std::string full = TextOfSize(limit - 22);
+    ASSERT_EQ(full.size(), limit - 22);
     folder_.Write(store_ + "registry.reg", full);
 
     HKEY key = (HKEY)1;
@@ -398,6 +399,7 @@ TEST_F(RegistryFileTest, AChangeTooLargeToReadBackIsRefusedAndChangesNothing)
     EXPECT_EQ(disposition, 77u);
     EXPECT_EQ(SetStoreDword("A value that passes the limit", value),
               ERROR_NO_SYSTEM_RESOURCES);
+    EXPECT_EQ(SetStoreDword("Seed+1", value), ERROR_NO_SYSTEM_RESOURCES);
     EXPECT_EQ(RegSetValueA(HKEY_LOCAL_MACHINE, "Software\\Filler", REG_SZ,
                            bytes.c_str(), 0),
               ERROR_NO_SYSTEM_RESOURCES);
@@ -408,13 +410,15 @@ TEST_F(RegistryFileTest, AChangeTooLargeToReadBackIsRefusedAndChangesNothing)
     EXPECT_EQ(GetStoreDword("A value that passes the limit", &value),
               ERROR_FILE_NOT_FOUND);
 
-    // What still fits is written, and read back.
+    // What still fits is written, up to the limit itself, and read back.
     ASSERT_EQ(SetStoreDword("Owner Key", 5), ERROR_SUCCESS);
     ASSERT_EQ(SetStoreDword("Seed", 6), ERROR_SUCCESS);
-    EXPECT_EQ(folder_.Size(store_ + "registry.reg"),
-              (long long)(limit - 40 + 22));
+    EXPECT_EQ(folder_.Size(store_ + "registry.reg"), (long long)limit);
+    EXPECT_EQ(SetStoreDword("More", 7), ERROR_NO_SYSTEM_RESOURCES);
     EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
     EXPECT_EQ(value, 5u);
+    EXPECT_EQ(GetStoreDword("Seed", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 6u);
     EXPECT_TRUE(SetAside().empty());
 }
 
