@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -74,7 +75,7 @@ LONG FileSession::Load(const std::string &base)
     base_ = base;
     // O_NONBLOCK: a pipe put in the file's place must not hang the program.
     int fd = folderFd_ < 0 ? -1
-                           : openat(folderFd_, "registry.reg",
+                           : openat(folderFd_, FileName,
                                     O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0 && folderFd_ >= 0 && errno != ENOENT)
         return ErrorFromErrno(errno);
@@ -134,24 +135,24 @@ void FileSession::Finish()
     lockFd_ = folderFd_ = -1;
 }
 
-// Renames from to to unless to exists. Falls back to a check then a rename
-// on file systems without RENAME_NOREPLACE: under our lock, only a stranger
-// to Kestrine could slip in between.
-static int RenameWithoutReplacing(const std::string &from, const std::string &to)
+// Renames from to to in the folder unless to exists. Falls back to a check
+// then a rename on file systems without RENAME_NOREPLACE: under our lock,
+// only a stranger to Kestrine could slip in between.
+static int RenameWithoutReplacing(int folderFd, const char *from,
+                                  const std::string &to)
 {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                  RENAME_NOREPLACE) == 0)
+    if (renameat2(folderFd, from, folderFd, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errno;
     struct stat info;
-    if (lstat(to.c_str(), &info) == 0)
+    if (fstatat(folderFd, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return renameat(folderFd, from, folderFd, to.c_str()) == 0 ? 0 : errno;
 }
 
 // registry.reg.unreadable-YYYYMMDD-HHMMSS, with -2, -3, ... when taken.
-static LONG MoveAside(const std::string &file)
+static LONG MoveAside(int folderFd)
 {
     time_t now = time(nullptr);
     struct tm local;
@@ -159,14 +160,15 @@ static LONG MoveAside(const std::string &file)
     if (!localtime_r(&now, &local) ||
         strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0)
         return ERROR_ACCESS_DENIED;
-    std::string aside = file + ".unreadable-" + stamp;
+    const std::string first = std::string(FileName) + ".unreadable-" + stamp;
+    std::string aside = first;
     for (int counter = 2; counter < 10000; ++counter) {
-        int error = RenameWithoutReplacing(file, aside);
+        int error = RenameWithoutReplacing(folderFd, FileName, aside);
         if (error == 0 || error == ENOENT)
             return ERROR_SUCCESS; // ENOENT: gone already, nothing to keep
         if (error != EEXIST)
             return ErrorFromErrno(error);
-        aside = file + ".unreadable-" + stamp + "-" + std::to_string(counter);
+        aside = first + "-" + std::to_string(counter);
     }
     return ERROR_ALREADY_EXISTS;
 }
@@ -185,12 +187,33 @@ static bool WriteWhole(int fd, const std::string &text)
     return true;
 }
 
-// A temporary file beside the registry, flushed, then renamed over it.
-static LONG ReplaceFile(int folderFd, const std::string &file,
-                        const std::string &text)
+// registry.reg.new-XXXXXX, made in the folder that was checked, never
+// through a link.
+static int CreateTemporary(int folderFd, std::string *name)
 {
-    std::string temporary = file + ".new-XXXXXX";
-    int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    static const char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != (ssize_t)sizeof random)
+            return -1;
+        *name = std::string(FileName) + ".new-";
+        for (unsigned char byte : random)
+            name->push_back(letters[byte % (sizeof letters - 1)]);
+        int fd = openat(folderFd, name->c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// A temporary file beside the registry, flushed, then renamed over it.
+static LONG ReplaceFile(int folderFd, const std::string &text)
+{
+    std::string temporary;
+    int fd = CreateTemporary(folderFd, &temporary);
     if (fd < 0)
         return ErrorFromErrno(errno);
     bool written = fchmod(fd, 0600) == 0 && WriteWhole(fd, text) &&
@@ -200,12 +223,13 @@ static LONG ReplaceFile(int folderFd, const std::string &file,
         written = false;
         error = errno;
     }
-    if (written && rename(temporary.c_str(), file.c_str()) != 0) {
+    if (written &&
+        renameat(folderFd, temporary.c_str(), folderFd, FileName) != 0) {
         written = false;
         error = errno;
     }
     if (!written) {
-        unlink(temporary.c_str());
+        unlinkat(folderFd, temporary.c_str(), 0);
         return ErrorFromErrno(error);
     }
     // A failure here leaves the rename done: the new text is what others
@@ -222,12 +246,12 @@ LONG FileSession::Commit()
     if (text.size() > MaxFileSize)
         return ERROR_NO_SYSTEM_RESOURCES; // the file would be unreadable
     if (unreadable_) {
-        LONG result = MoveAside(file_);
+        LONG result = MoveAside(folderFd_);
         if (result != ERROR_SUCCESS)
             return result;
         unreadable_ = false;
     }
-    LONG result = ReplaceFile(folderFd_, file_, text);
+    LONG result = ReplaceFile(folderFd_, text);
     if (result == ERROR_SUCCESS) {
         text_.swap(text);
         matchesText_ = true;

@@ -57,7 +57,6 @@ LONG FileSession::Locate()
     if (home.empty())
         return ERROR_PATH_NOT_FOUND;
     folder_ = home + "/kestrine";
-    file_ = folder_ + "/registry.reg";
     return ERROR_SUCCESS;
 }
 
@@ -149,16 +148,16 @@ static LONG RemoveLinkedLock(int folderFd, const char *lockName)
 
 LONG FileSession::Lock()
 {
-    const char lockName[] = "registry.reg.lock";
+    const std::string lockName = std::string(FileName) + ".lock";
     for (int attempt = 0; lockFd_ < 0; ++attempt) {
-        lockFd_ = openat(folderFd_, lockName,
+        lockFd_ = openat(folderFd_, lockName.c_str(),
                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
                          0600);
         if (lockFd_ >= 0)
             break;
         if (errno != ELOOP || attempt > 0)
             return ErrorFromErrno(errno);
-        LONG result = RemoveLinkedLock(folderFd_, lockName);
+        LONG result = RemoveLinkedLock(folderFd_, lockName.c_str());
         if (result != ERROR_SUCCESS)
             return result;
     }
@@ -185,9 +184,9 @@ void FileSession::RemoveStaleCopies()
             close(fd);
         return;
     }
-    const char prefix[] = "registry.reg.new-";
+    const std::string prefix = std::string(FileName) + ".new-";
     while (struct dirent *entry = readdir(folder))
-        if (strncmp(entry->d_name, prefix, sizeof prefix - 1) == 0)
+        if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
             (void)unlinkat(folderFd_, entry->d_name, 0); // a folder stays
     closedir(folder);
 }

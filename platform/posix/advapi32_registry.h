@@ -25,6 +25,10 @@ const size_t MaxValueNameLength = 16383;
 const size_t MaxValueDataSize = 65536;
 const size_t MaxFileSize = 16u << 20; // larger: unreadable, set aside
 
+// The registry file in its folder, and the names beside it: .lock, .new-*
+// while a change is written, .unreadable-* for a file set aside.
+const char FileName[] = "registry.reg";
+
 // Names are equal as the registry has it: ASCII letters without case.
 bool SameName(const std::string &a, const std::string &b);
 // The forms under which names are indexed: equal exactly when SameName
@@ -150,7 +154,6 @@ private:
     void Park();
 
     std::string folder_;
-    std::string file_;
     std::string base_;
     Tree tree_;
     // The file's text as read or last written, while tree_ is known to be
