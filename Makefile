@@ -6,7 +6,7 @@ WINDOWS_BUILD := build/windows
 WINDOWS_EXE   := $(abspath $(WINDOWS_BUILD))/kestrine.exe
 JOBS          := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps linux windows build test run bench screenshots clean
+.PHONY: all deps linux windows build test run run-windows install bench screenshots clean
 
 all: build
 
@@ -28,9 +28,18 @@ build: windows linux
 test: build
 	cd $(LINUX_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# make run FILE=path passes a file on to the program.
-run: windows
+# make run starts the Linux program, make run-windows the Windows one under
+# Wine; FILE=path passes a file on to either.
+run: linux
+	@bash scripts/run-linux.sh "$(abspath $(LINUX_BUILD))/kestrine" "$(FILE)"
+
+run-windows: windows
 	@bash scripts/run-windows.sh "$(WINDOWS_EXE)" "$(FILE)"
+
+# make install PREFIX=path; for the user alone by default.
+PREFIX ?= $(HOME)/.local
+install: linux
+	cmake --install $(LINUX_BUILD) --prefix "$(PREFIX)"
 
 bench: linux
 	cmake --build $(LINUX_BUILD) --target kestrine_bench -j $(JOBS)

@@ -20,6 +20,17 @@ struct FilePair {
     DWORD OutputLengthHigh;
 };
 
+// Where this run's owner key came from. A close writes back only a key that
+// belongs in the key store: one found there or written there by this run's
+// first start, or one loaded from a conf file; never one that lives in
+// memory only because the store could not keep it, nor none at all.
+enum OwnerKeyOrigin {
+    OwnerKeyNone = 0,
+    OwnerKeyFromStore,
+    OwnerKeyInMemoryOnly,
+    OwnerKeyFromConfFile,
+};
+
 struct AppState {
     HINSTANCE Instance;
     DWORD MaskedOwnerKey;
@@ -44,6 +55,7 @@ struct AppState {
     char IconPathText[MAX_PATH];
     char OpenCommandText[MAX_PATH];
     SYSTEMTIME LocalTime;
+    DWORD OwnerKeySource; // an OwnerKeyOrigin
 };
 
 static_assert(offsetof(AppState, Seed2) == offsetof(AppState, Seed1) + 4,

@@ -33,3 +33,14 @@
 #define TextAssociationRemoved                                                \
     "You have successfully removed the association between .xor file and "    \
     "Kestrine !"
+
+// When the key store cannot keep the owner key, before the main window opens.
+#define TextKeyNotKept                                                        \
+    "Your key cannot be kept on this computer !\r\n"                          \
+    "The files you cipher now can only be deciphered with a conf file !\r\n"  \
+    "You should save your key in a conf file now !"
+// When the registry refuses the association's keys.
+#define TextAssociationNotSet                                                 \
+    "The association between .xor file and Kestrine could not be set !"
+#define TextAssociationNotRemoved                                             \
+    "The association between .xor file and Kestrine could not be removed !"

@@ -18,6 +18,7 @@ endif()
 add_executable(kestrine ${PROJECT_SOURCE_DIR}/platform/posix/linux_main.cpp)
 target_compile_options(kestrine PRIVATE ${KESTRINE_PROGRAM_FLAGS})
 target_link_libraries(kestrine PRIVATE kestrine_core kestrine_posix)
+include(${PROJECT_SOURCE_DIR}/cmake/install.cmake)
 
 enable_testing()
 add_subdirectory(tests)

@@ -22,22 +22,25 @@ static void CloseRegistryKey()
     App.RegistryKey = NULL;
 }
 
-static void SetDefaultValue(LPCSTR path, LPCSTR text)
+static bool SetDefaultValue(LPCSTR path, LPCSTR text)
 {
     if (!OpenForWriting(path))
-        return;
-    RegSetValueA(App.RegistryKey, NULL, REG_SZ, text, (DWORD)lstrlenA(text));
+        return false;
+    bool set = RegSetValueA(App.RegistryKey, NULL, REG_SZ, text,
+                            (DWORD)lstrlenA(text)) == ERROR_SUCCESS;
     CloseRegistryKey();
+    return set;
 }
 
-static void SetClassKey()
+static bool SetClassKey()
 {
-    SetDefaultValue(XorFileClassKey, "Fichier XOR");
-    if (!OpenForWriting(XorFileClassKey))
-        return;
-    RegSetValueExA(App.RegistryKey, "AlwaysShowExt", 0, REG_SZ,
-                   (const BYTE *)"", 0);
+    if (!SetDefaultValue(XorFileClassKey, "Fichier XOR") ||
+        !OpenForWriting(XorFileClassKey))
+        return false;
+    bool set = RegSetValueExA(App.RegistryKey, "AlwaysShowExt", 0, REG_SZ,
+                              (const BYTE *)"", 0) == ERROR_SUCCESS;
     CloseRegistryKey();
+    return set;
 }
 
 // Builds both command texts from the program's own full path. Fails, with
@@ -64,18 +67,17 @@ static bool BuildProgramTexts()
     return true;
 }
 
-void SetAssociation()
+bool SetAssociation()
 {
-    SetDefaultValue(XorExtensionKey, "xorfile");
-    SetClassKey();
-    if (!BuildProgramTexts())
-        return;
-    SetDefaultValue(XorFileIconKey, App.IconPathText);
-    SetDefaultValue(XorFileOpenCommandKey, App.OpenCommandText);
-    SetDefaultValue(ContextMenuCommandKey, App.OpenCommandText);
+    // The first key the registry refuses stops the rest.
+    return SetDefaultValue(XorExtensionKey, "xorfile") && SetClassKey() &&
+           BuildProgramTexts() &&
+           SetDefaultValue(XorFileIconKey, App.IconPathText) &&
+           SetDefaultValue(XorFileOpenCommandKey, App.OpenCommandText) &&
+           SetDefaultValue(ContextMenuCommandKey, App.OpenCommandText);
 }
 
-void RemoveAssociation()
+bool RemoveAssociation()
 {
     // Deepest first: a key that still has subkeys cannot be deleted.
     static const char *const keys[] = {
@@ -83,6 +85,13 @@ void RemoveAssociation()
         XorFileOpenKey,        XorFileShellKey, XorFileIconKey,
         XorFileClassKey,       XorExtensionKey,
     };
-    for (unsigned i = 0; i < sizeof keys / sizeof keys[0]; ++i)
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, keys[i]);
+    // Each key is tried, so that as much goes as the registry allows; one
+    // that is not there is already gone.
+    bool removed = true;
+    for (unsigned i = 0; i < sizeof keys / sizeof keys[0]; ++i) {
+        LSTATUS status = RegDeleteKeyA(HKEY_LOCAL_MACHINE, keys[i]);
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+            removed = false;
+    }
+    return removed;
 }

@@ -13,7 +13,9 @@
 #define ContextMenuKey "Software\\Classes\\*\\shell\\Kestrine"
 #define ContextMenuCommandKey "Software\\Classes\\*\\shell\\Kestrine\\command"
 
-// Writes the association under HKEY_LOCAL_MACHINE. Reports nothing.
-void SetAssociation();
-// Deletes every key SetAssociation writes. Reports nothing.
-void RemoveAssociation();
+// Writes the association under HKEY_LOCAL_MACHINE. False when the registry
+// refused a key or a value, or the program's path does not fit the texts.
+bool SetAssociation();
+// Deletes every key SetAssociation writes. False when a key that exists
+// could not be deleted; keys that do not exist are no error.
+bool RemoveAssociation();

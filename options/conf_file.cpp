@@ -5,11 +5,12 @@
 #include "../app/texts.h"
 #include "../keys/key_mask.h"
 
-// The one open conf file: handle, mapping and view.
+// The one open file of a conf command: handle, mapping, view and its length.
 struct ConfView {
     HANDLE file;
     HANDLE mapping;
     BYTE *bytes;
+    DWORD size;
 };
 
 // False when the view could not be released cleanly, which means the file
@@ -27,28 +28,18 @@ static bool CloseConfView(ConfView &conf)
     return released != FALSE;
 }
 
-// Opens and maps the conf file; on failure nothing stays open.
-static bool OpenConfView(ConfView &conf, bool forWriting)
+// Maps the open conf.file at size bytes (0: as long as it is) and views it
+// whole; on failure nothing stays open.
+static bool MapConfView(ConfView &conf, bool forWriting, DWORD size)
 {
-    conf = ConfView();
-    conf.file = CreateFileA(
-        ConfFileName, forWriting ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
-        forWriting ? FILE_SHARE_WRITE : FILE_SHARE_READ, NULL,
-        forWriting ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
-    if (conf.file == INVALID_HANDLE_VALUE) {
-        conf.file = NULL;
-        return false;
-    }
-    // Writing maps 4 bytes, which grows a new or shorter file and leaves
-    // the bytes after them in a longer one; reading maps the whole file.
     conf.mapping =
         CreateFileMappingA(conf.file, NULL,
                            forWriting ? PAGE_READWRITE : PAGE_READONLY, 0,
-                           forWriting ? 4 : 0, NULL);
+                           size, NULL);
     if (conf.mapping != NULL)
         conf.bytes = (BYTE *)MapViewOfFile(
             conf.mapping, forWriting ? FILE_MAP_ALL_ACCESS : FILE_MAP_READ, 0,
-            0, forWriting ? 4 : 0);
+            0, size);
     if (conf.bytes == NULL) {
         CloseConfView(conf);
         return false;
@@ -56,20 +47,89 @@ static bool OpenConfView(ConfView &conf, bool forWriting)
     return true;
 }
 
-void MakeConfFile(HWND owner)
+// Opens name for reading and views it whole. It fails for a file that does
+// not exist or is empty, and then empty tells so; any other failure is a
+// file that could not be read.
+static bool ViewForReading(ConfView &conf, LPCSTR name, bool &empty)
 {
-    ConfView conf;
-    if (!OpenConfView(conf, true)) {
-        ReportError(owner, TextNotMapped);
-        return;
+    conf = ConfView();
+    empty = false;
+    conf.file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, NULL,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    if (conf.file == INVALID_HANDLE_VALUE) {
+        empty = GetLastError() == ERROR_FILE_NOT_FOUND;
+        conf.file = NULL;
+        return false;
+    }
+    DWORD sizeHigh = 0;
+    conf.size = GetFileSize(conf.file, &sizeHigh);
+    empty = conf.size == 0 && sizeHigh == 0;
+    if (empty || conf.size == INVALID_FILE_SIZE || sizeHigh != 0) {
+        CloseConfView(conf);
+        return false;
+    }
+    return MapConfView(conf, false, 0);
+}
+
+// Creates name, which must not exist, at size bytes and views it whole for
+// writing. A new file is private to its owner.
+static bool ViewNewForWriting(ConfView &conf, LPCSTR name, DWORD size)
+{
+    conf = ConfView();
+    conf.file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL,
+                            CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    if (conf.file == INVALID_HANDLE_VALUE) {
+        conf.file = NULL;
+        return false;
+    }
+    conf.size = size;
+    return MapConfView(conf, true, size);
+}
+
+// The new conf file is written whole under a temporary name and renamed over
+// the old one only then, so that a failure leaves the old file as it was and
+// a link named kestrine.conf is replaced, never written through. Bytes after
+// the key in the old file are kept, as an overwrite in place kept them.
+static bool WriteConfFile()
+{
+    ConfView old;
+    bool empty = false;
+    // A missing or empty old file has nothing to keep; one that cannot be
+    // read might, so it is left alone.
+    if (!ViewForReading(old, ConfFileName, empty) && !empty)
+        return false;
+    const DWORD size = old.size > 4 ? old.size : 4;
+
+    // A temporary left by an earlier run that was cut short is replaced.
+    DeleteFileA(ConfPartName);
+    ConfView part;
+    if (!ViewNewForWriting(part, ConfPartName, size)) {
+        CloseConfView(old);
+        return false;
     }
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
-    conf.bytes[0] = (BYTE)ownerKey;
-    conf.bytes[1] = (BYTE)(ownerKey >> 8);
-    conf.bytes[2] = (BYTE)(ownerKey >> 16);
-    conf.bytes[3] = (BYTE)(ownerKey >> 24);
+    part.bytes[0] = (BYTE)ownerKey;
+    part.bytes[1] = (BYTE)(ownerKey >> 8);
+    part.bytes[2] = (BYTE)(ownerKey >> 16);
+    part.bytes[3] = (BYTE)(ownerKey >> 24);
     ownerKey = 0;
-    if (!CloseConfView(conf)) {
+    for (DWORD i = 4; i < old.size; ++i)
+        part.bytes[i] = old.bytes[i];
+
+    // The old file is let go first: its handle would hold the rename off.
+    bool read = CloseConfView(old);
+    bool written = CloseConfView(part);
+    if (read && written &&
+        MoveFileExA(ConfPartName, ConfFileName,
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileA(ConfPartName);
+    return false;
+}
+
+void MakeConfFile(HWND owner)
+{
+    if (!WriteConfFile()) {
         ReportError(owner, TextNotMapped);
         return;
     }
@@ -79,19 +139,21 @@ void MakeConfFile(HWND owner)
 void LoadConfFile(HWND owner)
 {
     ConfView conf;
-    if (!OpenConfView(conf, false)) {
+    bool empty = false;
+    if (!ViewForReading(conf, ConfFileName, empty)) {
         ReportError(owner, TextNotMapped);
         return;
     }
     // A file shorter than 4 bytes reads with its missing bytes as zeros.
-    DWORD size = GetFileSize(conf.file, NULL);
     DWORD ownerKey = 0;
-    for (DWORD i = 0; i < 4 && i < size; ++i)
+    for (DWORD i = 0; i < 4 && i < conf.size; ++i)
         ownerKey |= (DWORD)conf.bytes[i] << (8 * i);
     if (!CloseConfView(conf)) {
         ReportError(owner, TextNotMapped);
         return;
     }
     App.MaskedOwnerKey = ownerKey ^ KeyMask;
+    ownerKey = 0;
+    App.OwnerKeySource = OwnerKeyFromConfFile;
     ShowMessage(owner, TextConfLoaded);
 }

@@ -5,8 +5,11 @@
 #include "../platform/win32.h"
 
 #define ConfFileName "kestrine.conf"
+// The new conf file while it is written, beside the old one.
+#define ConfPartName ConfFileName ".part"
 
-// Writes the owner key into the conf file, and tells the user.
+// Writes the owner key into the conf file, and tells the user. The old
+// file stays as it was unless the new one is written whole.
 void MakeConfFile(HWND owner);
 // Replaces the owner key in memory by the conf file's, and tells the user.
 void LoadConfFile(HWND owner);

@@ -10,6 +10,12 @@ packages=(
   wine wine32:i386 fonts-wine
   xvfb xauth xdotool x11-utils imagemagick
 )
+# The Linux desktop: the MIME database, desktop entries and their tools,
+# which the install and the association refresh and the tests ask.
+packages+=(
+  shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
+  gtk-update-icon-cache
+)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -50,7 +50,7 @@ const char *const AllKeys[] = {
 
 TEST_F(AssociationTest, WritesTheWholeLayoutWithQuotedProgramPath)
 {
-    SetAssociation();
+    EXPECT_TRUE(SetAssociation());
     std::string command = "\"" + Program() + "\" \"%1\"";
     EXPECT_EQ(Value(XorExtensionKey), "xorfile");
     EXPECT_EQ(Value(XorFileClassKey), "Fichier XOR");
@@ -82,8 +82,8 @@ TEST_F(AssociationTest, RemoveDeletesExactlyTheEightKeys)
               ERROR_SUCCESS);
     RegCloseKey(neighbour);
 
-    SetAssociation();
-    RemoveAssociation();
+    ASSERT_TRUE(SetAssociation());
+    EXPECT_TRUE(RemoveAssociation());
     for (const char *key : AllKeys)
         EXPECT_FALSE(KeyExists(key)) << key;
     EXPECT_TRUE(KeyExists("Software\\Classes\\*\\shell\\Other"));
@@ -94,8 +94,37 @@ TEST_F(AssociationTest, RemovingWhatWasNeverSetChangesNothing)
     SetAssociation();
     RemoveAssociation();
     std::string registry = folder_.Read("config/kestrine/registry.reg");
-    RemoveAssociation();
+    EXPECT_TRUE(RemoveAssociation());
     EXPECT_EQ(folder_.Read("config/kestrine/registry.reg"), registry);
+}
+
+TEST_F(AssociationTest, SetIntoARegistryThatCannotBeWrittenFails)
+{
+    // A plain file where the registry's folder should be: nothing can be
+    // created there, whatever rights the test runs with.
+    folder_.Write("config/kestrine", "not a folder");
+    EXPECT_FALSE(SetAssociation());
+}
+
+TEST_F(AssociationTest, RemoveThatLeavesAKeyBehindFails)
+{
+    ASSERT_TRUE(SetAssociation());
+    // A key someone else put below the open command keeps it, and so its
+    // parents, from being deleted.
+    const char *foreign = XorFileOpenCommandKey "\\Other";
+    HKEY key = NULL;
+    DWORD disposition = 0;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, foreign, 0, NULL, 0,
+                              KEY_ALL_ACCESS, NULL, &key, &disposition),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    EXPECT_FALSE(RemoveAssociation());
+    EXPECT_TRUE(KeyExists(foreign));
+    // What could go is gone.
+    EXPECT_FALSE(KeyExists(ContextMenuKey));
+    EXPECT_FALSE(KeyExists(XorFileIconKey));
+    EXPECT_FALSE(KeyExists(XorExtensionKey));
 }
 
 } // namespace

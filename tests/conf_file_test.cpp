@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/texts.h"
 #include "keys/key_mask.h"
@@ -79,6 +80,51 @@ TEST_F(ConfFileTest, MakeThatCannotWriteReportsIt)
     mkdir(folder_.Path("work/kestrine.conf").c_str(), 0700);
     MakeConfFile(OptionsWindow);
     ExpectBox(TextNotMapped, MB_ICONWARNING);
+    EXPECT_FALSE(folder_.Exists("work/" ConfPartName));
+}
+
+TEST_F(ConfFileTest, MakeReplacesALinkWithoutWritingItsTarget)
+{
+    folder_.Write("target", "0123456789");
+    ASSERT_EQ(symlink(folder_.Path("target").c_str(),
+                      folder_.Path("work/kestrine.conf").c_str()),
+              0);
+    MakeConfFile(OptionsWindow);
+    ExpectBox(TextConfSaved, MB_ICONINFORMATION);
+    EXPECT_EQ(folder_.Read("target"), "0123456789");
+    struct stat conf;
+    ASSERT_EQ(lstat(folder_.Path("work/kestrine.conf").c_str(), &conf), 0);
+    EXPECT_TRUE(S_ISREG(conf.st_mode));
+    EXPECT_EQ(Conf().substr(0, 4), std::string("\x0D\x0C\x0B\x0A", 4));
+}
+
+TEST_F(ConfFileTest, MakeOverAFileOpenToAllIsPrivate)
+{
+    folder_.Write("work/kestrine.conf", "zzzz");
+    chmod(folder_.Path("work/kestrine.conf").c_str(), 0666);
+    MakeConfFile(OptionsWindow);
+    ExpectBox(TextConfSaved, MB_ICONINFORMATION);
+    EXPECT_EQ(Conf(), std::string("\x0D\x0C\x0B\x0A", 4));
+    EXPECT_EQ(folder_.Mode("work/kestrine.conf"), 0600u);
+}
+
+TEST_F(ConfFileTest, MakeReplacesAStaleTemporaryAndLeavesNoneBehind)
+{
+    folder_.Write("work/" ConfPartName, "left by a run cut short");
+    MakeConfFile(OptionsWindow);
+    ExpectBox(TextConfSaved, MB_ICONINFORMATION);
+    EXPECT_EQ(Conf(), std::string("\x0D\x0C\x0B\x0A", 4));
+    EXPECT_FALSE(folder_.Exists("work/" ConfPartName));
+}
+
+TEST_F(ConfFileTest, MakeThatFailsLeavesTheOldFileAsItWas)
+{
+    folder_.Write("work/kestrine.conf", "old key and more");
+    // The temporary cannot be created where a folder has its name.
+    mkdir(folder_.Path("work/" ConfPartName).c_str(), 0700);
+    MakeConfFile(OptionsWindow);
+    ExpectBox(TextNotMapped, MB_ICONWARNING);
+    EXPECT_EQ(Conf(), "old key and more");
 }
 
 TEST_F(ConfFileTest, FollowsTheCurrentDirectory)

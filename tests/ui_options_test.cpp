@@ -1,6 +1,8 @@
 // The Options window, opened from the main window: its four commands, the
 // questions before three of them, and closing.
 
+#include <stdio.h>
+
 #include <fstream>
 #include <functional>
 #include <string>
@@ -89,7 +91,7 @@ const AskingCommand AskingCommands[] = {
     {"SetAssociation", IDC_OPTIONS_SET_ASSOCIATION, TextAskSetAssociation,
      TextAssociationSet, [] {}, AssociationState, "set"},
     {"RemoveAssociation", IDC_OPTIONS_REMOVE_ASSOCIATION,
-     TextAskRemoveAssociation, TextAssociationRemoved, SetAssociation,
+     TextAskRemoveAssociation, TextAssociationRemoved, [] { SetAssociation(); },
      AssociationState, "absent"},
 };
 
@@ -137,6 +139,66 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).label) +
                (answer == IDNO ? "AnsweredNo"
                                : answer == IDYES ? "AnsweredYes" : "BoxFailed");
+    });
+
+// An association command the registry refuses, set up so after the start.
+struct RefusedCommand {
+    const char *label;
+    int button;
+    void (*refuse)(const TempFolder &folder);
+    const char *refused;
+};
+
+void PrintTo(const RefusedCommand &command, std::ostream *out)
+{
+    *out << command.label;
+}
+
+const RefusedCommand RefusedCommands[] = {
+    {"SetAssociation", IDC_OPTIONS_SET_ASSOCIATION,
+     [](const TempFolder &folder) {
+         // A plain file where the registry's folder should be.
+         rename(folder.Path("config/kestrine").c_str(),
+                folder.Path("config/moved").c_str());
+         folder.Write("config/kestrine", "not a folder");
+     },
+     TextAssociationNotSet},
+    {"RemoveAssociation", IDC_OPTIONS_REMOVE_ASSOCIATION,
+     [](const TempFolder &) {
+         // Someone else's key below the open command keeps it in place.
+         SetAssociation();
+         HKEY key = NULL;
+         DWORD disposition = 0;
+         RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                         XorFileOpenCommandKey "\\Other", 0, NULL, 0,
+                         KEY_ALL_ACCESS, NULL, &key, &disposition);
+         RegCloseKey(key);
+     },
+     TextAssociationNotRemoved},
+};
+
+class RefusedCommandTest
+    : public OptionsWindowTest,
+      public ::testing::WithParamInterface<RefusedCommand> {
+};
+
+TEST_P(RefusedCommandTest, SaysSoInsteadOfSuccess)
+{
+    GetParam().refuse(folder_);
+    RunOptions([](HWND options) {
+        headless::Press(options, GetParam().button);
+        EXPECT_TRUE(headless::IsOpen(options));
+    });
+    std::vector<std::string> boxes = BoxesOfOptions();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], GetParam().refused);
+    EXPECT_EQ(headless::MessageBoxes()[1].flags, (UINT)MB_ICONWARNING);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, RefusedCommandTest, ::testing::ValuesIn(RefusedCommands),
+    [](const ::testing::TestParamInfo<RefusedCommand> &info) {
+        return std::string(info.param.label);
     });
 
 TEST_F(OptionsWindowTest, MakeConfFileOverwritesWithoutAQuestion)

@@ -11,10 +11,12 @@
 // accepts; the Windows headers may declare a longer record.
 const DWORD FileDialogRecordSize = 76;
 
-// OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY
-const DWORD InFileFlags = 0x1804;
-// OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY
-const DWORD OutFileFlags = 6;
+const DWORD InFileFlags =
+    OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+const DWORD OutFileFlags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
+
+static_assert(InFileFlags == 0x1804 && OutFileFlags == 6,
+              "the choosers keep their flags");
 
 // The record is cleared each time: the choosers write into it.
 static void FillFileDialogRequest(HWND owner, LPSTR name, LPCSTR title,

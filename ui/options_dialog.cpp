@@ -26,15 +26,18 @@ static void RunCommand(HWND window, WPARAM command)
         break;
     case IDC_OPTIONS_SET_ASSOCIATION:
         if (Agrees(window, TextAskSetAssociation)) {
-            // The association reports nothing, so it is always told done.
-            SetAssociation();
-            ShowMessage(window, TextAssociationSet);
+            if (SetAssociation())
+                ShowMessage(window, TextAssociationSet);
+            else
+                ReportError(window, TextAssociationNotSet);
         }
         break;
     case IDC_OPTIONS_REMOVE_ASSOCIATION:
         if (Agrees(window, TextAskRemoveAssociation)) {
-            RemoveAssociation();
-            ShowMessage(window, TextAssociationRemoved);
+            if (RemoveAssociation())
+                ShowMessage(window, TextAssociationRemoved);
+            else
+                ReportError(window, TextAssociationNotRemoved);
         }
         break;
     case IDC_OPTIONS_QUIT:

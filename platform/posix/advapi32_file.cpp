@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "advapi32_registry.h"
+#include "shell_association.h" // desktop hook
 
 namespace registry {
 
@@ -245,6 +246,11 @@ LONG FileSession::Commit()
     std::string text = FormatRegistryText(tree_);
     if (text.size() > MaxFileSize)
         return ERROR_NO_SYSTEM_RESOURCES; // the file would be unreadable
+    // Desktop hook: the desktop's files follow the ".xor" class keys first,
+    // so that a failure there leaves the registry as it was.
+    LONG shell = SyncShellAssociation(tree_);
+    if (shell != ERROR_SUCCESS)
+        return shell;
     if (unreadable_) {
         LONG result = MoveAside(folderFd_);
         if (result != ERROR_SUCCESS)

@@ -30,6 +30,10 @@ void ClearMessageBoxes();
 // IDOK for a box with only OK and IDYES for one with Yes and No.
 void QueueMessageBoxAnswer(int answer);
 
+// Called with each box while it shows, before it is answered, until Reset:
+// a test can hold a box open this way, as a person who has not read it yet.
+void WhileMessageBoxShows(std::function<void(const MessageBoxRecord &)> hook);
+
 // --- Dialogs ---------------------------------------------------------------
 
 // The user of the next window made from that template: called with the

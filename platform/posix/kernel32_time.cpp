@@ -1,4 +1,5 @@
 // The local clock and the Windows file time scale.
+#include <errno.h>
 #include <string.h>
 #include <time.h>
 
@@ -78,4 +79,13 @@ extern "C" BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time,
     fileTime->dwLowDateTime = (DWORD)ticks;
     fileTime->dwHighDateTime = (DWORD)(ticks >> 32);
     return TRUE;
+}
+
+extern "C" void WINAPI Sleep(DWORD milliseconds)
+{
+    struct timespec left = {(time_t)(milliseconds / 1000),
+                            (long)(milliseconds % 1000) * 1000000L};
+    // A signal cuts the wait short; the rest is waited out.
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
 }

@@ -7,6 +7,7 @@ namespace {
 
 std::vector<headless::MessageBoxRecord> recordedBoxes;
 std::deque<int> queuedAnswers;
+std::function<void(const headless::MessageBoxRecord &)> boxShowing;
 
 } // namespace
 
@@ -27,12 +28,18 @@ void QueueMessageBoxAnswer(int answer)
     queuedAnswers.push_back(answer);
 }
 
+void WhileMessageBoxShows(std::function<void(const MessageBoxRecord &)> hook)
+{
+    boxShowing = hook;
+}
+
 } // namespace headless
 
 void headless_parts::ResetMessageBoxes()
 {
     recordedBoxes.clear();
     queuedAnswers.clear();
+    boxShowing = nullptr;
 }
 
 extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption,
@@ -40,6 +47,8 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption,
 {
     recordedBoxes.push_back(
         {owner, text ? text : "", caption ? caption : "", flags});
+    if (boxShowing)
+        boxShowing(recordedBoxes.back());
     if (!queuedAnswers.empty()) {
         int answer = queuedAnswers.front();
         queuedAnswers.pop_front();

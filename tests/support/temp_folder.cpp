@@ -96,6 +96,12 @@ PrivateRegistry::PrivateRegistry(const std::string &configHome)
     if (old)
         previous_ = old;
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+
+    const char *oldData = getenv("XDG_DATA_HOME");
+    hadPreviousData_ = oldData != nullptr;
+    if (oldData)
+        previousData_ = oldData;
+    setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
 }
 
 PrivateRegistry::~PrivateRegistry()
@@ -104,6 +110,15 @@ PrivateRegistry::~PrivateRegistry()
         setenv("XDG_CONFIG_HOME", previous_.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+    if (hadPreviousData_)
+        setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
+std::string PrivateRegistry::DataHome() const
+{
+    return configHome_ + "/data-home";
 }
 
 std::string PrivateRegistry::File() const

@@ -34,15 +34,19 @@ private:
 };
 
 // Points XDG_CONFIG_HOME at a folder for as long as it lives, so that the
-// registry of a test is its own.
+// registry of a test is its own. XDG_DATA_HOME goes to DataHome() inside
+// it, so that the desktop files the association writes are the test's too.
 class PrivateRegistry {
 public:
     explicit PrivateRegistry(const std::string &configHome);
     ~PrivateRegistry();
     std::string File() const; // the registry.reg inside it
+    std::string DataHome() const;
 
 private:
     std::string configHome_;
     std::string previous_;
     bool hadPrevious_;
+    std::string previousData_;
+    bool hadPreviousData_;
 };

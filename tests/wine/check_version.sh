@@ -5,6 +5,14 @@
 set -euo pipefail
 
 exe=${1:?usage: check_version.sh PROGRAM}
+# The one place the version is written.
+header=$(dirname "$0")/../../resources/version.h
+number() { sed -n "s/^#define KestrineVersion$1 \(.*\)\$/\1/p" "$header" | tr -d '"'; }
+major=$(number Major) minor=$(number Minor) patch=$(number Patch) text=$(number Text)
+[ -n "$major" ] && [ -n "$minor" ] && [ -n "$patch" ] && [ -n "$text" ] ||
+    { echo "FAIL: no version in $header"; exit 1; }
+[ "$text" = "$major.$minor.$patch" ] ||
+    { echo "FAIL: the version text $text is not $major.$minor.$patch"; exit 1; }
 [ -f "$exe" ] || { echo "FAIL: no program at $exe (make windows builds it)"; exit 1; }
 rc=$(i686-w64-mingw32-windres -i "$exe" -O rc)
 version=$(sed -n '/VERSIONINFO/,$p' <<<"$rc")
@@ -17,12 +25,13 @@ expect() {
     failed=1
   fi
 }
-expect 'FILEVERSION 1, 0, 1, 0'
-expect 'PRODUCTVERSION 1, 0, 1, 0'
+expect "FILEVERSION $major, $minor, $patch, 0"
+expect "PRODUCTVERSION $major, $minor, $patch, 0"
 expect 'BLOCK "040904E4"'
 expect 'VALUE "Translation", 0x409, 1252'
 expect 'VALUE "CompanyName", "OvK"'
-expect 'VALUE "FileVersion", "1.0.1"'
+expect "VALUE \"FileVersion\", \"$text\""
+expect "VALUE \"ProductVersion\", \"$text\""
 expect 'VALUE "InternalName", "Kestrine"'
 expect 'VALUE "OriginalFilename", "kestrine.exe"'
 expect 'VALUE "ProductName", "Kestrine"'
@@ -31,4 +40,4 @@ for name in FileDescription LegalCopyright; do
     { echo "FAIL: the version resource has no $name"; failed=1; }
 done
 [ "$failed" = 0 ] || { echo "$version"; exit 1; }
-echo "PASS: version 1.0.1.0, U.S. English, code page 1252"
+echo "PASS: version $major.$minor.$patch.0, U.S. English, code page 1252"

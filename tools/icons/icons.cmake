@@ -7,7 +7,11 @@
 # toolchain file lets find_program search the host) and two custom commands
 # compile the generator and run it. The .ico files land in
 # KESTRINE_ICON_DIR, which the resource compiler is given as an include
-# folder; KESTRINE_ICON_FILES lists them for dependencies.
+# folder; KESTRINE_ICON_FILES lists them for dependencies. The same run
+# draws the PNG files of the Linux icon theme, KESTRINE_ICON_PNG_FILES
+# (iconNNN-SIZE.png, SIZE in KESTRINE_ICON_PNG_SIZES).
+
+include_guard(GLOBAL)
 
 find_program(KESTRINE_HOST_CXX NAMES g++ c++ clang++ REQUIRED
   DOC "C++ compiler for programs that run during the build")
@@ -19,6 +23,14 @@ set(KESTRINE_ICON_FILES
   ${KESTRINE_ICON_DIR}/icon202.ico
   ${KESTRINE_ICON_DIR}/icon203.ico
   ${KESTRINE_ICON_DIR}/icon204.ico)
+set(KESTRINE_ICON_PNG_SIZES 32 64 128)
+set(KESTRINE_ICON_PNG_FILES)
+foreach(number 201 202 203 204)
+  foreach(size ${KESTRINE_ICON_PNG_SIZES})
+    list(APPEND KESTRINE_ICON_PNG_FILES
+      ${KESTRINE_ICON_DIR}/icon${number}-${size}.png)
+  endforeach()
+endforeach()
 
 add_custom_command(
   OUTPUT ${KESTRINE_ICON_GENERATOR}
@@ -31,10 +43,11 @@ add_custom_command(
   VERBATIM)
 
 add_custom_command(
-  OUTPUT ${KESTRINE_ICON_FILES}
+  OUTPUT ${KESTRINE_ICON_FILES} ${KESTRINE_ICON_PNG_FILES}
   COMMAND ${KESTRINE_ICON_GENERATOR} ${KESTRINE_ICON_DIR}
   DEPENDS ${KESTRINE_ICON_GENERATOR}
   COMMENT "Drawing the icons"
   VERBATIM)
 
-add_custom_target(kestrine_icons DEPENDS ${KESTRINE_ICON_FILES})
+add_custom_target(kestrine_icons
+  DEPENDS ${KESTRINE_ICON_FILES} ${KESTRINE_ICON_PNG_FILES})

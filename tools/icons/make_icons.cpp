@@ -1,16 +1,21 @@
-// Draws the program's four icons and writes them as .ico files:
+// Draws the program's four icons:
 //   201 a white arrow pointing up on a blue square,
 //   202 a red no-entry disc with a white bar,
 //   203 a yellow diamond crossed by a black bar,
 //   204 a red octagonal stop sign.
-// Each is 32 x 32 pixels in the 16 standard Windows colours, with a
-// transparency mask. The pictures are made of simple shapes tested at
-// each pixel's centre, painted one over the other, so that nothing is
-// drawn by hand and no binary is kept in the repository.
+// The .ico files of the Windows program are 32 x 32 pixels in the 16
+// standard Windows colours, with a transparency mask. The same pictures
+// are also written as PNG files for the Linux desktop's icon theme, at 32,
+// 64 and 128 pixels: whole multiples of the 32-pixel design, so that the
+// block letters of the stop sign stay sharp. The pictures are made of
+// simple shapes tested at each pixel's centre, painted one over the other,
+// so that nothing is drawn by hand and no binary is kept in the repository.
 //
 // This is a host program: the build compiles it with the host compiler and
 // runs it. Usage: make_icons <output folder>
+// It writes icon201.ico ... icon204.ico and icon201-32.png ... icon204-128.png.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,8 +25,11 @@
 
 namespace {
 
+// The pictures are designed on a grid of this many units a side; a canvas
+// of any size draws them scaled.
 const int Size = 32;
 const double Centre = Size / 2.0;
+const int PngSizes[] = {32, 64, 128};
 
 // The 16 standard colours, in their usual palette order.
 enum Colour {
@@ -41,22 +49,31 @@ using Shape = std::function<bool(double x, double y)>;
 
 class Canvas {
 public:
-    Canvas() : colour_(Size * Size, Black), opaque_(Size * Size, false) {}
+    explicit Canvas(int pixels = Size)
+        : pixels_(pixels), colour_(pixels * pixels, Black),
+          opaque_(pixels * pixels, false)
+    {
+    }
+
+    int Pixels() const { return pixels_; }
 
     void Paint(const Shape &shape, Colour colour)
     {
-        for (int row = 0; row < Size; ++row)
-            for (int column = 0; column < Size; ++column)
-                if (shape(column + 0.5 - Centre, row + 0.5 - Centre)) {
-                    colour_[row * Size + column] = colour;
-                    opaque_[row * Size + column] = true;
+        const double unit = double(Size) / pixels_;
+        for (int row = 0; row < pixels_; ++row)
+            for (int column = 0; column < pixels_; ++column)
+                if (shape((column + 0.5) * unit - Centre,
+                          (row + 0.5) * unit - Centre)) {
+                    colour_[row * pixels_ + column] = colour;
+                    opaque_[row * pixels_ + column] = true;
                 }
     }
 
-    Colour At(int column, int row) const { return colour_[row * Size + column]; }
-    bool Opaque(int column, int row) const { return opaque_[row * Size + column]; }
+    Colour At(int column, int row) const { return colour_[row * pixels_ + column]; }
+    bool Opaque(int column, int row) const { return opaque_[row * pixels_ + column]; }
 
 private:
+    int pixels_;
     std::vector<Colour> colour_;
     std::vector<bool> opaque_;
 };
@@ -152,9 +169,9 @@ Shape Both(Shape a, Shape b)
     return [=](double x, double y) { return a(x, y) && b(x, y); };
 }
 
-Canvas ArrowUp()
+Canvas ArrowUp(int pixels)
 {
-    Canvas canvas;
+    Canvas canvas(pixels);
     canvas.Paint(Square(15), White);
     canvas.Paint(Square(14), Blue);
     canvas.Paint(UpTriangle(-12, -1, 9), White);
@@ -162,18 +179,18 @@ Canvas ArrowUp()
     return canvas;
 }
 
-Canvas NoEntry()
+Canvas NoEntry(int pixels)
 {
-    Canvas canvas;
+    Canvas canvas(pixels);
     canvas.Paint(Disc(15.5), White);
     canvas.Paint(Disc(14.5), Red);
     canvas.Paint(Rectangle(-10.5, -3, 10.5, 3), White);
     return canvas;
 }
 
-Canvas EndOfPriority()
+Canvas EndOfPriority(int pixels)
 {
-    Canvas canvas;
+    Canvas canvas(pixels);
     canvas.Paint(Diamond(16), Black);
     canvas.Paint(Diamond(14.5), White);
     canvas.Paint(Diamond(12), Yellow);
@@ -181,9 +198,9 @@ Canvas EndOfPriority()
     return canvas;
 }
 
-Canvas Stop()
+Canvas Stop(int pixels)
 {
-    Canvas canvas;
+    Canvas canvas(pixels);
     canvas.Paint(Octagon(15.5), White);
     canvas.Paint(Octagon(14), Red);
     const char *word = "STOP";
@@ -263,6 +280,86 @@ std::string IcoFile(const Canvas &canvas)
     return out;
 }
 
+// CRC-32 as PNG chunks carry it (the zlib polynomial, reflected).
+unsigned long Crc32(const std::string &bytes)
+{
+    unsigned long crc = 0xFFFFFFFFul;
+    for (unsigned char byte : bytes) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320ul & (0ul - (crc & 1)));
+    }
+    return crc ^ 0xFFFFFFFFul;
+}
+
+void PutBigLong(std::string &out, unsigned long value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+void PutChunk(std::string &out, const char *type, const std::string &data)
+{
+    std::string typed = std::string(type, 4) + data;
+    PutBigLong(out, data.size());
+    out += typed;
+    PutBigLong(out, Crc32(typed));
+}
+
+// A zlib stream of stored (uncompressed) deflate blocks: the icons are a
+// few tens of KiB at most, not worth a compressor.
+std::string StoredZlib(const std::string &bytes)
+{
+    std::string out("\x78\x01", 2);
+    const size_t blockLimit = 65535;
+    size_t done = 0;
+    do {
+        size_t length = std::min(blockLimit, bytes.size() - done);
+        bool last = done + length == bytes.size();
+        out += static_cast<char>(last ? 1 : 0);
+        PutWord(out, length);
+        PutWord(out, ~length & 0xFFFF);
+        out.append(bytes, done, length);
+        done += length;
+    } while (done < bytes.size());
+    unsigned long a = 1, b = 0;  // Adler-32
+    for (unsigned char byte : bytes) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBigLong(out, (b << 16) | a);
+    return out;
+}
+
+// A PNG file: 8-bit RGBA, each row unfiltered, transparent where the
+// icon's mask is.
+std::string PngFile(const Canvas &canvas)
+{
+    const int pixels = canvas.Pixels();
+    std::string rows;
+    for (int row = 0; row < pixels; ++row) {
+        rows += '\0';  // filter: none
+        for (int column = 0; column < pixels; ++column) {
+            const std::uint8_t *rgb = Palette[canvas.At(column, row)];
+            bool opaque = canvas.Opaque(column, row);
+            rows += static_cast<char>(opaque ? rgb[0] : 0);
+            rows += static_cast<char>(opaque ? rgb[1] : 0);
+            rows += static_cast<char>(opaque ? rgb[2] : 0);
+            rows += static_cast<char>(opaque ? 255 : 0);
+        }
+    }
+    std::string header;
+    PutBigLong(header, pixels);
+    PutBigLong(header, pixels);
+    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
+
+    std::string out("\x89PNG\r\n\x1a\n", 8);
+    PutChunk(out, "IHDR", header);
+    PutChunk(out, "IDAT", StoredZlib(rows));
+    PutChunk(out, "IEND", "");
+    return out;
+}
+
 bool WriteFile(const std::string &path, const std::string &bytes)
 {
     std::FILE *file = std::fopen(path.c_str(), "wb");
@@ -282,16 +379,24 @@ int main(int argc, char **argv)
     }
     const struct {
         const char *name;
-        Canvas (*draw)();
+        Canvas (*draw)(int pixels);
     } icons[] = {
-        {"icon201.ico", ArrowUp},
-        {"icon202.ico", NoEntry},
-        {"icon203.ico", EndOfPriority},
-        {"icon204.ico", Stop},
+        {"icon201", ArrowUp},
+        {"icon202", NoEntry},
+        {"icon203", EndOfPriority},
+        {"icon204", Stop},
     };
+    const std::string folder = argv[1];
     for (const auto &icon : icons) {
-        std::string path = std::string(argv[1]) + "/" + icon.name;
-        if (!WriteFile(path, IcoFile(icon.draw()))) {
+        std::string path = folder + "/" + icon.name + ".ico";
+        bool written = WriteFile(path, IcoFile(icon.draw(Size)));
+        for (int pixels : PngSizes) {
+            if (!written)
+                break;
+            path = folder + "/" + icon.name + "-" + std::to_string(pixels) + ".png";
+            written = WriteFile(path, PngFile(icon.draw(pixels)));
+        }
+        if (!written) {
             std::perror(path.c_str());
             return 1;
         }

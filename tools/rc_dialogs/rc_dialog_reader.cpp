@@ -233,6 +233,9 @@ bool DialogReader::Text(std::string &text)
     if (AtEnd() || tokens_[at_].kind != TokenKind::Text)
         return Fail("expected a quoted text");
     text = tokens_[at_++].text;
+    // Texts side by side are one text, as in C.
+    while (!AtEnd() && tokens_[at_].kind == TokenKind::Text)
+        text += tokens_[at_++].text;
     return true;
 }
 

@@ -12,7 +12,9 @@ About=$Found
 credits=$(lines_where control "top=$About" class=Static | head -n 1)
 [ -n "$credits" ] || fail "the About window has no text"
 first_line=$(printf '%b' "$(field_of "$credits" text)" | tr -d '\r' | head -n 1)
-[ "$first_line" = "Kestrine 1.0.1" ] || fail "the About window's first line is '$first_line'"
+version=$(sed -n 's/^#define KestrineVersionText "\(.*\)"$/\1/p' "$KESTRINE_SOURCE_DIR/resources/version.h")
+[ -n "$version" ] || fail "resources/version.h gives no version"
+[ "$first_line" = "Kestrine $version" ] || fail "the About window's first line is '$first_line'"
 
 licence_line=$(control_line "$About" 111)
 style=$(field_of "$licence_line" style)

@@ -54,6 +54,16 @@ click "$Main" 103
 wait_for "the Options window" window_captioned "$AppCaption [Options]"
 Options=$Found
 
+note "a key someone else put below the open command keeps it: refused"
+foreign="$classes\\xorfile\\Shell\\open\\command\\Other"
+wine reg add "$foreign" /f >/dev/null 2>&1 </dev/null || fail "could not add $foreign"
+click "$Options" 104
+expect_message "You are about to remove the association between .xor file and Kestrine. Continue ?" question
+answer y
+acknowledge "The association between .xor file and Kestrine could not be removed !" warning
+key_exists "$foreign" || fail "removing the association removed someone else's key"
+wine reg delete "$foreign" /f >/dev/null 2>&1 </dev/null || fail "could not delete $foreign"
+
 note "remove it"
 click "$Options" 104
 expect_message "You are about to remove the association between .xor file and Kestrine. Continue ?" question

@@ -1,0 +1,82 @@
+# The Linux program on the desktop: what `cmake --install` puts under the
+# prefix (the program, its menu entry, the MIME type of ".xor" files and the
+# icons in the hicolor theme), and the MIME package text the program itself
+# writes when the association is set, taken from the same file.
+
+include(GNUInstallDirs)
+include(${PROJECT_SOURCE_DIR}/tools/icons/icons.cmake)
+
+set(KESTRINE_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/desktop)
+set(KESTRINE_MIME_PACKAGE_FILE ${KESTRINE_DESKTOP_DIR}/kestrine-xor.xml)
+
+# One text for the installed type and the one the association registers.
+file(READ ${KESTRINE_MIME_PACKAGE_FILE} KESTRINE_MIME_PACKAGE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${KESTRINE_MIME_PACKAGE_FILE})
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/desktop/kestrine_mime_package.h
+  CONTENT [=[// Made by the build from desktop/kestrine-xor.xml.
+#pragma once
+static const char KestrineMimePackage[] = R"kestrine-xml(@KESTRINE_MIME_PACKAGE@)kestrine-xml";
+]=] @ONLY)
+target_include_directories(kestrine_posix PRIVATE
+  ${CMAKE_BINARY_DIR}/generated/desktop)
+
+# The icons are drawn with every build, so that an install finds them.
+add_dependencies(kestrine kestrine_icons)
+
+install(TARGETS kestrine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${KESTRINE_DESKTOP_DIR}/kestrine.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Named apart from the association's own package, so that removing the
+# association leaves an installed type in place.
+install(FILES ${KESTRINE_MIME_PACKAGE_FILE}
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+  RENAME kestrine.xml)
+
+# Icon 201 is the program's, 202 that of ".xor" files; 203 and 204 come
+# along under names of their own.
+set(KESTRINE_THEME_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+foreach(size ${KESTRINE_ICON_PNG_SIZES})
+  set(folder ${KESTRINE_THEME_DIR}/${size}x${size})
+  install(FILES ${KESTRINE_ICON_DIR}/icon201-${size}.png
+    DESTINATION ${folder}/apps RENAME kestrine.png)
+  install(FILES ${KESTRINE_ICON_DIR}/icon202-${size}.png
+    DESTINATION ${folder}/mimetypes RENAME application-x-kestrine-xor.png)
+  install(FILES ${KESTRINE_ICON_DIR}/icon203-${size}.png
+    DESTINATION ${folder}/apps RENAME kestrine-options.png)
+  install(FILES ${KESTRINE_ICON_DIR}/icon204-${size}.png
+    DESTINATION ${folder}/apps RENAME kestrine-stop.png)
+endforeach()
+
+# The desktop's caches, refreshed where their tools are installed. A
+# staged install (DESTDIR) leaves them to the package's own scripts.
+install(CODE "set(kestrine_share \"${CMAKE_INSTALL_DATADIR}\")")
+install(CODE [=[
+  if(NOT IS_ABSOLUTE "${kestrine_share}")
+    set(kestrine_share "${CMAKE_INSTALL_PREFIX}/${kestrine_share}")
+  endif()
+  if("$ENV{DESTDIR}" STREQUAL "")
+    foreach(step
+        "update-mime-database;${kestrine_share}/mime"
+        "update-desktop-database;${kestrine_share}/applications"
+        "gtk-update-icon-cache;-f;-t;-q;${kestrine_share}/icons/hicolor")
+      list(GET step 0 tool)
+      find_program(kestrine_tool ${tool} NO_CACHE)
+      if(kestrine_tool)
+        list(REMOVE_AT step 0)
+        list(JOIN step " " shown)
+        message(STATUS "Refreshing: ${tool} ${shown}")
+        execute_process(COMMAND ${kestrine_tool} ${step} RESULT_VARIABLE result)
+        if(NOT result EQUAL 0)
+          message(WARNING "${tool} failed (${result}); the files are installed")
+        endif()
+      endif()
+      unset(kestrine_tool)
+    endforeach()
+  endif()
+]=])
+
+# The install itself, checked into a temporary prefix.
+add_test(NAME desktop_install
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/desktop/check_install.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(desktop_install PROPERTIES TIMEOUT 120)

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# cmake --install into a fresh prefix puts every file of the Linux program
+# where the desktop looks for it, with the entry valid, the icons whole
+# PNGs of their size, and the MIME database under the prefix knowing the
+# type of ".xor" files by name and by signature.
+#   check_install.sh BUILD_DIR
+set -euo pipefail
+
+build=${1:?usage: check_install.sh BUILD_DIR}
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-install.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix/usr" >"$prefix/log" 2>&1 ||
+    { cat "$prefix/log" >&2; fail "cmake --install failed"; }
+share=$prefix/usr/share
+
+[ -x "$prefix/usr/bin/kestrine" ] || fail "no program at bin/kestrine"
+cmp -s "$prefix/usr/bin/kestrine" "$build/kestrine" || fail "bin/kestrine is not the program built"
+
+entry=$share/applications/kestrine.desktop
+[ -f "$entry" ] || fail "no desktop entry at share/applications/kestrine.desktop"
+desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
+for line in 'Exec=kestrine %f' 'MimeType=application/x-kestrine-xor;' 'Name=Kestrine' 'Icon=kestrine'; do
+    grep -qxF "$line" "$entry" || fail "the entry has no line '$line'"
+done
+grep -q '^Categories=.' "$entry" || fail "the entry names no category"
+
+[ -f "$share/mime/packages/kestrine.xml" ] || fail "no MIME package at share/mime/packages/kestrine.xml"
+for size in 32 64 128; do
+    for icon in apps/kestrine apps/kestrine-options apps/kestrine-stop mimetypes/application-x-kestrine-xor; do
+        png=$share/icons/hicolor/${size}x$size/$icon.png
+        [ -f "$png" ] || fail "no icon at ${png#$prefix/}"
+        # convert decodes the whole file, so a bad checksum or a short
+        # image data stream shows here.
+        shown=$(convert "$png" -format '%w %h %[channels]' info: 2>&1) ||
+            fail "${png#$prefix/} does not decode: $shown"
+        [ "$shown" = "$size $size srgba" ] ||
+            fail "${png#$prefix/} is '$shown', not a $size x $size RGBA picture"
+    done
+done
+
+# The caches were refreshed: the database under the prefix answers.
+[ -f "$share/mime/mime.cache" ] || fail "update-mime-database did not run on the prefix"
+mkdir "$prefix/files"
+printf 'plain text' >"$prefix/files/by name.xor"
+printf 'XOR\0\1\2\3\4body' >"$prefix/files/by signature.dat"
+for file in "by name.xor" "by signature.dat"; do
+    type=$(XDG_DATA_HOME=$share XDG_DATA_DIRS=/usr/share GIO_USE_VFS=local \
+        gio info -a standard::content-type "$prefix/files/$file" |
+        sed -n 's/^ *standard::content-type: //p')
+    [ "$type" = application/x-kestrine-xor ] || fail "'$file' is of type '$type' under the installed database"
+done
+echo "installed and checked under $prefix"

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Two instances started together on a fresh installation: the second starts
+# while the first one's first-start message still waits for the user. The
+# store ends with one owner key, and the file each of them ciphered
+# deciphers with it.
+. "$(dirname "$0")/../lib.sh"
+wine_test_begin
+
+# other_message_box BOX: a message box of the program other than BOX.
+other_message_box()
+{
+    local line hwnd
+    Found=
+    while IFS= read -r line; do
+        hwnd=$(field_of "$line" hwnd)
+        [ "$hwnd" = "$1" ] && continue
+        if [ -n "$(lines_where control "top=$hwnd" id=65535)" ]; then
+            Found=$hwnd
+            return 0
+        fi
+    done < <(lines_where window "caption=$AppCaption" class=#32770)
+    return 1
+}
+
+for name in first second; do
+    make_file "$(unix_path "$DocsWin\\$name.txt")" $((500 + ${#name} * 97))
+    cp "$(unix_path "$DocsWin\\$name.txt")" "$TestRoot/$name"
+done
+
+note "the first instance waits on its first-start message"
+start_program
+expect_message $'This is the first time you are using this software !\r\nYour own key has been created !\r\nYou should save it in a conf file !' information
+FirstBox=$Message
+FirstPid=$ProgramPid
+
+note "a second instance starts meanwhile, finds the key and ciphers"
+start_program
+wait_for "the second instance's main window" main_window
+Main=$Found
+other_message_box "$FirstBox" &&
+    fail "the second instance said '$(control_text "$Found" 65535)'"
+type_into "$Main" 111 "$DocsWin\\second.txt"
+click "$Main" 101
+wait_for "the second instance's message" other_message_box "$FirstBox"
+Message=$Found
+[ "$(control_text "$Message" 65535)" = "The file has been successfully ciphered !" ] ||
+    fail "the second instance said '$(control_text "$Message" 65535)'"
+answer Return
+quit_program
+
+note "the first instance goes on, ciphers and closes last"
+ProgramPid=$FirstPid
+click "$FirstBox" 1
+wait_for "the first-start message to close" window_gone "$FirstBox"
+wait_for "the first instance's main window" main_window
+Main=$Found
+type_into "$Main" 111 "$DocsWin\\first.txt"
+click "$Main" 101
+acknowledge "The file has been successfully ciphered !" information
+quit_program
+
+note "the one key in the store deciphers both files"
+owner=$(reg_value "$KeyStore" "Owner Key")
+for name in first second; do
+    rm "$(unix_path "$DocsWin\\$name.txt")"
+    start_again "\"$ProgramWin\" \"$DocsWin\\$name.txt.xor\""
+    click "$Main" 102
+    acknowledge "The file has been successfully deciphered !" information
+    quit_program
+    cmp "$(unix_path "$DocsWin\\$name.txt")" "$TestRoot/$name" ||
+        fail "the $name instance's file does not decipher with the key in the store"
+done
+[ "$(reg_value "$KeyStore" "Owner Key")" = "$owner" ] || fail "the owner key changed"
