@@ -169,6 +169,20 @@ TEST_F(RegistryFileTest, TheFileFollowsTheEnvironmentOfEachCall)
     setenv("HOME", savedHome.c_str(), 1);
 }
 
+// A few sections of 16,383 characters, each naming its 510 parents too: a
+// text of 80 KB for a tree that would write back to 20 MB.
+std::string DeepSections(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string path = "HKEY_LOCAL_MACHINE\\Deep" + std::to_string(i);
+        while (path.size() + 32 <= 16383)
+            path += "\\" + std::string(31, 'd');
+        text += "[" + path + "]\n";
+    }
+    return text;
+}
+
 // Each damaged text starts sound, so that a half read would show.
 TEST_F(RegistryFileTest, ADamagedFileReadsAsEmptyAndIsSetAsideBeforeAWrite)
 {
@@ -196,6 +210,7 @@ TEST_F(RegistryFileTest, ADamagedFileReadsAsEmptyAndIsSetAsideBeforeAWrite)
         sound + "  \"Indented\"=dword:00000001\n",
         sound + std::string("\"Seed\"=\"nul\0\"\n", 13),
         "REGEDIT4\n\"Seed\"=dword:00000001\n" + sound.substr(9),
+        sound + DeepSections(5),
     };
     for (const std::string &text : damaged) {
         TempFolder home;

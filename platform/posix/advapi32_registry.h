@@ -93,13 +93,21 @@ public:
     bool SetValue(const std::string &path, const Value &value);
 
     const KeyIndex &Keys() const { return keys_; }
+    // What the keys' section lines take in the text form, values aside: the
+    // least the written text can be. A short text can name a tree far
+    // larger, a long path creating every parent on its way.
+    size_t SectionBytes() const { return sectionBytes_; }
     // Goes up with every change, so that a copy known to match a text can
     // tell whether it still does.
     unsigned long Revision() const { return revision_; }
 
 private:
+    void Add(std::string index, const std::string &spelling,
+             KeyIndex::iterator hint);
+
     KeyIndex keys_; // roots are here only once they hold values
     unsigned long revision_ = 0;
+    size_t sectionBytes_ = 0;
 };
 
 // Splits "A\B\C" into its parts; false on an empty or invalid part, or a

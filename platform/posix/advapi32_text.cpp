@@ -164,6 +164,10 @@ bool Parser::Run(Tree *tree)
                 return false;
             section = line.substr(1, line.size() - 2);
             tree->Create(section);
+            // Past this, the text could not be written back, and the tree
+            // would take memory out of all proportion to the file.
+            if (tree->SectionBytes() > MaxFileSize)
+                return false;
             continue;
         }
         Value value;

@@ -104,9 +104,22 @@ bool Tree::Create(const std::string &path)
         Create(parent);
         spelling = Find(parent)->Path() + path.substr(parent.size());
     }
-    keys_.emplace_hint(next, std::move(index), Key(spelling));
-    ++revision_;
+    Add(std::move(index), spelling, next);
     return true;
+}
+
+// "\n[path]\n"
+static size_t SectionSize(const std::string &path)
+{
+    return path.size() + 4;
+}
+
+void Tree::Add(std::string index, const std::string &spelling,
+               KeyIndex::iterator hint)
+{
+    keys_.emplace_hint(hint, std::move(index), Key(spelling));
+    sectionBytes_ += SectionSize(spelling);
+    ++revision_;
 }
 
 bool Tree::HasSubkeys(const std::string &path) const
@@ -120,16 +133,23 @@ bool Tree::HasSubkeys(const std::string &path) const
 
 void Tree::Remove(const std::string &path)
 {
-    if (keys_.erase(KeyIndexName(path)) != 0)
-        ++revision_;
+    auto found = keys_.find(KeyIndexName(path));
+    if (found == keys_.end())
+        return;
+    sectionBytes_ -= SectionSize(found->second.Path());
+    keys_.erase(found);
+    ++revision_;
 }
 
 bool Tree::SetValue(const std::string &path, const Value &value)
 {
     Key *key = Find(path);
-    if (!key && IsRoot(path))
-        key = &keys_.emplace(KeyIndexName(path), Key(RootOf(path)))
-                   .first->second;
+    if (!key && IsRoot(path)) {
+        std::string index = KeyIndexName(path);
+        auto next = keys_.lower_bound(index);
+        Add(index, RootOf(path), next);
+        key = Find(path);
+    }
     if (!key || !key->SetValue(value))
         return false;
     ++revision_;
