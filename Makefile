@@ -45,8 +45,9 @@ bench: linux
 	cmake --build $(LINUX_BUILD) --target kestrine_bench -j $(JOBS)
 	bash bench/run.sh $(LINUX_BUILD)
 
-screenshots: windows
+screenshots: build
 	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots
+	bash tests/linux_gui/screenshots.sh "$(abspath $(LINUX_BUILD))/kestrine" docs/screenshots
 
 clean:
 	rm -rf build

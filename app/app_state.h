@@ -7,17 +7,32 @@
 
 #include "../platform/win32.h"
 
-// The six handles of one cipher or decipher operation, plus the length the
-// output must have when the operation ends.
+// The output of a cipher or decipher operation is transformed into this
+// buffer and written from it; small enough to stay in the processor's cache.
+const DWORD FileBufferBytes = 256 * 1024;
+// The input is mapped one window of this size at a time, so that a file of
+// any length fits in a 32-bit address space.
+const DWORD FileWindowBytes = 32u << 20;
+
+// The files of one cipher or decipher operation: the input with its mapping
+// and the window of it in view, the output's own name held as the output
+// always was, and the part file beside it where the output is written until
+// it is whole.
 struct FilePair {
     HANDLE InputFile;
     HANDLE InputMapping;
     LPVOID InputView;
-    HANDLE OutputFile;
-    HANDLE OutputMapping;
-    LPVOID OutputView;
-    DWORD OutputLengthLow;
-    DWORD OutputLengthHigh;
+    HANDLE HeldOutputFile;
+    HANDLE PartFile;
+    LPCSTR OutputName;
+    char PartFileName[MAX_PATH];
+    DWORD WrittenCount;
+    unsigned long long OutputLength;
+    // The window and buffer sizes of the next operation; 0 means
+    // FileWindowBytes and FileBufferBytes. Tests choose small ones to reach
+    // every seam with small files.
+    DWORD WindowBytes;
+    DWORD BufferBytes;
 };
 
 // Where this run's owner key came from. A close writes back only a key that
@@ -42,6 +57,7 @@ struct AppState {
     HANDLE SearchHandle;
     WIN32_FIND_DATAA SearchRecord;
     FilePair Files;
+    BYTE FileBuffer[FileBufferBytes];
     DWORD SignatureBuffer;
     DWORD SignatureByteCount;
     DWORD SignatureResult;

@@ -201,41 +201,49 @@ void RunFileBenchmarks(const std::string &self, const std::string &folder,
         return;
     }
 
+    // The output takes its name durably, its bytes on the disk, so the
+    // run also times cp followed by a sync of the copy: the same work for
+    // the disk.
     const std::vector<std::string> outputs = {copied, ciphered};
-    std::vector<double> copyTimes, cipherTimes;
+    const char *names[] = {"cp", "cp + sync", "CipherFile"};
+    const std::vector<std::string> commands[] = {
+        {"cp", input, copied},
+        {"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", input, copied},
+        {self, "--cipher-once", input, ciphered}};
+    const int Contenders = 3, Cipher = 2;
+    std::vector<double> times[Contenders];
     long peakKiB = 0;
     for (int round = 0; round < Rounds; ++round) {
-        ChildResult copy = {0, 0, -1}, cipher = {0, 0, -1};
-        // Taking turns at going first, so that neither always meets what the
-        // other left behind.
-        for (int turn = 0; turn < 2; ++turn) {
+        ChildResult results[Contenders];
+        // Taking turns at going first, so that none always meets what another
+        // left behind.
+        for (int turn = 0; turn < Contenders; ++turn) {
+            int which = (turn + round) % Contenders;
             PrepareRun(input, outputs, coldMemory);
-            if ((turn + round) % 2 == 0)
-                copy = RunChild({"cp", input, copied}, false);
-            else
-                cipher = RunChild({self, "--cipher-once", input, ciphered},
-                                  true);
+            results[which] = RunChild(commands[which], which == Cipher);
+            if (results[which].status != 0) {
+                fprintf(stderr, "kestrine_bench: %s failed\n", names[which]);
+                PrepareRun(input, outputs, coldMemory);
+                return;
+            }
+            times[which].push_back(results[which].seconds);
         }
-        if (copy.status != 0 || cipher.status != 0) {
-            fprintf(stderr, "kestrine_bench: %s failed\n",
-                    copy.status != 0 ? "cp" : "CipherFile");
-            PrepareRun(input, outputs, coldMemory);
-            return;
-        }
-        copyTimes.push_back(copy.seconds);
-        cipherTimes.push_back(cipher.seconds);
-        peakKiB = std::max(peakKiB, cipher.peakKiB);
-        printf("round %d: cp %.3f s, CipherFile %.3f s, peak %ld MiB\n",
-               round + 1, copy.seconds, cipher.seconds, cipher.peakKiB / 1024);
+        peakKiB = std::max(peakKiB, results[Cipher].peakKiB);
+        printf("round %d: cp %.3f s, cp + sync %.3f s, CipherFile %.3f s, "
+               "peak %ld MiB\n",
+               round + 1, results[0].seconds, results[1].seconds,
+               results[Cipher].seconds, results[Cipher].peakKiB / 1024);
         fflush(stdout);
     }
     PrepareRun(input, outputs, coldMemory);
 
-    double copy = Median(copyTimes), cipher = Median(cipherTimes);
+    double copy = Median(times[0]), durableCopy = Median(times[1]),
+           cipher = Median(times[Cipher]);
     printf("\n1 GiB file in the page cache, %s free memory, median of %d "
-           "rounds: cp %.3f s, CipherFile %.3f s\n",
-           coldMemory ? "cold" : "backed", Rounds, copy, cipher);
-    printf("CipherFile / cp: %.2f (target at most 0.80)\n", cipher / copy);
-    printf("CipherFile peak resident memory: %ld MiB (target at most 256)\n",
+           "rounds: cp %.3f s, cp + sync %.3f s, CipherFile %.3f s\n",
+           coldMemory ? "cold" : "backed", Rounds, copy, durableCopy, cipher);
+    printf("CipherFile / cp: %.2f (target at most 1.20)\n", cipher / copy);
+    printf("CipherFile / (cp + sync): %.2f\n", cipher / durableCopy);
+    printf("CipherFile peak resident memory: %ld MiB (target at most 128)\n",
            peakKiB / 1024);
 }

@@ -1,33 +1,13 @@
 #include "file_cipher.h"
 
 #include "../app/app_state.h"
+#include "../app/long_work.h"
 #include "../app/messages.h"
 #include "../app/texts.h"
 #include "../keys/random.h"
+#include "body_windows.h"
 #include "cipher_format.h"
 #include "file_pair.h"
-
-// The body is transformed slice by slice, and each slice is handed back to
-// the system as soon as it is done, so that a large file never has to be
-// resident as a whole.
-const SIZE_T SliceBytes = 4u << 20;
-
-typedef void (*BodyTransform)(const BYTE *from, BYTE *to, SIZE_T count,
-                              DWORD key);
-
-static void TransformInSlices(BodyTransform transform, const BYTE *from,
-                              BYTE *to, unsigned long long count, DWORD key)
-{
-    while (count > 0) {
-        SIZE_T slice = count > SliceBytes ? SliceBytes : (SIZE_T)count;
-        transform(from, to, slice, key);
-        VirtualUnlock((LPVOID)from, slice);
-        VirtualUnlock(to, slice);
-        from += slice;
-        to += slice;
-        count -= slice;
-    }
-}
 
 static unsigned long long FoundFileSize()
 {
@@ -74,12 +54,29 @@ static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
         return false;
     }
     if (!InputStillHasLength(inLength)) {
-        CloseFilePair();
+        CloseFilePair(false);
         EndSearch();
         ReportError(owner, TextNotMapped);
         return false;
     }
     return true;
+}
+
+// When ready, transforms the whole body and puts the output in place;
+// false, with the output as it was, when anything failed on the way, the
+// input changing its length included. Either way everything is released.
+static bool TransformAndClose(bool ready, BodyTransform transform,
+                              unsigned long long inLength, DWORD bodyOffset,
+                              DWORD headerBytes, DWORD key)
+{
+    bool whole = ready &&
+                 TransformInWindows(transform, inLength, bodyOffset,
+                                    headerBytes, key) == 0 &&
+                 InputStillHasLength(inLength);
+    int failed = CloseFilePair(whole);
+    EndSearch();
+    EndLongWork();
+    return failed == 0;
 }
 
 DWORD CheckSignature(LPCSTR name)
@@ -106,22 +103,24 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     if (!FindInput(inName, owner))
         return 1;
     unsigned long long plainLength = FoundFileSize();
+    // The ciphered length must still be a file length.
+    if (plainLength > ~0ull - CipherHeaderSize) {
+        EndSearch();
+        ReportError(owner, TextNotMapped);
+        return 1;
+    }
     unsigned long long outLength = plainLength + CipherHeaderSize;
     if (!OpenBothFiles(inName, outName, plainLength, outLength, owner))
         return 1;
+    BeginLongWork(owner);
 
-    // Drawn only now that both files are mapped, so that a failure before
-    // this point leaves the generator where it was.
+    // Drawn only now that both files are open, and put back on failure, so
+    // that a failed operation leaves the generator where it was.
     DWORD savedSeed1 = App.Seed1, savedSeed2 = App.Seed2;
     App.FileKey = NextRandom();
-    BYTE *out = (BYTE *)App.Files.OutputView;
-    WriteCipherHeader(out, App.FileKey, App.MaskedOwnerKey);
-    TransformInSlices(EncipherBody, (const BYTE *)App.Files.InputView,
-                      out + CipherHeaderSize, plainLength, App.FileKey);
-
-    int failed = CloseFilePair();
-    EndSearch();
-    if (failed) {
+    WriteCipherHeader(App.FileBuffer, App.FileKey, App.MaskedOwnerKey);
+    if (!TransformAndClose(true, EncipherBody, plainLength, 0, CipherHeaderSize,
+                           App.FileKey)) {
         App.Seed1 = savedSeed1;
         App.Seed2 = savedSeed2;
         ReportError(owner, TextNotMapped);
@@ -145,15 +144,13 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     unsigned long long outLength = cipheredLength - CipherHeaderSize;
     if (!OpenBothFiles(inName, outName, cipheredLength, outLength, owner))
         return 1;
+    BeginLongWork(owner);
 
-    const BYTE *in = (const BYTE *)App.Files.InputView;
-    App.FileKey = ReadFileKey(in, App.MaskedOwnerKey);
-    TransformInSlices(DecipherBody, in + CipherHeaderSize,
-                      (BYTE *)App.Files.OutputView, outLength, App.FileKey);
-
-    int failed = CloseFilePair();
-    EndSearch();
-    if (failed) {
+    const BYTE *header = ViewInputWindow(0, CipherHeaderSize);
+    if (header != NULL)
+        App.FileKey = ReadFileKey(header, App.MaskedOwnerKey);
+    if (!TransformAndClose(header != NULL, DecipherBody, cipheredLength,
+                           CipherHeaderSize, 0, App.FileKey)) {
         ReportError(owner, TextNotMapped);
         return 1;
     }

@@ -4,6 +4,8 @@
 #include "../app/messages.h"
 #include "../app/texts.h"
 
+static const char PartSuffix[] = ".part";
+
 static void CloseIfOpen(HANDLE &handle)
 {
     if (handle != NULL && handle != INVALID_HANDLE_VALUE)
@@ -11,13 +13,23 @@ static void CloseIfOpen(HANDLE &handle)
     handle = NULL;
 }
 
-static BOOL UnmapIfMapped(LPVOID &view)
+// False when the handle's last writes could not be finished.
+static bool CloseChecked(HANDLE &handle)
+{
+    BOOL closed = TRUE;
+    if (handle != NULL && handle != INVALID_HANDLE_VALUE)
+        closed = CloseHandle(handle);
+    handle = NULL;
+    return closed != FALSE;
+}
+
+static bool UnmapIfMapped(LPVOID &view)
 {
     BOOL released = TRUE;
     if (view != NULL)
         released = UnmapViewOfFile(view);
     view = NULL;
-    return released;
+    return released != FALSE;
 }
 
 static bool OpenInput(LPCSTR inName)
@@ -29,84 +41,135 @@ static bool OpenInput(LPCSTR inName)
         return false;
     files.InputMapping = CreateFileMappingA(files.InputFile, NULL,
                                             PAGE_READONLY, 0, 0, NULL);
-    if (files.InputMapping == NULL)
-        return false;
-    files.InputView = MapViewOfFile(files.InputMapping, FILE_MAP_READ, 0, 0, 0);
-    return files.InputView != NULL;
+    return files.InputMapping != NULL;
 }
 
-static bool OpenOutput(LPCSTR outName)
+// The output itself is opened as it always was, and kept open while the
+// part file is written, so that whatever refused it before still refuses
+// it: another handle holding it, a read-only file, the input itself.
+static bool HoldOutput(LPCSTR outName)
 {
     FilePair &files = App.Files;
-    files.OutputFile = CreateFileA(outName, GENERIC_READ | GENERIC_WRITE,
-                                   FILE_SHARE_WRITE, NULL, OPEN_ALWAYS,
-                                   FILE_ATTRIBUTE_ARCHIVE, NULL);
-    if (files.OutputFile == INVALID_HANDLE_VALUE)
-        return false;
-    files.OutputMapping = CreateFileMappingA(
-        files.OutputFile, NULL, PAGE_READWRITE, files.OutputLengthHigh,
-        files.OutputLengthLow, NULL);
-    if (files.OutputMapping == NULL)
-        return false;
-    files.OutputView = MapViewOfFile(files.OutputMapping, FILE_MAP_ALL_ACCESS,
-                                     0, 0, 0);
-    return files.OutputView != NULL;
+    files.HeldOutputFile = CreateFileA(outName, GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_ARCHIVE, NULL);
+    if (files.HeldOutputFile != INVALID_HANDLE_VALUE)
+        return true;
+    files.HeldOutputFile = NULL;
+    return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-// A mapping only ever grows its file, so an output that was longer is cut
-// here, once its mapping is gone.
-static void CutOutputToLength()
+static HANDLE CreatePartFile()
+{
+    return CreateFileA(App.Files.PartFileName, GENERIC_READ | GENERIC_WRITE,
+                       FILE_SHARE_WRITE, NULL, CREATE_NEW,
+                       FILE_ATTRIBUTE_ARCHIVE, NULL);
+}
+
+// A part file that is already there was left by an operation that never
+// ended; one that is still open somewhere cannot be deleted, and stays.
+static bool CreatePart(LPCSTR outName)
 {
     FilePair &files = App.Files;
-    LONG high = (LONG)files.OutputLengthHigh;
+    if (lstrlen(outName) + (int)sizeof PartSuffix > MAX_PATH)
+        return false;
+    lstrcpy(files.PartFileName, outName);
+    lstrcat(files.PartFileName, PartSuffix);
+    files.PartFile = CreatePartFile();
+    if (files.PartFile == INVALID_HANDLE_VALUE &&
+        GetLastError() == ERROR_FILE_EXISTS &&
+        DeleteFileA(files.PartFileName))
+        files.PartFile = CreatePartFile();
+    if (files.PartFile != INVALID_HANDLE_VALUE)
+        return true;
+    files.PartFile = NULL;
+    files.PartFileName[0] = '\0';
+    return false;
+}
+
+static bool GiveOutputItsLength()
+{
+    FilePair &files = App.Files;
+    LONG high = (LONG)(DWORD)(files.OutputLength >> 32);
     SetLastError(ERROR_SUCCESS);
-    DWORD low = SetFilePointer(files.OutputFile, (LONG)files.OutputLengthLow,
+    DWORD low = SetFilePointer(files.PartFile, (LONG)(DWORD)files.OutputLength,
                                &high, FILE_BEGIN);
-    if (low != INVALID_SET_FILE_POINTER || GetLastError() == ERROR_SUCCESS)
-        SetEndOfFile(files.OutputFile);
+    if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
+        return false;
+    return SetEndOfFile(files.PartFile) != FALSE;
 }
 
-static void ReleaseAll()
+// Releases every handle; puts the part file in place of the output when
+// asked and nothing failed, and removes it otherwise. True once it is in
+// place.
+static bool ReleaseAll(bool placeOutput)
 {
     FilePair &files = App.Files;
-    UnmapIfMapped(files.OutputView);
-    CloseIfOpen(files.OutputMapping);
-    CloseIfOpen(files.OutputFile);
-    UnmapIfMapped(files.InputView);
+    bool clean = UnmapIfMapped(files.InputView);
     CloseIfOpen(files.InputMapping);
     CloseIfOpen(files.InputFile);
+    clean = CloseChecked(files.PartFile) && clean;
+    CloseIfOpen(files.HeldOutputFile);
+    // Not written through to the disk first: that would make every
+    // operation as slow as the disk, and the input, which the operation
+    // never changes, still holds everything a crash could take from the
+    // output.
+    bool placed = placeOutput && clean &&
+                  MoveFileExA(files.PartFileName, files.OutputName,
+                              MOVEFILE_REPLACE_EXISTING);
+    if (!placed && files.PartFileName[0] != '\0')
+        DeleteFileA(files.PartFileName);
+    files.PartFileName[0] = '\0';
+    return placed;
 }
 
 int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
                  DWORD outLengthLow, HWND owner)
 {
     FilePair &files = App.Files;
-    files = FilePair();
-    files.OutputLengthHigh = outLengthHigh;
-    files.OutputLengthLow = outLengthLow;
+    files.InputFile = NULL;
+    files.InputMapping = NULL;
+    files.InputView = NULL;
+    files.HeldOutputFile = NULL;
+    files.PartFile = NULL;
+    files.PartFileName[0] = '\0';
+    files.OutputName = outName;
+    files.OutputLength =
+        ((unsigned long long)outLengthHigh << 32) | outLengthLow;
 
-    // A mapping of length 0 would take the whole existing output instead:
-    // refuse it before the output is touched.
-    bool opened = (outLengthHigh != 0 || outLengthLow != 0) &&
-                  OpenInput(inName) && OpenOutput(outName);
+    // An empty output cannot be what the user asked for: refuse it before
+    // anything is touched.
+    bool opened = files.OutputLength != 0 && OpenInput(inName) &&
+                  HoldOutput(outName) && CreatePart(outName);
     if (!opened) {
-        ReleaseAll();
+        ReleaseAll(false);
         ReportError(owner, TextNotMapped);
         return 1;
     }
     return 0;
 }
 
-int CloseFilePair()
+const BYTE *ViewInputWindow(unsigned long long offset, DWORD length)
 {
     FilePair &files = App.Files;
-    BOOL released = UnmapIfMapped(files.OutputView);
-    CloseIfOpen(files.OutputMapping);
-    if (files.OutputFile != NULL)
-        CutOutputToLength();
-    CloseIfOpen(files.OutputFile);
-    released = UnmapIfMapped(files.InputView) && released;
-    CloseIfOpen(files.InputMapping);
-    CloseIfOpen(files.InputFile);
-    return released ? 0 : 1;
+    if (!UnmapIfMapped(files.InputView))
+        return NULL;
+    files.InputView = MapViewOfFile(files.InputMapping, FILE_MAP_READ,
+                                    (DWORD)(offset >> 32), (DWORD)offset,
+                                    length);
+    return (const BYTE *)files.InputView;
+}
+
+int WriteOutput(const BYTE *bytes, DWORD count)
+{
+    FilePair &files = App.Files;
+    files.WrittenCount = 0;
+    if (!WriteFile(files.PartFile, bytes, count, &files.WrittenCount, NULL))
+        return 1;
+    return files.WrittenCount == count ? 0 : 1;
+}
+
+int CloseFilePair(bool outputWhole)
+{
+    return ReleaseAll(outputWhole && GiveOutputItsLength()) ? 0 : 1;
 }

@@ -1,16 +1,30 @@
-// The input and output files of one cipher or decipher operation, both
-// mapped whole into memory.
+// The input and output files of one cipher or decipher operation. The input
+// is mapped and viewed one window at a time; the output is written, in order,
+// into a part file beside it ("<output>.part") that takes the output's name
+// only once it is whole.
 #pragma once
 
 #include "../platform/win32.h"
 
-// Maps inName whole for reading, and creates or opens outName and maps it
-// for writing at exactly outLength bytes. Returns 0 with all six handles of
-// App.Files held, or 1 after telling the user, with nothing left open.
+// Opens inName and maps it whole for reading, holds outName (when it exists)
+// as the output was always held, so that a file another handle holds is
+// still refused, and creates the empty part file, replacing one left by an
+// operation that never ended. outLength is what the output will hold and
+// must not be 0. Returns 0 with App.Files ready, or 1 after telling the
+// user, with nothing left open and nothing created.
 int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
                  DWORD outLengthLow, HWND owner);
 
-// Releases the six handles and leaves the output exactly as long as asked.
-// Returns 0, or 1 when a view could not be released cleanly, which means its
-// file could not be read or written in full while it was mapped.
-int CloseFilePair();
+// Views length bytes of the input from offset, a multiple of the allocation
+// granularity, in place of the window viewed before. NULL on failure,
+// including a window viewed before that could not be read in full.
+const BYTE *ViewInputWindow(unsigned long long offset, DWORD length);
+
+// Appends count bytes to the part file. 0, or 1 when they were not written.
+int WriteOutput(const BYTE *bytes, DWORD count);
+
+// Releases every handle. When outputWhole, the part file is given exactly
+// the output length and put in place of the output. Returns 0, or 1 when
+// the output was not whole or any of this failed: then the part file is
+// removed and a previous output is left as it was.
+int CloseFilePair(bool outputWhole);

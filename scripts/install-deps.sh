@@ -9,6 +9,10 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine
   xvfb xauth xdotool x11-utils imagemagick
+  # The Linux program's windows, and its tests under Xvfb: a D-Bus session,
+  # the accessibility bus to read the windows back, a small window manager.
+  libgtk-3-dev dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  openbox
 )
 # The Linux desktop: the MIME database, desktop entries and their tools,
 # which the install and the association refresh and the tests ask.

@@ -22,11 +22,7 @@ protected:
 
     void ExpectBox(const char *text, UINT flags)
     {
-        auto box = OnlyBox();
-        EXPECT_EQ(box.text, text);
-        EXPECT_EQ(box.flags, flags);
-        EXPECT_EQ(box.owner, OptionsWindow);
-        headless::ClearMessageBoxes();
+        ExpectOnlyBox(OptionsWindow, text, flags);
     }
 };
 

@@ -134,7 +134,8 @@ TEST_F(FileChooserTest, RecordOfAnUnknownSizeIsRefusedAndTheAnswerKept)
     EXPECT_FALSE(GetSaveFileNameA(&request_));
     request_.lStructSize = 76;
     EXPECT_TRUE(GetSaveFileNameA(&request_));
-    EXPECT_EQ(headless::FileDialogs().size(), 2u);
+    // The refused request never opened a chooser.
+    EXPECT_EQ(headless::FileDialogs().size(), 1u);
 }
 
 } // namespace

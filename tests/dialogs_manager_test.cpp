@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/headless.h"
+#include "support/headless.h"
 #include "resources/resource_ids.h"
 
 namespace

@@ -1,6 +1,7 @@
 // File operations when the system fails them halfway: a file size limit, a
-// full disk, an input cut short while it is mapped. Each must end in a clean
-// "The file was not mapped correctly !", never in a crash or a signal.
+// full disk, an input cut short while it is mapped. Each must end in one
+// clean "The file was not mapped correctly !", never in a crash or a
+// signal, with no part file left and a previous output exactly as it was.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,72 +16,105 @@
 
 namespace {
 
-// 0 when the only box shown is the mapping failure.
-int OnlyNotMappedShown()
+enum Fault { FileSizeLimit, FullDisk, InputCutShort };
+
+struct MidwayFailure {
+    const char *label;
+    Fault fault;
+    bool decipher;
+};
+
+class MidwayFailureTest : public ProgramTest,
+                          public ::testing::WithParamInterface<MidwayFailure> {
+};
+
+const char PreviousOutput[] = "the previous output, to be kept";
+
+// What went wrong after the operation, or "".
+std::string CheckFailedCleanly(int result, const std::string &out,
+                               const TempFolder &folder, DWORD seed1,
+                               DWORD seed2)
 {
+    if (result != 1)
+        return "the operation returned " + std::to_string(result);
     const auto &boxes = headless::MessageBoxes();
-    return boxes.size() == 1 && boxes[0].text == TextNotMapped ? 0 : 10;
+    if (boxes.size() != 1 || boxes[0].text != TextNotMapped)
+        return "shown " + std::to_string(boxes.size()) + " boxes, the first '" +
+               (boxes.empty() ? std::string() : boxes[0].text) + "'";
+    if (folder.Read(out) != PreviousOutput)
+        return "the previous output became '" + folder.Read(out).substr(0, 40) +
+               "'";
+    if (folder.Exists(out + ".part"))
+        return "the part file was left behind";
+    if (App.Seed1 != seed1 || App.Seed2 != seed2)
+        return "the generator moved";
+    return "";
 }
 
-class FileCipherFaultTest : public ProgramTest {};
-
-TEST_F(FileCipherFaultTest, FileSizeLimitIsAFailureNotAKill)
+// Cuts the input short once the part file holds something, that is while
+// the body is being transformed.
+void CutWhenWriting(const std::string &in, const std::string &part,
+                    const std::atomic<bool> &done)
 {
-    folder_.Write("work/big", CountingBytes(1 << 20));
-    folder_.Write("work/big.xor", "old output");
-    int status = StatusOfChild([&] {
-        struct rlimit limit = {64 << 10, 64 << 10};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        if (CipherFile("big", "big.xor", NULL) != 1)
-            return 20;
-        return OnlyNotMappedShown();
-    });
-    EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
-    EXPECT_EQ(folder_.Read("work/big.xor"), "old output");
+    struct stat info;
+    while (!done && (stat(part.c_str(), &info) != 0 || info.st_size == 0))
+        std::this_thread::yield();
+    if (truncate(in.c_str(), 4096) != 0) {
+        // The operation then succeeds, and the test says so.
+    }
 }
 
-TEST_F(FileCipherFaultTest, FullDiskIsAFailureNotACrash)
+TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
 {
-    folder_.Write("work/big", CountingBytes(1 << 20));
+    const MidwayFailure &c = GetParam();
+    const size_t length = c.fault == InputCutShort ? 64u << 20 : 1u << 20;
+    std::string body = CountingBytes(length);
+    folder_.Write("work/in", c.decipher ? std::string("XOR\0abcd", 8) + body
+                                        : body);
     mkdir(folder_.Path("small").c_str(), 0700);
-    std::string small = folder_.Path("small");
-    int status = StatusOfChild([&] {
-        if (!MountSmallDisk(small, "256k"))
-            return ChildSkipped;
-        if (CipherFile("big", (small + "/big.xor").c_str(), NULL) != 1)
-            return 20;
-        return OnlyNotMappedShown();
-    });
-    if (ChildExitedWith(status, ChildSkipped))
-        GTEST_SKIP() << "no mount namespace for a small disk here";
-    EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
-}
+    const std::string outName = c.fault == FullDisk ? "small/out" : "work/out";
+    const std::string in = folder_.Path("work/in");
+    const std::string out = folder_.Path(outName);
 
-TEST_F(FileCipherFaultTest, InputCutShortWhileMappedIsAFailure)
-{
-    const size_t length = 128u << 20;
-    folder_.Write("work/big", std::string(length, 'k'));
-    std::string in = folder_.Path("work/big");
-    std::string out = folder_.Path("work/big.xor");
+    ChildReport child = RunInChild([&]() -> std::string {
+        if (c.fault == FullDisk && !MountSmallDisk(folder_.Path("small"), "256k"))
+            return ChildSkipsText;
+        if (c.fault == FileSizeLimit) {
+            struct rlimit limit = {64 << 10, 64 << 10};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        folder_.Write(outName, PreviousOutput);
+        DWORD seed1 = App.Seed1, seed2 = App.Seed2;
 
-    int status = StatusOfChild([&] {
-        // Cuts the input as soon as the output has been given its length,
-        // that is while the transform is running.
         std::atomic<bool> done(false);
-        std::thread cutter([&] {
-            struct stat info;
-            while (!done && (stat(out.c_str(), &info) != 0 || info.st_size == 0))
-                std::this_thread::yield();
-            truncate(in.c_str(), 4096);
-        });
-        int result = CipherFile(in.c_str(), out.c_str(), NULL);
+        std::thread cutter;
+        if (c.fault == InputCutShort)
+            cutter = std::thread(CutWhenWriting, in, out + ".part",
+                                 std::cref(done));
+        int result = c.decipher ? DecipherFile(in.c_str(), out.c_str(), NULL)
+                                : CipherFile(in.c_str(), out.c_str(), NULL);
         done = true;
-        cutter.join();
-        if (result != 1)
-            return 20;
-        return OnlyNotMappedShown();
+        if (cutter.joinable())
+            cutter.join();
+        return CheckFailedCleanly(result, outName, folder_, seed1, seed2);
     });
-    EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
+    if (child.skipped)
+        GTEST_SKIP() << "no mount namespace for a small disk here";
+    EXPECT_EQ(child.failure, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MidwayFailureTest,
+    ::testing::Values(MidwayFailure{"CipherPastFileSizeLimit", FileSizeLimit,
+                                    false},
+                      MidwayFailure{"CipherOntoFullDisk", FullDisk, false},
+                      MidwayFailure{"DecipherOntoFullDisk", FullDisk, true},
+                      MidwayFailure{"CipherInputCutShort", InputCutShort,
+                                    false},
+                      MidwayFailure{"DecipherInputCutShort", InputCutShort,
+                                    true}),
+    [](const ::testing::TestParamInfo<MidwayFailure> &info) {
+        return std::string(info.param.label);
+    });
 
 } // namespace

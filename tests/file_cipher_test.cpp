@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/texts.h"
@@ -53,11 +55,7 @@ protected:
     // The one box shown was this warning or information, owned by Owner.
     void ExpectBox(const char *text, UINT flags)
     {
-        auto box = OnlyBox();
-        EXPECT_EQ(box.text, text);
-        EXPECT_EQ(box.flags, flags);
-        EXPECT_EQ(box.owner, Owner);
-        EXPECT_EQ(box.caption, AppCaption);
+        ExpectOnlyBox(Owner, text, flags);
     }
     void ExpectFailure(const char *text) { ExpectBox(text, MB_ICONWARNING); }
 };
@@ -82,8 +80,8 @@ TEST_F(FileCipherTest, CipheredFileIsHeaderAndBodyEightBytesLonger)
     EXPECT_EQ(ReadWork("back.bin"), plain);
 }
 
-// Large files are mapped, populated and handed back slice by slice: every
-// byte must still come back, up to the uneven end.
+// A file larger than one window of the program's own size comes back
+// whole, up to the uneven end.
 TEST_F(FileCipherTest, LargeFileComesBackWhole)
 {
     std::string plain = CountingBytes((40u << 20) + 3);
@@ -92,6 +90,61 @@ TEST_F(FileCipherTest, LargeFileComesBackWhole)
     EXPECT_EQ(SizeOfWork("large.bin.xor"), (long long)plain.size() + 8);
     ASSERT_EQ(Decipher("large.bin.xor", "large.back"), 0);
     EXPECT_TRUE(ReadWork("large.back") == plain);
+}
+
+// The ciphered file as the format defines it, word by word.
+std::string KnownCipheredFile(const std::string &plain, DWORD fileKey,
+                              DWORD maskedOwnerKey)
+{
+    std::string out(8 + plain.size(), '\0');
+    BYTE *to = (BYTE *)&out[0];
+    const BYTE *from = (const BYTE *)plain.data();
+    WriteCipherHeader(to, fileKey, maskedOwnerKey);
+    size_t words = plain.size() / 4 * 4;
+    for (size_t i = 0; i < words; i += 4)
+        EncipherWord(from + i, to + 8 + i, fileKey);
+    memcpy(to + 8 + words, from + words, plain.size() - words);
+    return out;
+}
+
+std::string UnevenBytes(size_t length)
+{
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i)
+        bytes[i] = (char)(i * 7 + i / 251);
+    return bytes;
+}
+
+// With the smallest window and a small buffer, every length around the
+// seams of either, in both directions (the ciphered body starts 8 bytes
+// into its file, the ciphered output 8 bytes into the buffer), and every
+// tail of 0 to 3 bytes at each.
+TEST_F(FileCipherTest, EveryLengthAroundTheWindowAndBufferSeamsComesBack)
+{
+    const size_t window = 64 * 1024, buffer = 1000;
+    const size_t seams[] = {0,          buffer - 8, buffer,     2 * buffer - 8,
+                            window - 8, window,     2 * window - 8,
+                            2 * window, 3 * window};
+    for (size_t seam : seams) {
+        for (int delta = -4; delta <= 4; ++delta) {
+            if ((long long)seam + delta <= 0)
+                continue;
+            size_t length = seam + delta;
+            std::string plain = UnevenBytes(length);
+            WriteWork("seam", plain);
+            App.Files.WindowBytes = (DWORD)window;
+            App.Files.BufferBytes = (DWORD)buffer;
+
+            ASSERT_EQ(Cipher("seam", "seam.xor"), 0) << length;
+            ASSERT_TRUE(ReadWork("seam.xor") ==
+                        KnownCipheredFile(plain, App.FileKey,
+                                          App.MaskedOwnerKey))
+                << "ciphering " << length << " bytes";
+            ASSERT_EQ(Decipher("seam.xor", "seam.back"), 0) << length;
+            ASSERT_TRUE(ReadWork("seam.back") == plain)
+                << "deciphering " << length << " bytes";
+        }
+    }
 }
 
 TEST_F(FileCipherTest, EachCipherDrawsTheNextKeyOnce)
@@ -221,6 +274,56 @@ TEST_F(FileCipherTest, DecipheringAFileIntoItselfFailsAndKeepsIt)
     ASSERT_EQ(link(Work("self.xor").c_str(), Work("alias").c_str()), 0);
     EXPECT_EQ(Decipher("self.xor", "alias"), 1);
     EXPECT_EQ(ReadWork("self.xor"), ciphered);
+}
+
+TEST_F(FileCipherTest, OutputTakesItsNameOnlyWhenWholeAndIsPrivate)
+{
+    WriteWork("plain", "some plain text");
+    WriteWork("plain.xor.part", "left by an operation that never ended");
+    ASSERT_EQ(Cipher("plain", "plain.xor"), 0);
+    EXPECT_EQ(SizeOfWork("plain.xor"), 15 + 8);
+    EXPECT_FALSE(folder_.Exists("work/plain.xor.part"));
+    EXPECT_EQ(folder_.Mode("work/plain.xor"), 0600u);
+
+    // An output that was there, of another mode, is replaced by a private one.
+    WriteWork("back", "older and longer deciphered text");
+    chmod(Work("back").c_str(), 0644);
+    ASSERT_EQ(Decipher("plain.xor", "back"), 0);
+    EXPECT_EQ(ReadWork("back"), "some plain text");
+    EXPECT_EQ(folder_.Mode("work/back"), 0600u);
+    EXPECT_FALSE(folder_.Exists("work/back.part"));
+}
+
+// Another handle on the output, or on a part file that another operation is
+// still writing, keeps both as they are.
+TEST_F(FileCipherTest, OutputOrPartHeldElsewhereIsRefused)
+{
+    WriteWork("plain", "some plain text");
+    const char *held[] = {"plain.xor", "plain.xor.part"};
+    for (const char *name : held) {
+        WriteWork("plain.xor", "previous output");
+        WriteWork("plain.xor.part", "another operation's part");
+        HANDLE other = CreateFileA(Work(name).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_ARCHIVE, NULL);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Cipher("plain", "plain.xor"), 1) << name;
+        ExpectFailure(TextNotMapped);
+        CloseHandle(other);
+        EXPECT_EQ(ReadWork("plain.xor"), "previous output") << name;
+        EXPECT_EQ(ReadWork("plain.xor.part"), "another operation's part")
+            << name;
+    }
+}
+
+// The part file's name must fit where the output's did.
+TEST_F(FileCipherTest, OutputNameWithNoRoomForThePartNameIsRefused)
+{
+    WriteWork("plain", "some plain text");
+    std::string out(MAX_PATH - 5, 'o');
+    EXPECT_EQ(Cipher("plain", out), 1);
+    ExpectFailure(TextNotMapped);
+    EXPECT_FALSE(folder_.Exists("work/" + out));
 }
 
 TEST_F(FileCipherTest, OutputThatCannotBeCreatedFails)

@@ -175,6 +175,34 @@ TEST_F(MappingTest, ViewsMayStartOnSixtyFourKilobyteBoundaries)
     CloseHandle(file);
 }
 
+// A window of a file larger than 4 GiB, placed by both halves of its offset.
+TEST_F(MappingTest, ViewsReachPastFourGibibytes)
+{
+    const unsigned long long length = (5ull << 30) + 10;
+    std::string path = folder_.Path("sparse");
+    folder_.Write("sparse", "");
+    ASSERT_EQ(truncate(path.c_str(), (off_t)length), 0);
+    int descriptor = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(pwrite(descriptor, "past", 4, (off_t)((4ull << 30) + 65536 + 5)),
+              4);
+    close(descriptor);
+
+    HANDLE file = OpenInput(path);
+    HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
+    ASSERT_NE(mapping, (HANDLE)NULL);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    EXPECT_EQ(system.dwAllocationGranularity, 65536u);
+    const char *view = (const char *)MapViewOfFile(mapping, FILE_MAP_READ, 1,
+                                                   65536, 4096);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view + 5, 4), "past");
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    CloseHandle(mapping);
+    CloseHandle(file);
+}
+
 // --- what a mapping keeps -------------------------------------------------
 
 TEST_F(MappingTest, EndOfFileIsRefusedWhileTheFileIsMapped)
@@ -237,63 +265,6 @@ TEST_F(MappingTest, ViewsAreReleasedOnceOnly)
     EXPECT_TRUE(CloseHandle(mapping));
     EXPECT_FALSE(CloseHandle(mapping));
     CloseHandle(file);
-}
-
-// --- handing slices back --------------------------------------------------
-
-TEST_F(MappingTest, UnlockedSlicesKeepTheirData)
-{
-    const SIZE_T length = 3 * MiB + 123;
-    std::string input(length, '\0');
-    for (SIZE_T i = 0; i < length; ++i)
-        input[i] = (char)(i * 7 + i / 4096);
-    folder_.Write("in", input);
-    HANDLE inFile = OpenInput(folder_.Path("in"));
-    HANDLE inMapping =
-        CreateFileMappingA(inFile, NULL, PAGE_READONLY, 0, 0, NULL);
-    const BYTE *in = (const BYTE *)MapViewOfFile(inMapping, FILE_MAP_READ, 0,
-                                                 0, 0);
-    HANDLE outFile = OpenOutput(folder_.Path("out"));
-    HANDLE outMapping = MapForWriting(outFile, length + 8);
-    BYTE *out =
-        (BYTE *)MapViewOfFile(outMapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    ASSERT_NE(in, nullptr);
-    ASSERT_NE(out, nullptr);
-
-    // Slices that start and end inside pages, as the program's do.
-    const SIZE_T slice = MiB + 1000;
-    for (SIZE_T done = 0; done < length; done += slice) {
-        SIZE_T count = length - done < slice ? length - done : slice;
-        memcpy(out + 8 + done, in + done, count);
-        SetLastError(0);
-        EXPECT_FALSE(VirtualUnlock((LPVOID)(in + done), count));
-        EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_LOCKED);
-        EXPECT_FALSE(VirtualUnlock(out + 8 + done, count));
-    }
-    EXPECT_EQ(memcmp(out + 8, in, length), 0);
-    EXPECT_EQ(memcmp(in, input.data(), length), 0);
-    EXPECT_TRUE(UnmapViewOfFile(out));
-    EXPECT_TRUE(UnmapViewOfFile(in));
-    CloseHandle(outMapping);
-    CloseHandle(outFile);
-    CloseHandle(inMapping);
-    CloseHandle(inFile);
-    EXPECT_EQ(folder_.Read("out").substr(8), input);
-}
-
-// Dropping pages of private memory would lose them: only file views may be.
-TEST(VirtualUnlock, LeavesOtherMemoryAlone)
-{
-    const size_t length = 16 * 4096;
-    BYTE *memory = (BYTE *)mmap(NULL, length, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(memory, MAP_FAILED);
-    memset(memory, 0x5A, length);
-    EXPECT_FALSE(VirtualUnlock(memory, length));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_LOCKED);
-    for (size_t i = 0; i < length; i += 4096)
-        ASSERT_EQ(memory[i], 0x5A) << "at " << i;
-    munmap(memory, length);
 }
 
 // --- faults that must not end the program ---------------------------------
@@ -439,81 +410,114 @@ TEST_F(MappingTest, FileSizeLimitFailsTheMappingCleanly)
 }
 
 
-TEST_F(MappingTest, FullDiskFailsTheMappingCleanly)
+// The ways a file meets a full disk, each of which must fail cleanly and
+// give the blocks of the failed attempt back.
+struct FullDiskCase {
+    const char *label;
+    // Fills out on a 1 MiB disk; returns what went wrong, or "".
+    std::string (*fill)(HANDLE file, const std::string &out);
+};
+
+// A mapping grows its file with real blocks up front, or not at all.
+std::string GrowAMapping(HANDLE file, const std::string &out)
 {
-    std::string disk = folder_.Path("disk");
-    ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
-    int status = StatusOfChild([&disk]() {
-        if (!MountSmallDisk(disk, "1m"))
-            return ChildSkipped;
-        std::string out = disk + "/out";
-        HANDLE file = OpenOutput(out);
-        if (file == INVALID_HANDLE_VALUE)
-            return 10;
-        DWORD written = 0;
-        (void)written;
-        if (MapForWriting(file, 4 * MiB) != NULL)
-            return 11;
-        if (GetLastError() != ERROR_DISK_FULL)
-            return 12;
-        struct stat info;
-        if (stat(out.c_str(), &info) != 0 || info.st_size != 0 ||
-            info.st_blocks != 0)
-            return 13;
-        // The blocks of the failed attempt were given back.
-        HANDLE mapping = MapForWriting(file, 512 * 1024);
-        if (mapping == NULL)
-            return 14;
-        BYTE *view = (BYTE *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0,
-                                           0, 0);
-        if (view == NULL)
-            return 15;
-        memset(view, 'x', 512 * 1024);
-        if (!UnmapViewOfFile(view))
-            return 16;
-        return 0;
-    });
-    if (ChildExitedWith(status, ChildSkipped))
-        GTEST_SKIP() << "no mount namespace allowed here";
-    EXPECT_TRUE(ChildExitedWith(status, 0))
-        << DescribeStatus(status);
+    if (MapForWriting(file, 4 * MiB) != NULL)
+        return "a 4 MiB mapping was made";
+    if (GetLastError() != ERROR_DISK_FULL)
+        return "error " + std::to_string(GetLastError());
+    struct stat info;
+    if (stat(out.c_str(), &info) != 0 || info.st_size != 0 ||
+        info.st_blocks != 0)
+        return "the failed growth left the file changed";
+    HANDLE mapping = MapForWriting(file, 512 * 1024);
+    if (mapping == NULL)
+        return "the blocks of the failed attempt were not given back";
+    BYTE *view = (BYTE *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    if (view == NULL)
+        return "no view of the smaller mapping";
+    memset(view, 'x', 512 * 1024);
+    if (!UnmapViewOfFile(view))
+        return "the smaller view was damaged";
+    CloseHandle(mapping);
+    return "";
 }
 
-// An output whose blocks were not given up front, as when the file was
-// already long enough, meets the full disk while it is written.
-TEST_F(MappingTest, FullDiskUnderAWrittenViewIsReportedNotACrash)
+// A file that was already long enough has no blocks yet: the disk fills
+// while its view is written.
+std::string WriteAView(HANDLE file, const std::string &)
+{
+    LONG high = 0;
+    SetFilePointer(file, (LONG)(4 * MiB), &high, FILE_BEGIN);
+    if (!SetEndOfFile(file))
+        return "the file could not be made 4 MiB long";
+    HANDLE mapping = MapForWriting(file, 0);
+    BYTE *view = mapping == NULL ? NULL
+                                 : (BYTE *)MapViewOfFile(
+                                       mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
+    if (view == NULL)
+        return "no view";
+    memset(view, 'x', 4 * MiB);
+    if (UnmapViewOfFile(view))
+        return "the view was released as if all was written";
+    if (GetLastError() != ERROR_FILE_INVALID)
+        return "error " + std::to_string(GetLastError());
+    CloseHandle(mapping);
+    return "";
+}
+
+// Writes behind meet the full disk after WriteFile has returned: a later
+// call on the handle must say so.
+std::string WriteInPieces(HANDLE file, const std::string &)
+{
+    std::string piece(256 * 1024, 'w');
+    bool failed = false;
+    for (int i = 0; i < 64 && !failed; ++i) {
+        DWORD written = 0;
+        failed = !WriteFile(file, piece.data(), (DWORD)piece.size(), &written,
+                            NULL);
+    }
+    if (!failed)
+        return "16 MiB were written onto a 1 MiB disk";
+    if (GetLastError() != ERROR_DISK_FULL)
+        return "error " + std::to_string(GetLastError());
+    if (SetEndOfFile(file) || GetLastError() != ERROR_DISK_FULL)
+        return "SetEndOfFile did not report the full disk again";
+    return "";
+}
+
+class FullDiskTest : public ::testing::TestWithParam<FullDiskCase> {
+protected:
+    TempFolder folder_;
+};
+
+TEST_P(FullDiskTest, FailsCleanly)
 {
     std::string disk = folder_.Path("disk");
     ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
-    int status = StatusOfChild([&disk]() {
+    auto fill = GetParam().fill;
+    ChildReport child = RunInChild([&]() -> std::string {
         if (!MountSmallDisk(disk, "1m"))
-            return ChildSkipped;
+            return ChildSkipsText;
         std::string out = disk + "/out";
         HANDLE file = OpenOutput(out);
         if (file == INVALID_HANDLE_VALUE)
-            return 10;
-        LONG high = 0;
-        SetFilePointer(file, (LONG)(4 * MiB), &high, FILE_BEGIN);
-        if (!SetEndOfFile(file))
-            return 11;
-        HANDLE mapping = MapForWriting(file, 0);
-        if (mapping == NULL)
-            return 12;
-        BYTE *view = (BYTE *)MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0,
-                                           0, 0);
-        if (view == NULL)
-            return 13;
-        memset(view, 'x', 4 * MiB);
-        if (UnmapViewOfFile(view))
-            return 14;
-        if (GetLastError() != ERROR_FILE_INVALID)
-            return 15;
-        return 0;
+            return "the output could not be opened";
+        std::string failure = fill(file, out);
+        CloseHandle(file);
+        return failure;
     });
-    if (ChildExitedWith(status, ChildSkipped))
+    if (child.skipped)
         GTEST_SKIP() << "no mount namespace allowed here";
-    EXPECT_TRUE(ChildExitedWith(status, 0))
-        << DescribeStatus(status);
+    EXPECT_EQ(child.failure, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FullDiskTest,
+    ::testing::Values(FullDiskCase{"GrowAMapping", GrowAMapping},
+                      FullDiskCase{"WriteAView", WriteAView},
+                      FullDiskCase{"WriteInPieces", WriteInPieces}),
+    [](const ::testing::TestParamInfo<FullDiskCase> &info) {
+        return std::string(info.param.label);
+    });
 
 } // namespace

@@ -1,63 +1,18 @@
-// The common Open and Save choosers, answered from a queue instead of a
-// person, with every request recorded as it was made.
+// The common Open and Save choosers: the request is checked as Windows
+// checks it, the presentation lets a person choose, and the choice is
+// written back into the request.
 
-#include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <deque>
-
-#include "headless.h"
-#include "user32_reset.h"
+#include "user32_presentation.h"
 #include "user32_windows.h"
 
 namespace {
-
-struct FileAnswer {
-    bool chosen;
-    std::string path;
-};
-
-std::deque<FileAnswer> queuedAnswers;
-std::vector<headless::FileDialogRecord> requests;
 
 // The record sizes Windows accepts for OPENFILENAMEA: the original one,
 // which the program passes, and the one with the later fields.
 const DWORD OriginalRecordSize = 76;
 const DWORD LaterRecordSize = 88;
-
-// A filter list is pairs of zero-terminated texts, ended by an empty text.
-std::string WholeFilter(LPCSTR filter)
-{
-    std::string whole;
-    if (filter == NULL)
-        return whole;
-    const char *p = filter;
-    while (*p != '\0') {
-        size_t length = strlen(p);
-        whole.append(p, length + 1);
-        p += length + 1;
-    }
-    return whole + '\0';
-}
-
-std::string InitialName(const OPENFILENAMEA &request)
-{
-    if (request.lpstrFile == NULL || request.nMaxFile == 0)
-        return std::string();
-    return std::string(request.lpstrFile,
-                       strnlen(request.lpstrFile, request.nMaxFile));
-}
-
-std::string FullPath(const std::string &path)
-{
-    if (!path.empty() && path[0] == '/')
-        return path;
-    char here[4096];
-    if (getcwd(here, sizeof here) == NULL)
-        return path;
-    return std::string(here) + "/" + path;
-}
 
 std::string FolderOf(const std::string &fullPath)
 {
@@ -65,38 +20,11 @@ std::string FolderOf(const std::string &fullPath)
     return slash == 0 ? std::string("/") : fullPath.substr(0, slash);
 }
 
-bool IsFile(const std::string &path)
+BOOL RunChooser(FileChooserKind kind, LPOPENFILENAMEA request)
 {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-bool IsFolder(const std::string &path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// A choice the real chooser would not have let the user make.
-bool Refuse(const char *chooser, const std::string &path, const char *why)
-{
-    user32::RecordFault(std::string(chooser) + " chooser: " + path + " " +
-                        why);
-    return false;
-}
-
-BOOL RunChooser(headless::FileDialogKind kind, LPOPENFILENAMEA request)
-{
-    const char *chooser =
-        kind == headless::FileDialogKind::Open ? "Open" : "Save";
+    const char *chooser = kind == FileChooserKind::Open ? "Open" : "Save";
     if (request == NULL)
         return FALSE;
-    requests.push_back({kind, request->hwndOwner,
-                        request->lpstrTitle ? request->lpstrTitle : "",
-                        request->Flags, WholeFilter(request->lpstrFilter),
-                        request->nFilterIndex, request->lStructSize,
-                        InitialName(*request), request->nMaxFile});
-
     if (request->lStructSize != OriginalRecordSize &&
         request->lStructSize != LaterRecordSize)
         return FALSE;
@@ -105,20 +33,10 @@ BOOL RunChooser(headless::FileDialogKind kind, LPOPENFILENAMEA request)
     if (request->hwndOwner != NULL &&
         user32::LiveWindow(request->hwndOwner) == NULL)
         return FALSE;
-    if (queuedAnswers.empty())
+    std::string path;
+    if (!CurrentPresentation().chooseFile(kind, *request, path) ||
+        path.empty() || path[0] != '/')
         return FALSE;
-    FileAnswer answer = queuedAnswers.front();
-    queuedAnswers.pop_front();
-    if (!answer.chosen)
-        return FALSE;
-
-    std::string path = FullPath(answer.path);
-    if (answer.path.empty())
-        return Refuse(chooser, "(no name)", "given as a choice");
-    if ((request->Flags & OFN_FILEMUSTEXIST) != 0 && !IsFile(path))
-        return Refuse(chooser, path, "does not exist, so it cannot be chosen");
-    if ((request->Flags & OFN_PATHMUSTEXIST) != 0 && !IsFolder(FolderOf(path)))
-        return Refuse(chooser, path, "is in no folder, so it cannot be chosen");
 
     // Too long for the buffer: Windows fails and leaves the size the
     // buffer would need in its first two bytes.
@@ -148,37 +66,12 @@ BOOL RunChooser(headless::FileDialogKind kind, LPOPENFILENAMEA request)
 
 } // namespace
 
-void headless_parts::ResetFileDialogs()
-{
-    queuedAnswers.clear();
-    requests.clear();
-}
-
-namespace headless {
-
-void QueueFileChoice(const std::string &path)
-{
-    queuedAnswers.push_back({true, path});
-}
-
-void QueueFileCancel()
-{
-    queuedAnswers.push_back({false, std::string()});
-}
-
-const std::vector<FileDialogRecord> &FileDialogs()
-{
-    return requests;
-}
-
-} // namespace headless
-
 extern "C" BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA request)
 {
-    return RunChooser(headless::FileDialogKind::Open, request);
+    return RunChooser(FileChooserKind::Open, request);
 }
 
 extern "C" BOOL WINAPI GetSaveFileNameA(LPOPENFILENAMEA request)
 {
-    return RunChooser(headless::FileDialogKind::Save, request);
+    return RunChooser(FileChooserKind::Save, request);
 }

@@ -1,31 +1,37 @@
-# The dialog templates of the Linux program, read at build time from the
-# resource script by our own reader, so that resources/kestrine.rc stays the
-# one definition of every window for both programs.
+# The resources of the Linux program: resources/kestrine.rc compiled by the
+# same windres as the Windows program's, and the .res bytes placed in the
+# program as they are. The dialog manager reads its templates and icons
+# from those bytes when it runs, so that the resource script stays the one
+# definition of every window for both programs.
 
-file(GLOB KESTRINE_RC_DIALOGS_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/tools/rc_dialogs/*.cpp)
-add_executable(kestrine_rc_dialogs ${KESTRINE_RC_DIALOGS_SOURCES})
-target_compile_options(kestrine_rc_dialogs PRIVATE -fno-exceptions -fno-rtti)
-target_include_directories(kestrine_rc_dialogs PRIVATE ${PROJECT_SOURCE_DIR})
-set_target_properties(kestrine_rc_dialogs PROPERTIES
-  OUTPUT_NAME rc_dialogs
-  RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+find_program(KESTRINE_WINDRES NAMES i686-w64-mingw32-windres windres REQUIRED
+  DOC "The resource compiler of the Windows program")
 
-# The headers the script includes decide its numbers.
-file(GLOB KESTRINE_RESOURCE_HEADERS CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/resources/*.h)
-set(KESTRINE_DIALOG_TABLE ${CMAKE_BINARY_DIR}/generated/dialog_templates.cpp)
+include(${PROJECT_SOURCE_DIR}/tools/icons/icons.cmake)
+
+file(GLOB KESTRINE_RESOURCE_INPUTS CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/resources/*)
+set(KESTRINE_RES_FILE ${CMAKE_BINARY_DIR}/generated/kestrine.res)
+# windres can also write back, as a script, what it compiled; the template
+# test compares the dialog manager's reading with it.
+set(KESTRINE_RES_SCRIPT ${CMAKE_BINARY_DIR}/generated/kestrine_compiled.rc)
 add_custom_command(
-  OUTPUT ${KESTRINE_DIALOG_TABLE}
+  OUTPUT ${KESTRINE_RES_FILE} ${KESTRINE_RES_SCRIPT}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
-  COMMAND kestrine_rc_dialogs
-    -I ${PROJECT_SOURCE_DIR}/resources
-    ${PROJECT_SOURCE_DIR}/resources/kestrine.rc
-    ${KESTRINE_DIALOG_TABLE}
-  DEPENDS kestrine_rc_dialogs
-    ${PROJECT_SOURCE_DIR}/resources/kestrine.rc
-    ${KESTRINE_RESOURCE_HEADERS}
-  COMMENT "Reading the dialog templates from kestrine.rc"
+  COMMAND ${KESTRINE_WINDRES} -O res
+    -I ${PROJECT_SOURCE_DIR}/resources -I ${KESTRINE_ICON_DIR}
+    ${PROJECT_SOURCE_DIR}/resources/kestrine.rc -o ${KESTRINE_RES_FILE}
+  COMMAND ${KESTRINE_WINDRES} -J res -O rc
+    ${KESTRINE_RES_FILE} -o ${KESTRINE_RES_SCRIPT}
+  DEPENDS ${KESTRINE_RESOURCE_INPUTS} ${KESTRINE_ICON_FILES}
+  COMMENT "Compiling kestrine.rc for the Linux program"
   VERBATIM)
+add_custom_target(kestrine_resources
+  DEPENDS ${KESTRINE_RES_FILE} ${KESTRINE_RES_SCRIPT})
 
-target_sources(kestrine_posix PRIVATE ${KESTRINE_DIALOG_TABLE})
+set(KESTRINE_EMBEDDED_RESOURCES
+  ${PROJECT_SOURCE_DIR}/platform/posix/resources_embedded.cpp)
+set_source_files_properties(${KESTRINE_EMBEDDED_RESOURCES} PROPERTIES
+  COMPILE_DEFINITIONS KESTRINE_RES_FILE="${KESTRINE_RES_FILE}"
+  OBJECT_DEPENDS ${KESTRINE_RES_FILE})
+add_dependencies(kestrine_posix kestrine_resources)

@@ -1,5 +1,6 @@
 // Files: opening with Windows dispositions and share modes, reading,
-// the file pointer and the end of file.
+// the file pointer and the end of file. Each call first finishes the writes
+// behind (kernel32_write.cpp), so that it sees the file as written.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -157,6 +158,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     }
 
     TableGuard guard;
+    FinishAllWritesBehind();
     int index = NewObject(FileObject);
     if (index < 0)
         return INVALID_HANDLE_VALUE;
@@ -193,13 +195,10 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
 extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
                                 LPDWORD read, LPOVERLAPPED overlapped)
 {
-    if (read != NULL)
-        *read = 0;
-    if (overlapped != NULL || (buffer == NULL && toRead > 0)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (!TransferAllowed(buffer, toRead, read, overlapped))
         return FALSE;
-    }
     TableGuard guard;
+    FinishAllWritesBehind();
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return FALSE;
@@ -233,6 +232,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
 extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
     TableGuard guard;
+    FinishAllWritesBehind();
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return INVALID_FILE_SIZE;
@@ -254,6 +254,7 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
                                        PLONG distanceHigh, DWORD method)
 {
     TableGuard guard;
+    FinishAllWritesBehind();
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return INVALID_SET_FILE_POINTER;
@@ -312,6 +313,12 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
     const KernelObject &object = ObjectAt(index);
     if (!(object.access & GENERIC_WRITE)) {
         SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DWORD writeError = FinishWritesBehind(index);
+    FinishAllWritesBehind();
+    if (writeError != ERROR_SUCCESS) {
+        SetLastError(writeError);
         return FALSE;
     }
     off_t position = lseek(object.descriptor, 0, SEEK_CUR);

@@ -96,6 +96,18 @@ bool FileHasMapping(dev_t device, ino_t inode)
     return false;
 }
 
+bool TransferAllowed(LPCVOID buffer, DWORD count, LPDWORD done,
+                     LPOVERLAPPED overlapped)
+{
+    if (done != NULL)
+        *done = 0;
+    if (overlapped != NULL || (buffer == NULL && count > 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    return true;
+}
+
 DWORD ErrorFromErrno(int error)
 {
     switch (error) {
@@ -166,16 +178,25 @@ extern "C" void WINAPI SetLastError(DWORD code)
     lastError = code;
 }
 
-// Search handles are closed with FindClose only, as on Windows.
+// Search handles are closed with FindClose only, as on Windows. A file's
+// writes behind are finished first.
 extern "C" BOOL WINAPI CloseHandle(HANDLE object)
 {
     TableGuard guard;
     int index = IndexOf(object, FileObject);
-    if (index < 0)
+    DWORD error = ERROR_SUCCESS;
+    if (index >= 0)
+        error = FinishWritesBehind(index);
+    else
         index = IndexOf(object, MappingObject);
     if (index < 0)
         return FALSE;
     ObjectAt(index).handleOpen = false;
     Release(index);
+    // Closed all the same: the error is what a write behind met.
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
     return TRUE;
 }

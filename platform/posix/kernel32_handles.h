@@ -26,6 +26,12 @@ struct KernelObject {
     // Files.
     DWORD access;
     DWORD share;
+    // Files written behind by helper threads (kernel32_write.cpp): where the
+    // next write goes, and the first failure of a write behind, which every
+    // later write, SetEndOfFile and CloseHandle report.
+    bool writingBehind;
+    unsigned long long writePosition;
+    DWORD writeError;
 
     // Mappings.
     int fileIndex;
@@ -62,6 +68,11 @@ int IndexOf(HANDLE handle, ObjectKind kind);
 // along with the references the object held on others.
 void Release(int index);
 
+// The checks ReadFile and WriteFile make first: clears *done, and refuses
+// an overlapped call or a missing buffer, with the last error set.
+bool TransferAllowed(LPCVOID buffer, DWORD count, LPDWORD done,
+                     LPOVERLAPPED overlapped);
+
 // The Win32 error that best describes an errno value.
 DWORD ErrorFromErrno(int error);
 void SetLastErrorFromErrno(int error);
@@ -71,5 +82,14 @@ bool FileHasMapping(dev_t device, ino_t inode);
 
 // A file size limit must give an error, not end the process.
 void IgnoreFileSizeSignal();
+
+// Waits until every write handed to the helper threads for the file at
+// index is in the file, and puts its file pointer after them. Returns the
+// file's write error, or ERROR_SUCCESS.
+DWORD FinishWritesBehind(int index);
+// The same for every file: called first by every call that could look at a
+// file's bytes, its length or its name, so that a write behind is never
+// seen missing.
+void FinishAllWritesBehind();
 
 } // namespace kernel32

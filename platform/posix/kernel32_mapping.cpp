@@ -6,12 +6,8 @@
 // raises SIGBUS. The bus error handler below turns that into what the
 // program can deal with: the rest of the view reads as zeros, writes to it
 // go nowhere, and UnmapViewOfFile reports the view as damaged.
-//
-// A large view is populated a little ahead of the program by helper threads
-// (see "Populating large views" below).
 #include <errno.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -19,7 +15,6 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 
 #include "kernel32_handles.h"
@@ -132,19 +127,6 @@ int ViewSlotAt(LPCVOID address)
     return -1;
 }
 
-// The view holding [address, address + size), or -1.
-int ViewSlotHolding(uintptr_t address, size_t size)
-{
-    for (int i = 0; i < MaxViews; ++i) {
-        uintptr_t start = views[i].start.load(std::memory_order_relaxed);
-        size_t length = views[i].length.load(std::memory_order_relaxed);
-        if (start != 0 && address >= start && address - start <= length &&
-            size <= length - (address - start))
-            return i;
-    }
-    return -1;
-}
-
 size_t RoundUpToPage(size_t bytes)
 {
     size_t page = PageSize();
@@ -163,151 +145,6 @@ bool AddressSpaceHolds(unsigned long long size)
         return false;
     munmap(probe, (size_t)size);
     return true;
-}
-
-// --- Populating large views -------------------------------------------------
-//
-// Every page of a new output is zeroed by the system before the program may
-// write it, which costs about as much again as the program's own writing. For
-// a large view, helper threads populate the pages ahead of the point the
-// program last handed back with VirtualUnlock, so that this work runs on other
-// processors while the program transforms. They never run more than
-// PopulateAheadBytes past that point, so that the process still holds only a
-// few slices of the view at a time.
-
-// Smaller views are faulted in quickly enough by the program itself.
-const size_t PopulatedViewBytes = 16u << 20;
-const size_t PopulateAheadBytes = 32u << 20;
-// One huge page, the unit the large views are advised to use.
-const size_t PopulateChunkBytes = 2u << 20;
-// Zeroing a page costs about as much as the transform writing it, so a
-// writable view needs two helpers to keep ahead; mapping pages that are
-// already in the cache is quick, and one helper does for a read-only view.
-const int WritableViewHelpers = 2;
-const int ReadOnlyViewHelpers = 1;
-
-struct ViewPopulation {
-    int helperCount; // only under the table lock
-    pthread_t helpers[WritableViewHelpers];
-    uintptr_t start;
-    size_t length; // whole pages
-    int advice;    // MADV_POPULATE_READ or MADV_POPULATE_WRITE
-    const std::atomic<bool> *damaged;
-    std::atomic<size_t> handedBack; // offset the program has handed back to
-    std::atomic<size_t> nextChunk;  // offset of the next chunk to take
-    bool stopping;                  // only under populationLock
-};
-
-ViewPopulation populations[MaxViews];
-pthread_mutex_t populationLock = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t populationMoved = PTHREAD_COND_INITIALIZER;
-
-size_t PageDown(size_t offset)
-{
-    return offset / PageSize() * PageSize();
-}
-
-// Waits until the chunk at offset is within reach of the program; false once
-// the view is going away.
-bool WaitUntilWithinReach(ViewPopulation &population, size_t offset)
-{
-    pthread_mutex_lock(&populationLock);
-    while (!population.stopping &&
-           offset >= population.handedBack.load() + PopulateAheadBytes)
-        pthread_cond_wait(&populationMoved, &populationLock);
-    bool going = !population.stopping;
-    pthread_mutex_unlock(&populationLock);
-    return going;
-}
-
-void *PopulateAhead(void *argument)
-{
-    ViewPopulation &population = *(ViewPopulation *)argument;
-    for (;;) {
-        size_t chunk = population.nextChunk.fetch_add(PopulateChunkBytes);
-        if (chunk >= population.length ||
-            !WaitUntilWithinReach(population, chunk) ||
-            population.damaged->load(std::memory_order_acquire))
-            break;
-        // A helper that fell behind skips what the program has done itself.
-        size_t from = std::max(chunk, PageDown(population.handedBack.load()));
-        size_t to = std::min(chunk + PopulateChunkBytes, population.length);
-        if (from >= to)
-            continue;
-        // Fails past the end of a file cut short, and on kernels without
-        // populating: the program then faults the pages in itself.
-        if (madvise((void *)(population.start + from), to - from,
-                    population.advice) != 0)
-            break;
-        // Pages the program handed back while they were being populated
-        // would otherwise stay in the process until the view is unmapped.
-        // The program hands back its point before it drops its own pages,
-        // so whichever of the two comes last drops them.
-        size_t passed = std::min(PageDown(population.handedBack.load()), to);
-        if (passed > from)
-            madvise((void *)(population.start + from), passed - from,
-                    MADV_DONTNEED);
-    }
-    return NULL;
-}
-
-// Under the table lock, once the view's record is filled in.
-void StartPopulating(int slot, uintptr_t start, size_t length, bool writes)
-{
-    ViewPopulation &population = populations[slot];
-    population.helperCount = 0;
-    long processors = sysconf(_SC_NPROCESSORS_ONLN);
-    if (length < PopulatedViewBytes || processors < 2)
-        return;
-    int wanted = writes ? WritableViewHelpers : ReadOnlyViewHelpers;
-    if (wanted > processors - 1)
-        wanted = (int)processors - 1;
-    population.start = start;
-    population.length = length;
-    population.advice = writes ? MADV_POPULATE_WRITE : MADV_POPULATE_READ;
-    population.damaged = &views[slot].damaged;
-    population.handedBack.store(0);
-    population.nextChunk.store(0);
-    population.stopping = false;
-
-    // Signals are for the program's own thread.
-    sigset_t all, previous;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &previous);
-    int started = 0;
-    for (int i = 0; i < wanted; ++i)
-        if (pthread_create(&population.helpers[started], NULL, PopulateAhead,
-                           &population) == 0)
-            ++started;
-    pthread_sigmask(SIG_SETMASK, &previous, NULL);
-    population.helperCount = started;
-}
-
-// Under the table lock: the program is done with the view up to offset.
-void HandBack(int slot, size_t offset)
-{
-    ViewPopulation &population = populations[slot];
-    if (population.helperCount == 0 || offset <= population.handedBack.load())
-        return;
-    pthread_mutex_lock(&populationLock);
-    population.handedBack.store(offset);
-    pthread_cond_broadcast(&populationMoved);
-    pthread_mutex_unlock(&populationLock);
-}
-
-// Under the table lock, before the view is unmapped.
-void StopPopulating(int slot)
-{
-    ViewPopulation &population = populations[slot];
-    if (population.helperCount == 0)
-        return;
-    pthread_mutex_lock(&populationLock);
-    population.stopping = true;
-    pthread_cond_broadcast(&populationMoved);
-    pthread_mutex_unlock(&populationLock);
-    for (int i = 0; i < population.helperCount; ++i)
-        pthread_join(population.helpers[i], NULL);
-    population.helperCount = 0;
 }
 
 // Gives the file its new length with real blocks, so that writing through
@@ -352,6 +189,7 @@ extern "C" HANDLE WINAPI CreateFileMappingA(HANDLE file,
         return NULL;
     }
     TableGuard guard;
+    FinishAllWritesBehind();
     int fileIndex = IndexOf(file, FileObject);
     if (fileIndex < 0)
         return NULL;
@@ -420,6 +258,7 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access,
                                        SIZE_T bytes)
 {
     TableGuard guard;
+    FinishAllWritesBehind();
     int index = IndexOf(mapping, MappingObject);
     if (index < 0)
         return NULL;
@@ -459,11 +298,6 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access,
         return NULL;
     }
     madvise(address, length, MADV_SEQUENTIAL);
-    // Huge pages: fewer faults and page table entries, and the file's cache
-    // filled in 2 MiB pages even though the helpers below fault it in out of
-    // order, which would otherwise lead the readahead to small pages.
-    if (length >= PopulatedViewBytes)
-        madvise(address, length, MADV_HUGEPAGE);
 
     ViewRecord &view = views[slot];
     view.length.store(RoundUpToPage(length), std::memory_order_relaxed);
@@ -471,7 +305,6 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access,
     view.damaged.store(false, std::memory_order_relaxed);
     view.mappingIndex = index;
     view.start.store((uintptr_t)address, std::memory_order_release);
-    StartPopulating(slot, (uintptr_t)address, RoundUpToPage(length), writes);
     ObjectAt(index).references++;
     SetLastError(ERROR_SUCCESS);
     return address;
@@ -485,7 +318,6 @@ extern "C" BOOL WINAPI UnmapViewOfFile(LPCVOID address)
         SetLastError(ERROR_INVALID_ADDRESS);
         return FALSE;
     }
-    StopPopulating(slot);
     ViewRecord &view = views[slot];
     size_t length = view.length.load(std::memory_order_relaxed);
     view.start.store(0, std::memory_order_release);
@@ -499,27 +331,12 @@ extern "C" BOOL WINAPI UnmapViewOfFile(LPCVOID address)
     return TRUE;
 }
 
-// On Windows, unlocking memory that was never locked trims it from the
-// working set; the program does that with each slice it has finished. Here
-// the whole pages of the slice are dropped from the process, which is safe
-// for a shared file view only: the data stays in the page cache, and dirty
-// pages are still written back. The helpers of a large view move on with it.
-extern "C" BOOL WINAPI VirtualUnlock(LPVOID address, SIZE_T size)
+// The program asks for the allocation granularity to place its views.
+extern "C" void WINAPI GetSystemInfo(LPSYSTEM_INFO info)
 {
-    {
-        TableGuard guard;
-        uintptr_t from = (uintptr_t)address;
-        int slot = ViewSlotHolding(from, size);
-        if (slot >= 0) {
-            uintptr_t start = views[slot].start.load(std::memory_order_relaxed);
-            HandBack(slot, from + size - start);
-            size_t page = PageSize();
-            uintptr_t first = (from + page - 1) / page * page;
-            uintptr_t last = (from + size) / page * page;
-            if (last > first)
-                madvise((void *)first, last - first, MADV_DONTNEED);
-        }
-    }
-    SetLastError(ERROR_NOT_LOCKED);
-    return FALSE;
+    memset(info, 0, sizeof *info);
+    info->dwPageSize = (DWORD)PageSize();
+    info->dwAllocationGranularity = (DWORD)ViewAlignment;
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    info->dwNumberOfProcessors = processors > 0 ? (DWORD)processors : 1;
 }

@@ -183,5 +183,10 @@ extern "C" BOOL WINAPI SetCurrentDirectoryA(LPCSTR path)
 
 extern "C" void WINAPI ExitProcess(UINT code)
 {
+    {
+        // Writes behind a file left open still reach it.
+        TableGuard guard;
+        FinishAllWritesBehind();
+    }
     exit((int)code);
 }

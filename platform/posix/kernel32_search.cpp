@@ -197,6 +197,11 @@ extern "C" HANDLE WINAPI FindFirstFileA(LPCSTR name,
                                                    : ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    {
+        // The size found must count the writes behind.
+        TableGuard guard;
+        FinishAllWritesBehind();
+    }
     DWORD error = Search(name, record);
     if (error != ERROR_SUCCESS) {
         SetLastError(error);

@@ -1,10 +1,14 @@
 // The Linux program's entry: the same program as on Windows, given the
-// command line Windows would give it.
+// command line Windows would give it, with its windows on the desktop's
+// display, or none when no display can be opened.
 #include "../../app/startup.h"
+#include "gtk_display.h"
 #include "posix_entry.h"
 
 int main(int argc, char **argv)
 {
+    // GTK takes its own options out of the arguments first.
+    StartGtkDisplay(&argc, &argv);
     SetCommandLineFromArguments(argc, argv);
     RunProgram();
     return 0;

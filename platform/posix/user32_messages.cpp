@@ -1,6 +1,7 @@
 // Messages the program sends to its windows and their controls, answered by
 // the dialog manager as the Windows controls answer them.
 
+#include "user32_presentation.h"
 #include "user32_windows.h"
 
 namespace {
@@ -44,8 +45,10 @@ extern "C" LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int item,
 {
     DialogControl *control = user32::FindControl(dialog, item);
     LRESULT result = 0;
-    if (control != NULL)
-        TextMessage(control->text, message, wParam, lParam, result);
+    if (control != NULL &&
+        TextMessage(control->text, message, wParam, lParam, result) &&
+        message == WM_SETTEXT)
+        CurrentPresentation().windowChanged(dialog, control);
     return result;
 }
 
@@ -59,11 +62,15 @@ extern "C" LRESULT WINAPI SendMessageA(HWND window, UINT message,
             wParam == ICON_SMALL ? window->smallIcon : window->bigIcon;
         HICON previous = icon;
         icon = (HICON)lParam;
+        CurrentPresentation().windowChanged(window, NULL);
         return (LRESULT)previous;
     }
     LRESULT result = 0;
-    if (TextMessage(window->caption, message, wParam, lParam, result))
+    if (TextMessage(window->caption, message, wParam, lParam, result)) {
+        if (message == WM_SETTEXT)
+            CurrentPresentation().windowChanged(window, NULL);
         return result;
+    }
     return user32::SendToDialog(window, message, wParam, lParam);
 }
 

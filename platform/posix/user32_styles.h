@@ -1,8 +1,7 @@
 // The window and control style bits that Kestrine's dialog templates use,
-// with their Win32 values. Shared by the resource-script reader, which turns
-// the names in kestrine.rc into numbers, and by the dialog manager, which
-// reads the numbers back. Kept as constants in a namespace rather than as
-// the Win32 macro names, so that they can never collide with those.
+// with their Win32 values, as the dialog manager reads them from the
+// compiled templates. Kept as constants in a namespace rather than as the
+// Win32 macro names, so that they can never collide with those.
 #pragma once
 
 #include <stdint.h>

@@ -1,11 +1,18 @@
-// The dialog templates of the program, as the Linux stand-in holds them.
-// The table itself is generated at build time from resources/kestrine.rc,
-// so that the resource script stays the one definition of every window.
+// The dialog templates of the program, as the Linux stand-in reads them:
+// each one parsed from the DLGTEMPLATEEX that windres compiled from
+// resources/kestrine.rc, when a window is made from it, as DialogBoxParamA
+// does on Windows.
 #pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
 
 #include "win32_posix.h"
 
-// The control statements of the resource script that the program uses.
+// What a control is, from its window class and its type bits.
 enum class ControlKind {
     LeftText,
     CenterText,
@@ -14,17 +21,20 @@ enum class ControlKind {
     PushButton,
     DefaultPushButton,
     Edit,
+    Other, // a class or a button or static type the manager does not show
 };
 
-// Positions and sizes are in dialog units; styles are the complete bits a
-// resource compiler stores, WS_CHILD and WS_VISIBLE included.
+// Positions and sizes are in dialog units; styles are the complete bits the
+// resource compiler stored, WS_CHILD and WS_VISIBLE included.
 struct DialogControlTemplate {
     int id; // -1 for a control that has no number
     ControlKind kind;
     DWORD style;
     DWORD extendedStyle;
     short x, y, width, height;
-    const char *text;
+    int classNumber;       // 0x80 button, 0x81 edit, 0x82 static; 0 for a name
+    std::string className; // when the class is given by name
+    std::string text;
 };
 
 struct DialogTemplate {
@@ -32,16 +42,19 @@ struct DialogTemplate {
     DWORD style;
     DWORD extendedStyle;
     short x, y, width, height;
-    const char *caption;
-    int fontPointSize;
-    const char *fontName;
-    const DialogControlTemplate *controls;
-    int controlCount;
+    std::string caption;
+    int fontPointSize; // 0 when the template sets no font
+    int fontWeight;
+    bool fontItalic;
+    std::string fontName;
+    std::vector<DialogControlTemplate> controls;
 };
 
-// Defined by the generated table.
-extern const DialogTemplate DialogTemplates[];
-extern const int DialogTemplateCount;
+// Parses one DLGTEMPLATEEX. False, with template left in no useful state,
+// for bytes that are not a whole extended template.
+bool ParseDialogTemplate(const uint8_t *bytes, size_t size,
+                         DialogTemplate &parsed);
 
-// The template with that number, or NULL.
-const DialogTemplate *FindDialogTemplate(int id);
+// The program's template with that number; false when there is none or it
+// cannot be read.
+bool FindDialogTemplate(int id, DialogTemplate &found);

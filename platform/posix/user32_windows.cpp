@@ -1,5 +1,7 @@
 #include "user32_windows.h"
 
+#include "user32_presentation.h"
+
 #include <algorithm>
 
 namespace {
@@ -16,7 +18,7 @@ namespace user32 {
 void BuildWindow(HWND__ &window, const DialogTemplate &source,
                  DLGPROC procedure, HWND owner)
 {
-    window.source = &source;
+    window.source = source;
     window.procedure = procedure;
     window.owner = owner;
     window.enabled = (source.style & styles::WindowDisabled) == 0;
@@ -27,12 +29,10 @@ void BuildWindow(HWND__ &window, const DialogTemplate &source,
     window.smallIcon = NULL;
     window.bigIcon = NULL;
     window.controls.clear();
-    for (int i = 0; i < source.controlCount; ++i) {
-        const DialogControlTemplate &control = source.controls[i];
+    for (const DialogControlTemplate &control : source.controls)
         window.controls.push_back(
             {control.id, control.kind, control.style, control.text});
-    }
-    window.record = 0;
+    window.display = NULL;
 }
 
 void AddLiveWindow(HWND window)
@@ -84,6 +84,11 @@ INT_PTR SendToDialog(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         !window->ended && !window->destroying)
         window->procedure(window, WM_COMMAND, IDCANCEL, 0);
     return handled;
+}
+
+void RecordFault(const std::string &fault)
+{
+    CurrentPresentation().fault(fault);
 }
 
 HICON IconHandle(int number)

@@ -1,6 +1,7 @@
-// The window objects of the headless dialog manager. An HWND of the Linux
-// stand-in points at one of these; it lives exactly as long as the
-// DialogBoxParamA call that made it.
+// The window objects of the dialog manager. An HWND of the Linux stand-in
+// points at one of these; it lives exactly as long as the DialogBoxParamA
+// call that made it. A presentation reads them and changes them only
+// through the calls below.
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ struct DialogControl {
 };
 
 struct HWND__ {
-    const DialogTemplate *source;
+    DialogTemplate source;
     DLGPROC procedure;
     HWND owner;
     bool enabled;
@@ -28,7 +29,7 @@ struct HWND__ {
     HICON smallIcon;
     HICON bigIcon;
     std::vector<DialogControl> controls;
-    size_t record; // its entry in headless::Dialogs()
+    void *display; // what the presentation keeps for the window
 };
 
 namespace user32 {
@@ -57,6 +58,7 @@ INT_PTR SendToDialog(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HICON IconHandle(int number);
 int IconNumber(HICON icon); // 0 for no icon
 
+// Tells the presentation of a request that cannot be done.
 void RecordFault(const std::string &fault);
 
 } // namespace user32

@@ -62,6 +62,20 @@ typedef struct _SECURITY_ATTRIBUTES {
 
 typedef struct _OVERLAPPED *LPOVERLAPPED;
 
+typedef struct _SYSTEM_INFO {
+    WORD wProcessorArchitecture;
+    WORD wReserved;
+    DWORD dwPageSize;
+    LPVOID lpMinimumApplicationAddress;
+    LPVOID lpMaximumApplicationAddress;
+    uintptr_t dwActiveProcessorMask;
+    DWORD dwNumberOfProcessors;
+    DWORD dwProcessorType;
+    DWORD dwAllocationGranularity;
+    WORD wProcessorLevel;
+    WORD wProcessorRevision;
+} SYSTEM_INFO, *LPSYSTEM_INFO;
+
 typedef struct _FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;
@@ -110,6 +124,7 @@ typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
 #define FILE_END 2
@@ -163,6 +178,8 @@ HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
                           DWORD flags, HANDLE templateFile);
 BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
                      LPOVERLAPPED overlapped);
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite,
+                      LPDWORD written, LPOVERLAPPED overlapped);
 BOOL WINAPI CloseHandle(HANDLE object);
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow, PLONG distanceHigh,
                             DWORD method);
@@ -174,7 +191,7 @@ HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security,
 LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh,
                             DWORD offsetLow, SIZE_T bytes);
 BOOL WINAPI UnmapViewOfFile(LPCVOID view);
-BOOL WINAPI VirtualUnlock(LPVOID address, SIZE_T size);
+void WINAPI GetSystemInfo(LPSYSTEM_INFO info);
 HANDLE WINAPI FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA record);
 BOOL WINAPI FindClose(HANDLE search);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);

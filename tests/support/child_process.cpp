@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -28,6 +29,42 @@ std::string DescribeStatus(int status)
     if (WIFSIGNALED(status))
         return "killed by signal " + std::to_string(WTERMSIG(status));
     return "exited with " + std::to_string(WEXITSTATUS(status));
+}
+
+static const unsigned ChildSeconds = 60;
+
+ChildReport RunInChild(const std::function<std::string()> &body)
+{
+    ChildReport report = {false, ""};
+    int said[2];
+    if (pipe(said) != 0) {
+        report.failure = "no pipe to the child";
+        return report;
+    }
+    int status = StatusOfChild([&]() {
+        close(said[0]);
+        // A child that hangs ends, and says so, instead of the test.
+        alarm(ChildSeconds);
+        std::string text = body();
+        if (!text.empty() &&
+            write(said[1], text.data(), text.size()) != (ssize_t)text.size())
+            return 2;
+        return text.empty() ? 0 : 1;
+    });
+    close(said[1]);
+    std::string text;
+    char piece[256];
+    ssize_t count;
+    while ((count = read(said[0], piece, sizeof piece)) > 0)
+        text.append(piece, (size_t)count);
+    close(said[0]);
+    report.skipped = text == ChildSkipsText;
+    if (report.skipped || ChildExitedWith(status, 0))
+        return report;
+    if (text.empty() && WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        text = "did not end within " + std::to_string(ChildSeconds) + " s";
+    report.failure = text.empty() ? DescribeStatus(status) : text;
+    return report;
 }
 
 static bool WriteWhole(const char *path, const std::string &text)

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "app/texts.h"
+
 void ProgramTest::SetUp()
 {
     mkdir(folder_.Path("config").c_str(), 0700);
@@ -34,6 +36,17 @@ headless::MessageBoxRecord ProgramTest::OnlyBox() const
     if (boxes.empty())
         return headless::MessageBoxRecord{nullptr, "", "", 0};
     return boxes.back();
+}
+
+void ProgramTest::ExpectOnlyBox(HWND owner, const char *text,
+                                UINT flags) const
+{
+    headless::MessageBoxRecord box = OnlyBox();
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.flags, flags);
+    EXPECT_EQ(box.owner, owner);
+    EXPECT_EQ(box.caption, AppCaption);
+    headless::ClearMessageBoxes();
 }
 
 std::string CountingBytes(size_t length)

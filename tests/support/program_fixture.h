@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/posix/headless.h"
+#include "support/headless.h"
 #include "support/temp_folder.h"
 
 class ProgramTest : public ::testing::Test {
@@ -21,6 +21,9 @@ protected:
     std::vector<std::string> BoxTexts() const;
     // The one box shown since the last ClearMessageBoxes; fails otherwise.
     headless::MessageBoxRecord OnlyBox() const;
+    // The one box shown was this text with these flags, owned by owner,
+    // with the program's caption; the record is cleared for the next.
+    void ExpectOnlyBox(HWND owner, const char *text, UINT flags) const;
 
     TempFolder folder_;
     std::unique_ptr<PrivateRegistry> registry_;

@@ -318,10 +318,18 @@ expect_message()
     shown=$(control_text "$Message" 65535)
     [ "$shown" = "$text" ] ||
         fail "the message box says '$shown' where '$text' was expected"
-    shown=$(field_of "$(lines_where control "top=$Message" | grep $'\ticon=' | head -n 1)" icon) ||
-        fail "the message box '$text' shows no icon"
-    [ "$shown" = "$icon" ] ||
-        fail "the message box '$text' shows the $shown icon, not $icon"
+    # The icon is told from its pixels, which a busy machine may not have
+    # drawn yet when the box first appears.
+    local deadline=$((SECONDS + WindowWaitSeconds))
+    while :; do
+        shown=$(field_of "$(lines_where control "top=$Message" | grep $'\ticon=' | head -n 1)" icon) ||
+            fail "the message box '$text' shows no icon"
+        [ "$shown" = "$icon" ] && return 0
+        [ "$shown" = unknown ] && [ "$SECONDS" -lt "$deadline" ] ||
+            fail "the message box '$text' shows the $shown icon, not $icon"
+        sleep 0.2
+        refresh
+    done
 }
 
 # Answers the message box with a key and waits for it to close.

@@ -1,8 +1,8 @@
 // What a person does to a window and what they see of it, for the scripts
 // that stand in for them.
 
-#include "headless.h"
-#include "user32_windows.h"
+#include "platform/posix/user32_windows.h"
+#include "support/headless.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ bool PressEnter(HWND window)
 bool CloseBox(HWND window)
 {
     if (!user32::IsUsable(window) ||
-        (window->source->style & styles::WindowSystemMenu) == 0)
+        (window->source.style & styles::WindowSystemMenu) == 0)
         return false;
     return SendClose(window);
 }

@@ -1,15 +1,15 @@
-// What the tests see of the Linux stand-in's user interface when it runs
-// without a display: windows are built from the program's dialog templates
-// and used by a script instead of a person, every message box is recorded
-// and answered from a script, and the Open and Save choosers answer from a
-// queue.
+// The tests' driver of the Linux stand-in's dialog manager, put in as its
+// presentation: windows are built from the program's dialog templates and
+// used by a script instead of a person, every message box is recorded and
+// answered from a script, and the Open and Save choosers answer from a
+// queue. Any use of it puts it in place of the program's own presentation.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "win32_posix.h"
+#include "platform/posix/user32_presentation.h"
 
 namespace headless {
 
@@ -42,7 +42,7 @@ void WhileMessageBoxShows(std::function<void(const MessageBoxRecord &)> hook);
 // script returns and the window is still open, it is sent WM_CLOSE once;
 // a window that stays open even then is ended by force, with a fault.
 // A window with no script is told WM_CLOSE at once, after a line on stderr
-// saying that this build has no window display yet.
+// saying that there is no window display in this test.
 void OnDialog(int templateId, std::function<void(HWND)> user);
 
 // What a person does. Each returns false and does nothing when the window
@@ -88,7 +88,7 @@ const std::vector<std::string> &Faults();
 void QueueFileChoice(const std::string &path);
 void QueueFileCancel();
 
-enum class FileDialogKind { Open, Save };
+using FileDialogKind = FileChooserKind;
 
 struct FileDialogRecord {
     FileDialogKind kind;
@@ -102,12 +102,14 @@ struct FileDialogRecord {
     DWORD maxFile;
 };
 
-// Every chooser asked for since the last Reset, oldest first.
+// Every chooser opened since the last Reset, oldest first; a request the
+// stand-in refuses opens none.
 const std::vector<FileDialogRecord> &FileDialogs();
 
 // --- All of it -----------------------------------------------------------
 
-// Forgets every record, queued answer, script and fault.
+// Forgets every record, queued answer, script and fault, and puts the
+// driver in place.
 void Reset();
 
 } // namespace headless

@@ -1,0 +1,32 @@
+// Any bytes given to the readers of dialog templates, icon groups, icon
+// images and .res files: each must refuse what it cannot read, never read
+// outside the bytes.
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+#include "platform/posix/user32_icons.h"
+#include "platform/posix/user32_resources.h"
+#include "platform/posix/user32_templates.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    DialogTemplate parsed;
+    ParseDialogTemplate(data, size, parsed);
+
+    std::vector<IconGroupEntry> entries;
+    ParseIconGroup(data, size, entries);
+    IconPixels pixels;
+    DecodeIconImage(data, size, pixels);
+
+    // The same bytes as a whole .res file: each dialog in it read too.
+    for (int number = 0; number < 4; ++number) {
+        ResourceBytes found;
+        if (FindResourceIn(data, size, resource_types::Dialog, 301 + number,
+                           found))
+            ParseDialogTemplate(found.data, found.size, parsed);
+    }
+    return 0;
+}

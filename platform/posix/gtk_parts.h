@@ -1,0 +1,39 @@
+// The parts of the GTK display, put together in gtk_display.cpp.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+// GLib and the Win32 declarations both name TRUE and FALSE, with the same
+// values; the Win32 ones are kept.
+#undef TRUE
+#undef FALSE
+#include "user32_presentation.h"
+
+namespace gtk_parts {
+
+void RunDialog(HWND window);
+void DestroyWindow(HWND window);
+void WindowChanged(HWND window, const DialogControl *control);
+int MessageBox(HWND owner, const char *text, const char *caption,
+               UINT flags);
+bool ChooseFile(FileChooserKind kind, const OPENFILENAMEA &request,
+                std::string &path);
+
+// A text as GTK can show it: the program's texts may be in any encoding,
+// GTK's are UTF-8.
+std::string Showable(const std::string &text);
+
+// The GTK window shown for a dialog window, or NULL.
+GtkWindow *ShownWindow(HWND window);
+
+// Long work: the wait cursor or the normal one over every window, and the
+// drawing that is pending, with no input taken.
+void ShowWaitCursor(bool waiting);
+void DrawPending();
+
+// The program's icon of that number as a picture, or NULL.
+GdkPixbuf *IconPicture(int number, int size);
+
+} // namespace gtk_parts

@@ -1,0 +1,68 @@
+#include "gtk_units.h"
+
+#include <strings.h>
+
+namespace {
+
+const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// The family of the desktop's own font, "Sans" when it names none.
+std::string DesktopFamily()
+{
+    std::string family = "Sans";
+    gchar *name = NULL;
+    g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, NULL);
+    if (name != NULL) {
+        PangoFontDescription *desktop =
+            pango_font_description_from_string(name);
+        const char *desktopFamily = pango_font_description_get_family(desktop);
+        if (desktopFamily != NULL && *desktopFamily != '\0')
+            family = desktopFamily;
+        pango_font_description_free(desktop);
+        g_free(name);
+    }
+    return family;
+}
+
+} // namespace
+
+PangoFontDescription *DialogFont(const std::string &name, int pointSize)
+{
+    PangoFontDescription *font = pango_font_description_new();
+    bool windowsSans = name.empty() ||
+                       strcasecmp(name.c_str(), "MS Sans Serif") == 0 ||
+                       strcasecmp(name.c_str(), "MS Shell Dlg") == 0 ||
+                       strcasecmp(name.c_str(), "MS Shell Dlg 2") == 0;
+    pango_font_description_set_family(
+        font, windowsSans ? DesktopFamily().c_str() : name.c_str());
+    pango_font_description_set_size(font,
+                                    (pointSize > 0 ? pointSize : 8) *
+                                        PANGO_SCALE);
+    return font;
+}
+
+DialogUnits UnitsOf(GtkWidget *widget, const PangoFontDescription *font)
+{
+    PangoContext *context = gtk_widget_get_pango_context(widget);
+    PangoLayout *layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, Letters, -1);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    g_object_unref(layout);
+
+    PangoFontMetrics *metrics = pango_context_get_metrics(context, font, NULL);
+    int fontHeight = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) +
+                                  pango_font_metrics_get_descent(metrics));
+    pango_font_metrics_unref(metrics);
+
+    DialogUnits units;
+    // As Windows rounds it: half the width of 26 letters, rounded.
+    units.baseX = (width / 26 + 1) / 2;
+    units.baseY = fontHeight;
+    if (units.baseX < 1)
+        units.baseX = 1;
+    if (units.baseY < 1)
+        units.baseY = 1;
+    return units;
+}

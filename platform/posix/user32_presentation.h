@@ -1,0 +1,43 @@
+// How the dialog manager's windows reach a person. The manager itself keeps
+// every window's state and talks to the program's procedures; a
+// presentation shows the windows and turns what a person does into the
+// messages Windows would send. The Linux program picks the GTK display when
+// it can open one, and otherwise the plain one that has no windows; the
+// tests put in their own driver.
+#pragma once
+
+#include <string>
+
+#include "win32_posix.h"
+
+struct DialogControl;
+
+enum class FileChooserKind { Open, Save };
+
+struct Presentation {
+    // Shows a window that has had WM_INITDIALOG and lets a person use it
+    // until it has ended (EndDialog), as the modal loop of DialogBoxParamA
+    // does. The owner is already disabled.
+    void (*runDialog)(HWND window);
+    // The window ended and had WM_DESTROY; nothing of it may be kept.
+    void (*destroyWindow)(HWND window);
+    // The program changed the caption or the small icon (control NULL), or
+    // a control's text.
+    void (*windowChanged)(HWND window, const DialogControl *control);
+    // The owner is a live window or NULL; the flags are MessageBoxA's.
+    int (*messageBox)(HWND owner, const char *text, const char *caption,
+                      UINT flags);
+    // The file a person chose in an Open or Save chooser, as a full path;
+    // false for Cancel. The request has been checked.
+    bool (*chooseFile)(FileChooserKind kind, const OPENFILENAMEA &request,
+                       std::string &path);
+    // Something the program asked of the manager that cannot be done.
+    void (*fault)(const std::string &fault);
+};
+
+// The presentation in use; NULL puts back the plain one.
+void SetPresentation(const Presentation *presentation);
+const Presentation &CurrentPresentation();
+
+// The plain presentation, for a program with no display.
+const Presentation &NoDisplayPresentation();

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Inside the scenario's D-Bus session: the accessibility bus, the window
+# manager, then the scenario itself.
+#   session.sh PROGRAM SCENARIO_FILE WORK
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+export PROGRAM=$1
+scenario=$2
+export WORK=$3
+
+background=()
+stop_background() {
+  for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap stop_background EXIT
+
+/usr/libexec/at-spi-bus-launcher --launch-immediately \
+  >"$WORK/at-spi.log" 2>&1 &
+background+=($!)
+openbox --config-file /dev/null >"$WORK/openbox.log" 2>&1 &
+background+=($!)
+export NO_AT_BRIDGE=0 GTK_A11Y=atk
+
+# shellcheck source=lib.sh
+source "$here/lib.sh"
+# shellcheck disable=SC1090
+source "$scenario"
+stop_program
+echo "passed: $(basename "$scenario" .sh)"

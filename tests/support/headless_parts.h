@@ -1,0 +1,25 @@
+// The parts of the headless driver, each with its own records and queued
+// answers; headless_presentation.cpp puts them together.
+#pragma once
+
+#include <string>
+
+#include "support/headless.h"
+
+namespace headless_parts {
+
+// Puts the driver in place as the dialog manager's presentation.
+void Install();
+
+void ResetMessageBoxes();
+void ResetDialogs();
+void ResetFileDialogs();
+
+void RunDialog(HWND window);
+void DestroyWindow(HWND window);
+int AnswerBox(HWND owner, const char *text, const char *caption, UINT flags);
+bool ChooseFile(FileChooserKind kind, const OPENFILENAMEA &request,
+                std::string &path);
+void RecordFault(const std::string &fault);
+
+} // namespace headless_parts

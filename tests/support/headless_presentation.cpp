@@ -1,0 +1,34 @@
+#include "support/headless_parts.h"
+
+namespace {
+
+void NothingShown(HWND, const DialogControl *) {}
+
+const Presentation driver = {
+    headless_parts::RunDialog,  headless_parts::DestroyWindow,
+    NothingShown,               headless_parts::AnswerBox,
+    headless_parts::ChooseFile, headless_parts::RecordFault,
+};
+
+// Tests that use the driver without a fixture find it in place too.
+const bool installed = (headless_parts::Install(), true);
+
+} // namespace
+
+void headless_parts::Install()
+{
+    SetPresentation(&driver);
+}
+
+namespace headless {
+
+void Reset()
+{
+    (void)installed;
+    headless_parts::Install();
+    headless_parts::ResetMessageBoxes();
+    headless_parts::ResetDialogs();
+    headless_parts::ResetFileDialogs();
+}
+
+} // namespace headless
