@@ -8,6 +8,18 @@ JOBS          := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: all deps linux windows build test run run-windows install bench screenshots clean
 
+# The instrumented builds: the unit tests under AddressSanitizer and UBSan,
+# and the libFuzzer harnesses of fuzz/ (clang). make fuzz runs each harness
+# for FUZZ_SECONDS.
+ASAN_BUILD    := build/asan
+FUZZ_BUILD    := build/fuzz
+FUZZ_SECONDS  := 60
+# Only the unit tests run again under the sanitizers: GoogleTest's are named
+# Suite.Test, the scenarios that drive whole programs have no dot.
+ASAN_TESTS    := -R '\.'
+
+.PHONY: asan fuzz-build fuzz
+
 all: build
 
 deps:
@@ -25,8 +37,23 @@ windows: deps
 
 build: windows linux
 
-test: build
+test: build asan fuzz-build
 	cd $(LINUX_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) $(ASAN_TESTS)
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz_replay
+
+asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRINE_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRINE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) --target kestrine_fuzzers -j $(JOBS)
+
+fuzz: fuzz-build
+	bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # make run starts the Linux program, make run-windows the Windows one under
 # Wine; FILE=path passes a file on to either.

@@ -46,6 +46,21 @@ enum OwnerKeyOrigin {
     OwnerKeyFromConfFile,
 };
 
+// Long work on a file, and what it changed that must be put back when it
+// ends: the owner's caption, the cursor, and a quit request it held back.
+struct LongWorkState {
+    BOOL Running;
+    HWND Owner;
+    DWORD StartTick;
+    DWORD ShownPercent; // the percent in the caption, if one is shown
+    HCURSOR WaitCursor;
+    HCURSOR OldCursor;
+    BOOL QuitHeld;
+    int QuitCode;
+    MSG Message;
+    char Caption[48];
+};
+
 struct AppState {
     HINSTANCE Instance;
     DWORD MaskedOwnerKey;
@@ -72,6 +87,7 @@ struct AppState {
     char OpenCommandText[MAX_PATH];
     SYSTEMTIME LocalTime;
     DWORD OwnerKeySource; // an OwnerKeyOrigin
+    LongWorkState LongWork;
 };
 
 static_assert(offsetof(AppState, Seed2) == offsetof(AppState, Seed1) + 4,

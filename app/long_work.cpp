@@ -1,17 +1,121 @@
 #include "long_work.h"
 
-// Nothing is shown yet.
+#include "app_state.h"
+#include "texts.h"
+
+// A short operation ends before its progress would be worth reading, and
+// its caption does not flicker.
+const DWORD ProgressDelayMs = 1000;
+const DWORD NoPercentShown = 0xFFFFFFFFu;
+
+// Keys and clicks, on the windows' frames too: the ways a person starts a
+// command or closes a window.
+static bool IsInputMessage(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+// Empties the queue: the windows repaint and answer the system, so that it
+// never marks the program as not responding, while every key and click is
+// dropped, before a button could make a command of it. A quit request is
+// held until the work is over, when the dialog's own loop acts on it.
+static void LetWindowsRepaint()
+{
+    LongWorkState &work = App.LongWork;
+    while (PeekMessageA(&work.Message, NULL, 0, 0, PM_REMOVE)) {
+        if (work.Message.message == WM_QUIT) {
+            work.QuitHeld = TRUE;
+            work.QuitCode = (int)work.Message.wParam;
+        } else if (!IsInputMessage(work.Message.message)) {
+            DispatchMessageA(&work.Message);
+        }
+    }
+    // The mouse moving over a window gives it back its own cursor.
+    SetCursor(work.WaitCursor);
+}
+
+// The whole percent, rounded down, so that 100 means done.
+static DWORD PercentDone(unsigned long long done, unsigned long long total)
+{
+    if (done >= total)
+        return 100;
+    // done * 100 must fit: halving both changes nothing that a whole
+    // percent shows, but for the last bytes, which it may round away.
+    while (total > ~0ull / 100) {
+        done >>= 1;
+        total >>= 1;
+    }
+    DWORD percent = (DWORD)(done * 100 / total);
+    return percent < 100 ? percent : 99;
+}
+
+// "Kestrine by Thessik/OvK - 37 %"
+static void FormatProgressCaption(char *caption, DWORD percent)
+{
+    lstrcpyA(caption, AppCaption " - ");
+    char *to = caption + lstrlenA(caption);
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = (char)('0' + percent % 10);
+        percent /= 10;
+    } while (percent > 0);
+    while (count > 0)
+        *to++ = digits[--count];
+    lstrcpyA(to, " %");
+}
+
 void BeginLongWork(HWND owner)
 {
-    (void)owner;
+    LongWorkState &work = App.LongWork;
+    if (work.Running)
+        return;
+    work.Running = TRUE;
+    work.Owner = owner;
+    work.StartTick = GetTickCount();
+    work.ShownPercent = NoPercentShown;
+    work.QuitHeld = FALSE;
+    work.WaitCursor = LoadCursorA(NULL, IDC_WAIT);
+    work.OldCursor = SetCursor(work.WaitCursor);
 }
 
 void ShowLongWorkProgress(unsigned long long done, unsigned long long total)
 {
-    (void)done;
-    (void)total;
+    LongWorkState &work = App.LongWork;
+    if (!work.Running)
+        return;
+    LetWindowsRepaint();
+    // Unsigned, so that the clock wrapping to zero midway does not matter.
+    if (GetTickCount() - work.StartTick < ProgressDelayMs)
+        return;
+    DWORD percent = PercentDone(done, total);
+    if (percent == work.ShownPercent || work.Owner == NULL)
+        return;
+    work.ShownPercent = percent;
+    FormatProgressCaption(work.Caption, percent);
+    SetWindowTextA(work.Owner, work.Caption);
 }
 
 void EndLongWork()
 {
+    LongWorkState &work = App.LongWork;
+    if (!work.Running)
+        return;
+    // Keys and clicks made during the last step would otherwise reach the
+    // windows as soon as the work returns.
+    LetWindowsRepaint();
+    if (work.ShownPercent != NoPercentShown)
+        SetWindowTextA(work.Owner, AppCaption);
+    SetCursor(work.OldCursor);
+    work.Running = FALSE;
+    work.Owner = NULL;
+    if (work.QuitHeld)
+        PostQuitMessage(work.QuitCode);
+}
+
+bool LongWorkIsRunning()
+{
+    return App.LongWork.Running != FALSE;
 }

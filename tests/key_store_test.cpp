@@ -436,12 +436,25 @@ INSTANTIATE_TEST_SUITE_P(Closes, TwoInstancesTest, ::testing::Bool(),
 TEST_F(KeyStoreTest, ValuesWrittenAMomentLaterAreWaitedFor)
 {
     CreateStore();
+    // The values land in one rename with nothing to flush, so that a busy
+    // disk cannot stretch the moment past the time the store is waited for.
+    const std::string store = registry_->File();
     Instance writer;
-    writer.Start([this](Instance &) {
+    writer.Start([store](Instance &) {
         usleep(300 * 1000);
-        StoreValue(Seed1Value, 11);
-        StoreValue(Seed2Value, 22);
-        StoreValue(OwnerKeyValue, 0x0765432u);
+        const std::string staged = store + ".test";
+        FILE *text = fopen(staged.c_str(), "w");
+        if (text == NULL)
+            return 1;
+        fputs("REGEDIT4\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]\n"
+              "\"Rand Seed 1\"=dword:0000000b\n"
+              "\"Rand Seed 2\"=dword:00000016\n"
+              "\"Owner Key\"=dword:00765432\n",
+              text);
+        if (fclose(text) != 0 || chmod(staged.c_str(), 0600) != 0 ||
+            rename(staged.c_str(), store.c_str()) != 0)
+            return 2;
         return 0;
     });
     LoadKeyState();

@@ -1,6 +1,7 @@
 #include "main_dialog.h"
 
 #include "../app/app_state.h"
+#include "../app/long_work.h"
 #include "../keys/key_store.h"
 #include "../resources/resource_ids.h"
 #include "about_dialog.h"
@@ -57,6 +58,10 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam,
                                 LPARAM lParam)
 {
     (void)lParam;
+    // While a file is worked on, a command or a request to close that still
+    // reaches the window is dropped, as the keys and clicks are.
+    if (LongWorkIsRunning() && (message == WM_COMMAND || message == WM_CLOSE))
+        return TRUE;
     switch (message) {
     case WM_INITDIALOG:
         ShowInitialName(window);

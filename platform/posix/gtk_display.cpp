@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "gtk_parts.h"
+#include "user32_long_work.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ const Presentation display = {
     gtk_parts::WindowChanged, gtk_parts::MessageBox,
     gtk_parts::ChooseFile, WriteFault,
 };
+
+const user32::LongWorkDisplay longWork = {gtk_parts::ShowWaitCursor,
+                                          gtk_parts::DrawPending};
 
 } // namespace
 
@@ -32,5 +36,6 @@ bool StartGtkDisplay(int *argc, char ***argv)
     if (!gtk_init_check(argc, argv))
         return false;
     SetPresentation(&display);
+    user32::SetLongWorkDisplay(&longWork);
     return true;
 }

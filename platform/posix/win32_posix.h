@@ -294,6 +294,48 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam,
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name);
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags);
 
+// --- user32 and kernel32: long work -------------------------------------
+// The calls that show progress on long work: the wait cursor, the caption,
+// the clock, and the message loop that lets windows repaint meanwhile.
+
+typedef HICON HCURSOR;
+
+typedef struct tagPOINT {
+    LONG x;
+    LONG y;
+} POINT;
+
+typedef struct tagMSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+} MSG, *LPMSG;
+
+#define WM_QUIT 0x0012u
+#define WM_NCMOUSEMOVE 0x00A0u
+#define WM_NCXBUTTONDBLCLK 0x00ADu
+#define WM_KEYFIRST 0x0100u
+#define WM_KEYLAST 0x0109u
+#define WM_MOUSEFIRST 0x0200u
+#define WM_MOUSELAST 0x020Eu
+#define PM_NOREMOVE 0x0000u
+#define PM_REMOVE 0x0001u
+#define IDC_ARROW MAKEINTRESOURCEA(32512)
+#define IDC_WAIT MAKEINTRESOURCEA(32514)
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
+HCURSOR WINAPI SetCursor(HCURSOR cursor);
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text);
+BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin,
+                         UINT filterMax, UINT removal);
+LRESULT WINAPI DispatchMessageA(const MSG *message);
+void WINAPI PostQuitMessage(int exitCode);
+DWORD WINAPI GetTickCount(void);
+
 // --- comdlg32 ------------------------------------------------------------
 
 typedef UINT_PTR(CALLBACK *LPOFNHOOKPROC)(HWND, UINT, WPARAM, LPARAM);

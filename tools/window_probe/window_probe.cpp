@@ -7,6 +7,8 @@
 //                                   starts a program with exactly that
 //                                   command line, as the shell would, and
 //                                   prints its process id
+//   kestrine-inspector captions HWND SECONDS
+//                                   watches one window's caption, as below
 //
 // `list` prints one line per top-level window, in Z order (topmost first),
 // each followed by one line per control inside it. Fields are separated by
@@ -18,6 +20,12 @@
 //   control top=0x..  hwnd=0x..  id=N  class=C  style=0x..  exstyle=0x..
 //           rect=L,T,R,B
 //           [icon=NAME]  text=TEXT
+//
+// `captions` reads the window's caption every few milliseconds and prints
+// it, escaped, each time it differs from the one before: `caption=TEXT`, or
+// `no-answer` when the window did not answer within the reply timeout. It
+// ends with `gone` when the window is destroyed, `back` when the caption
+// has come back to the first one after a change, or `timeout`.
 //
 // Rectangles are in screen pixels, right and bottom excluded. For a static
 // control that shows an icon (as a message box does), `icon` names the
@@ -292,11 +300,70 @@ int Start(const char *folder, const char *commandLine)
     return 0;
 }
 
+// What a window's caption reads now; false when it did not answer.
+bool ReadCaption(HWND window, std::string &caption)
+{
+    static char text[4096];
+    DWORD_PTR copied = 0;
+    if (!SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, (LPARAM)text,
+                             SMTO_ABORTIFHUNG, ReplyTimeoutMs, &copied))
+        return false;
+    text[sizeof text - 1] = '\0';
+    caption = text;
+    return true;
+}
+
+int WatchCaptions(const char *windowText, const char *secondsText)
+{
+    const DWORD PollMs = 10;
+    HWND window = (HWND)(UINT_PTR)strtoull(windowText, NULL, 16);
+    DWORD limitMs = (DWORD)strtoul(secondsText, NULL, 10) * 1000;
+    DWORD start = GetTickCount();
+    enum { NothingYet, CaptionLine, NoAnswerLine } lastLine = NothingYet;
+    std::string first, shown;
+    bool haveFirst = false, changed = false;
+    for (;;) {
+        if (!IsWindow(window)) {
+            printf("gone\n");
+            break;
+        }
+        std::string caption;
+        if (!ReadCaption(window, caption)) {
+            if (lastLine != NoAnswerLine)
+                printf("no-answer\n");
+            lastLine = NoAnswerLine;
+        } else {
+            if (lastLine != CaptionLine || caption != shown)
+                printf("caption=%s\n", Escaped(caption.c_str()).c_str());
+            if (!haveFirst)
+                first = caption;
+            haveFirst = true;
+            lastLine = CaptionLine;
+            shown = caption;
+            if (caption != first) {
+                changed = true;
+            } else if (changed) {
+                printf("back\n");
+                break;
+            }
+        }
+        fflush(stdout);
+        if (GetTickCount() - start >= limitMs) {
+            printf("timeout\n");
+            break;
+        }
+        Sleep(PollMs);
+    }
+    fflush(stdout);
+    return 0;
+}
+
 int Usage()
 {
     fprintf(stderr,
             "usage: kestrine-inspector [list | list-all]\n"
-            "       kestrine-inspector start [--cwd FOLDER] COMMAND-LINE\n");
+            "       kestrine-inspector start [--cwd FOLDER] COMMAND-LINE\n"
+            "       kestrine-inspector captions HWND SECONDS\n");
     return 2;
 }
 
@@ -314,5 +381,7 @@ int main(int argc, char **argv)
         if (argc == 3)
             return Start(NULL, argv[2]);
     }
+    if (strcmp(argv[1], "captions") == 0 && argc == 4)
+        return WatchCaptions(argv[2], argv[3]);
     return Usage();
 }

@@ -1,0 +1,113 @@
+// The user32 calls that show progress on long work: the system's cursors,
+// the caption, and the message loop that the work runs between its steps.
+//
+// The stand-in's windows have no message queue: no key or click ever waits
+// in one, so PeekMessageA has nothing to hand back. A display that draws
+// the windows does its pending drawing there.
+
+#include "user32_long_work.h"
+
+#include "user32_windows.h"
+
+namespace {
+
+const WORD ArrowCursorNumber = 32512; // IDC_ARROW
+const WORD WaitCursorNumber = 32514;  // IDC_WAIT
+
+// A system cursor's handle carries its number, as the icons' handles do.
+HCURSOR CursorHandle(WORD number)
+{
+    return (HCURSOR)((uintptr_t)0x1C0C0000u | number);
+}
+
+HCURSOR CursorShown = NULL;
+std::vector<user32::CaptionRecord> Captions;
+const user32::LongWorkDisplay *Display = NULL;
+
+} // namespace
+
+extern "C" HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    // The program has no cursors of its own: only the system's are known.
+    uintptr_t number = (uintptr_t)name;
+    if (instance != NULL ||
+        (number != ArrowCursorNumber && number != WaitCursorNumber))
+        return NULL;
+    return CursorHandle((WORD)number);
+}
+
+extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor)
+{
+    HCURSOR previous = CursorShown;
+    CursorShown = cursor;
+    if (Display != NULL && cursor != previous)
+        Display->ShowWaitCursor(cursor == CursorHandle(WaitCursorNumber));
+    return previous;
+}
+
+extern "C" BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
+{
+    if (user32::LiveWindow(window) == NULL) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    // As on Windows, the window is sent WM_SETTEXT, which the display
+    // follows.
+    SendMessageA(window, WM_SETTEXT, 0, (LPARAM)text);
+    Captions.push_back(user32::CaptionRecord{window, window->caption});
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI PeekMessageA(LPMSG message, HWND window,
+                                    UINT filterMin, UINT filterMax,
+                                    UINT removal)
+{
+    (void)message;
+    (void)window;
+    (void)filterMin;
+    (void)filterMax;
+    (void)removal;
+    if (Display != NULL)
+        Display->DrawPending();
+    return FALSE;
+}
+
+extern "C" LRESULT WINAPI DispatchMessageA(const MSG *message)
+{
+    if (message == NULL)
+        return 0;
+    return SendMessageA(message->hwnd, message->message, message->wParam,
+                        message->lParam);
+}
+
+// Without a queue there is no loop to end: PeekMessageA never hands back a
+// quit, so none is ever posted again.
+extern "C" void WINAPI PostQuitMessage(int exitCode)
+{
+    (void)exitCode;
+}
+
+namespace user32 {
+
+void SetLongWorkDisplay(const LongWorkDisplay *display)
+{
+    Display = display;
+}
+
+const std::vector<CaptionRecord> &CaptionsSet()
+{
+    return Captions;
+}
+
+HCURSOR CurrentCursor()
+{
+    return CursorShown;
+}
+
+void ForgetLongWork()
+{
+    CursorShown = NULL;
+    Captions.clear();
+}
+
+} // namespace user32
