@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -168,6 +169,20 @@ TEST_F(RegistryFileTest, TheFileFollowsTheEnvironmentOfEachCall)
     setenv("HOME", savedHome.c_str(), 1);
 }
 
+// A few sections of 16,383 characters, each naming its 510 parents too: a
+// text of 80 KB for a tree that would write back to 20 MB.
+std::string DeepSections(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string path = "HKEY_LOCAL_MACHINE\\Deep" + std::to_string(i);
+        while (path.size() + 32 <= 16383)
+            path += "\\" + std::string(31, 'd');
+        text += "[" + path + "]\n";
+    }
+    return text;
+}
+
 // Each damaged text starts sound, so that a half read would show.
 TEST_F(RegistryFileTest, ADamagedFileReadsAsEmptyAndIsSetAsideBeforeAWrite)
 {
@@ -195,6 +210,7 @@ TEST_F(RegistryFileTest, ADamagedFileReadsAsEmptyAndIsSetAsideBeforeAWrite)
         sound + "  \"Indented\"=dword:00000001\n",
         sound + std::string("\"Seed\"=\"nul\0\"\n", 13),
         "REGEDIT4\n\"Seed\"=dword:00000001\n" + sound.substr(9),
+        sound + DeepSections(5),
     };
     for (const std::string &text : damaged) {
         TempFolder home;
@@ -355,6 +371,205 @@ TEST_F(RegistryFileTest, AStoreThatCannotBeWrittenFailsTheCallCleanly)
         if (c.file) {
             EXPECT_EQ(home.Read(c.file), "not a folder");
         }
+    }
+}
+
+// A registry text of exactly size bytes, the most the reader takes, that the
+// writer would write back the same: the store, then long strings.
+std::string TextOfSize(size_t size)
+{
+    const std::string store = "\n[HKEY_LOCAL_MACHINE\\Software\\OvK]\n"
+                              "\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]\n"
+                              "\"Owner Key\"=dword:0001e240\n";
+    std::string text = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n"
+                       "\n[HKEY_LOCAL_MACHINE\\Software\\Filler]\n";
+    size -= store.size();
+    for (int i = 0; text.size() < size; ++i) {
+        std::string start = "\"F" + std::to_string(i) + "\"=\"";
+        size_t room = size - text.size() - start.size() - 2;
+        if (room > 60000)
+            room = room - 60000 < 100 ? room / 2 : 60000;
+        text += start + std::string(room, 'f') + "\"\n";
+    }
+    return text + store;
+}
+
+TEST_F(RegistryFileTest, AChangeTooLargeToReadBackIsRefusedAndChangesNothing)
+{
+    MakeStoreFolder();
+    // 22 bytes short of the limit: room for "Seed"=dword:00000006 exactly.
+    const size_t limit = 16u << 20;
+    const std::string full = TextOfSize(limit - 22);
+    ASSERT_EQ(full.size(), limit - 22);
+    folder_.Write(store_ + "registry.reg", full);
+
+    HKEY key = (HKEY)1;
+    DWORD disposition = 77, value = 3;
+    const std::string bytes(100, 'b');
+    EXPECT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE,
+                              "Software\\A key that passes the limit", 0, NULL,
+                              0, KEY_ALL_ACCESS, NULL, &key, &disposition),
+              ERROR_NO_SYSTEM_RESOURCES);
+    EXPECT_EQ(key, (HKEY)NULL);
+    EXPECT_EQ(disposition, 77u);
+    EXPECT_EQ(SetStoreDword("A value that passes the limit", value),
+              ERROR_NO_SYSTEM_RESOURCES);
+    EXPECT_EQ(SetStoreDword("Seed+1", value), ERROR_NO_SYSTEM_RESOURCES);
+    EXPECT_EQ(RegSetValueA(HKEY_LOCAL_MACHINE, "Software\\Filler", REG_SZ,
+                           bytes.c_str(), 0),
+              ERROR_NO_SYSTEM_RESOURCES);
+    EXPECT_EQ(FileText(), full);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg",
+                                                 "registry.reg.lock"}));
+    // A refused value is not kept in memory either.
+    EXPECT_EQ(GetStoreDword("A value that passes the limit", &value),
+              ERROR_FILE_NOT_FOUND);
+
+    // What still fits is written, up to the limit itself, and read back.
+    ASSERT_EQ(SetStoreDword("Owner Key", 5), ERROR_SUCCESS);
+    ASSERT_EQ(SetStoreDword("Seed", 6), ERROR_SUCCESS);
+    EXPECT_EQ(folder_.Size(store_ + "registry.reg"), (long long)limit);
+    EXPECT_EQ(SetStoreDword("More", 7), ERROR_NO_SYSTEM_RESOURCES);
+    EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 5u);
+    EXPECT_EQ(GetStoreDword("Seed", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 6u);
+    EXPECT_TRUE(SetAside().empty());
+}
+
+TEST_F(RegistryFileTest, CopiesLeftByAKilledWriteAreRemovedByTheNextWrite)
+{
+    MakeStoreFolder();
+    ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS);
+    const std::string kept[] = {"registry.reg.unreadable-20260101-000000",
+                                "notes.txt"};
+    for (const std::string &name : kept)
+        folder_.Write(store_ + name, "kept");
+    for (const char *name : {"registry.reg.new-Ab12Cd", "registry.reg.new-x"})
+        folder_.Write(store_ + name, FileText());
+
+    DWORD value = 0;
+    ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+    ASSERT_EQ(SetStoreDword("Owner Key", 2), ERROR_SUCCESS);
+    EXPECT_EQ(Names(), (std::vector<std::string>{
+                           "notes.txt", "registry.reg", "registry.reg.lock",
+                           "registry.reg.unreadable-20260101-000000"}));
+    for (const std::string &name : kept)
+        EXPECT_EQ(folder_.Read(store_ + name), "kept");
+}
+
+TEST_F(RegistryFileTest, ALinkAtTheLockFileIsNeverFollowed)
+{
+    struct Case {
+        const char *what;
+        bool targetExists;
+    } cases[] = {{"to a missing file", false}, {"to a file", true}};
+    for (const Case &c : cases) {
+        TempFolder home, elsewhere;
+        PrivateRegistry registry(home.Path("config"));
+        ASSERT_EQ(mkdir(home.Path("config").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(home.Path("config/kestrine").c_str(), 0700), 0);
+        const std::string target = elsewhere.Path("target");
+        if (c.targetExists) {
+            elsewhere.Write("target", "someone's file");
+            ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+        }
+        const std::string lock = home.Path("config/kestrine/registry.reg.lock");
+        ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+
+        ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS) << c.what;
+        DWORD value = 0;
+        EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, 1u);
+        struct stat info;
+        ASSERT_EQ(lstat(lock.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
+        EXPECT_EQ(info.st_mode & 07777, 0600u) << c.what;
+        EXPECT_EQ(elsewhere.Exists("target"), c.targetExists) << c.what;
+        if (c.targetExists) {
+            EXPECT_EQ(elsewhere.Read("target"), "someone's file");
+            EXPECT_EQ(elsewhere.Mode("target"), 0644u);
+        }
+    }
+}
+
+TEST_F(RegistryFileTest, TheUsersOwnFolderIsMadePrivate)
+{
+    MakeStoreFolder();
+    ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS);
+    const std::string folder = folder_.Path(store_);
+    // By the first call, reading or writing.
+    DWORD value = 0;
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+    EXPECT_EQ(folder_.Mode(store_), 0700u);
+    ASSERT_EQ(chmod(folder.c_str(), 0750), 0);
+    EXPECT_EQ(SetStoreDword("Owner Key", 2), ERROR_SUCCESS);
+    EXPECT_EQ(folder_.Mode(store_), 0700u);
+}
+
+TEST_F(RegistryFileTest, AFolderOfAnotherUserOrALinkIsRefused)
+{
+    const uid_t stranger = 4242;
+    struct Case {
+        const char *what;
+        bool link; // else the folder is given to the stranger
+    } cases[] = {{"another user's folder", false}, {"a link to a folder", true}};
+    for (const Case &c : cases) {
+        TempFolder home, elsewhere;
+        PrivateRegistry registry(home.Path("config"));
+        ASSERT_EQ(mkdir(home.Path("config").c_str(), 0700), 0);
+        ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS);
+        const std::string folder = home.Path("config/kestrine");
+        const std::string text = home.Read("config/kestrine/registry.reg");
+        if (c.link) {
+            const std::string real = elsewhere.Path("kestrine");
+            ASSERT_EQ(rename(folder.c_str(), real.c_str()), 0);
+            ASSERT_EQ(symlink(real.c_str(), folder.c_str()), 0);
+        } else if (chown(folder.c_str(), stranger, stranger) != 0) {
+            GTEST_SKIP() << "giving a folder away needs root";
+        }
+
+        HKEY key = (HKEY)1;
+        EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, KEY_READ,
+                                &key),
+                  ERROR_ACCESS_DENIED)
+            << c.what;
+        EXPECT_EQ(key, (HKEY)NULL);
+        DWORD disposition = 77, value = 0;
+        EXPECT_EQ(CreateStore(&disposition), ERROR_ACCESS_DENIED) << c.what;
+        EXPECT_EQ(disposition, 77u);
+        EXPECT_EQ(SetStoreDword("Owner Key", 2), ERROR_ACCESS_DENIED);
+        EXPECT_EQ(RegSetValueA(HKEY_LOCAL_MACHINE, "Software\\New", REG_SZ,
+                               "x", 2),
+                  ERROR_ACCESS_DENIED);
+        EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_ACCESS_DENIED);
+
+        // Nothing in it changed, its mode and owner included.
+        const std::string inside = c.link ? elsewhere.Path("kestrine")
+                                          : folder;
+        struct stat info;
+        ASSERT_EQ(stat(inside.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0700u) << c.what;
+        EXPECT_EQ(info.st_uid, c.link ? geteuid() : stranger) << c.what;
+        std::vector<std::string> names;
+        DIR *dir = opendir(inside.c_str());
+        ASSERT_NE(dir, nullptr);
+        while (struct dirent *entry = readdir(dir))
+            if (entry->d_name[0] != '.')
+                names.push_back(entry->d_name);
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"registry.reg",
+                                                   "registry.reg.lock"}));
+        std::string now;
+        if (FILE *file = fopen((inside + "/registry.reg").c_str(), "rb")) {
+            char buffer[4096];
+            size_t got = fread(buffer, 1, sizeof buffer, file);
+            now.assign(buffer, got);
+            fclose(file);
+        }
+        EXPECT_EQ(now, text) << c.what;
     }
 }
 

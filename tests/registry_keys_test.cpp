@@ -9,6 +9,15 @@
 
 namespace {
 
+// "k1\k2\...\kN": a path of count parts.
+std::string Levels(int count)
+{
+    std::string path;
+    for (int i = 1; i <= count; ++i)
+        path += (i > 1 ? "\\k" : "k") + std::to_string(i);
+    return path;
+}
+
 class RegistryKeysTest : public ::testing::Test {
 protected:
     ~RegistryKeysTest() override
@@ -140,6 +149,9 @@ TEST_F(RegistryKeysTest, KeyNamesCompareWithoutCaseAndKeepTheirFirstSpelling)
 TEST_F(RegistryKeysTest, RefusedCreateLeavesDispositionAndWritesNothing)
 {
     const std::string longName(256, 'k');
+    std::string oneLetterKeys = "Software";
+    while (oneLetterKeys.size() + 2 <= 16383 - sizeof "HKEY_LOCAL_MACHINE")
+        oneLetterKeys += "\\a";
     struct Case {
         HKEY parent;
         std::string path;
@@ -150,6 +162,10 @@ TEST_F(RegistryKeysTest, RefusedCreateLeavesDispositionAndWritesNothing)
         {HKEY_LOCAL_MACHINE, "Software\\\\OvK", ERROR_INVALID_PARAMETER},
         {HKEY_LOCAL_MACHINE, "Soft\nware", ERROR_INVALID_PARAMETER},
         {HKEY_LOCAL_MACHINE, "Software\\" + longName, ERROR_INVALID_PARAMETER},
+        // 16,383 characters of one-letter keys would write some 67 MB.
+        {HKEY_LOCAL_MACHINE, oneLetterKeys, ERROR_INVALID_PARAMETER},
+        // Windows makes at most 32 levels in one call.
+        {HKEY_LOCAL_MACHINE, Levels(33), ERROR_INVALID_PARAMETER},
         {HKEY_CLASSES_ROOT, ".xor", ERROR_INVALID_HANDLE},
         {(HKEY)(uintptr_t)0x1234, "Software", ERROR_INVALID_HANDLE},
         {NULL, "Software", ERROR_INVALID_HANDLE},
@@ -167,6 +183,62 @@ TEST_F(RegistryKeysTest, RefusedCreateLeavesDispositionAndWritesNothing)
     // The longest name Windows allows is fine.
     EXPECT_EQ(CreateDisposition(("Software\\" + longName.substr(1)).c_str()),
               REG_CREATED_NEW_KEY);
+}
+
+TEST_F(RegistryKeysTest, KeysGoAsDeepAsWindowsAllowsThirtyTwoLevelsAtATime)
+{
+    // 511 levels below the root: 512 in all.
+    for (int depth = 32; depth < 511; depth += 32)
+        ASSERT_EQ(CreateDisposition(Levels(depth).c_str()), REG_CREATED_NEW_KEY)
+            << depth;
+    ASSERT_EQ(CreateDisposition(Levels(511).c_str()), REG_CREATED_NEW_KEY);
+    EXPECT_EQ(Open(Levels(511).c_str()), ERROR_SUCCESS);
+    const std::string before = FileText();
+
+    HKEY key = NULL;
+    DWORD disposition = 77;
+    EXPECT_EQ(Create(HKEY_LOCAL_MACHINE, Levels(512).c_str(), &key,
+                     &disposition),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegSetValueA(HKEY_LOCAL_MACHINE, Levels(512).c_str(), REG_SZ,
+                           "x", 2),
+              ERROR_INVALID_PARAMETER);
+    // A subkey that RegSetValueA makes keeps to the same 32 levels.
+    const std::string fresh = "Software\\" + Levels(32);
+    EXPECT_EQ(RegSetValueA(HKEY_LOCAL_MACHINE, fresh.c_str(), REG_SZ, "x", 2),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(RegSetValueA(HKEY_LOCAL_MACHINE, fresh.substr(0, fresh.rfind('\\')).c_str(),
+                           REG_SZ, "x", 2),
+              ERROR_SUCCESS);
+}
+
+TEST_F(RegistryKeysTest, AKeyWhoseNameStartsAnothersIsNotItsParent)
+{
+    // Brothers whose names share a start, and names with characters that
+    // sort before the backslash.
+    for (const char *path : {"Software\\A\\B", "Software\\A-B", "Software\\AB",
+                             "Software\\A!", "Software\\a\\C"})
+        CreateKey(path);
+    EXPECT_EQ(FileText(), "REGEDIT4\n"
+                          "\n[HKEY_LOCAL_MACHINE\\Software]\n"
+                          "\n[HKEY_LOCAL_MACHINE\\Software\\A]\n"
+                          "\n[HKEY_LOCAL_MACHINE\\Software\\A\\B]\n"
+                          "\n[HKEY_LOCAL_MACHINE\\Software\\A\\C]\n"
+                          "\n[HKEY_LOCAL_MACHINE\\Software\\A!]\n"
+                          "\n[HKEY_LOCAL_MACHINE\\Software\\A-B]\n"
+                          "\n[HKEY_LOCAL_MACHINE\\Software\\AB]\n");
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\A"),
+              ERROR_ACCESS_DENIED);
+    for (const char *path : {"Software\\AB", "Software\\A-B", "Software\\A!",
+                             "Software\\A\\B"})
+        EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, path), ERROR_SUCCESS)
+            << path;
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\A"),
+              ERROR_ACCESS_DENIED); // A\C is left
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\A\\c"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\A"), ERROR_SUCCESS);
+    EXPECT_EQ(FileText(), "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software]\n");
 }
 
 TEST_F(RegistryKeysTest, CurrentUserIsATreeOfItsOwn)

@@ -2,7 +2,9 @@
 // the file, queries and their buffers, RegSetValueA, limits.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -298,6 +300,25 @@ TEST_F(RegistryValuesTest, EachCallReadsTheFileAfresh)
                                &size),
               ERROR_SUCCESS);
     EXPECT_EQ(value, 9u);
+
+    // Rewritten in place to the same size and given back its time, the file
+    // looks unchanged to all but its text, which is what counts.
+    const std::string file = folder_.Path("kestrine/registry.reg");
+    struct stat before;
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+    folder_.Write("kestrine/registry.reg",
+                  "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]\n"
+                  "\"Owner Key\"=dword:00000007\n");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    struct stat after;
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(RegQueryValueExA(key_, "Owner Key", NULL, NULL, (LPBYTE)&value,
+                               &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(value, 7u);
 
     // A registry of another folder is another registry, for the same handle.
     TempFolder other;

@@ -1,14 +1,13 @@
 // The one file that holds the registry: $XDG_CONFIG_HOME/kestrine/
-// registry.reg. It holds the owner key, hence the care: private to its
-// user, replaced whole and atomically under a lock so that two processes
-// never lose each other's writes, and never overwritten when it cannot be
-// parsed, so that a key in it can still be recovered by hand.
+// registry.reg. It holds the owner key, hence the care: replaced whole and
+// atomically under a lock so that two processes never lose each other's
+// writes, never written larger than it may be read back, and never
+// overwritten when it cannot be parsed, so that a key in it can still be
+// recovered by hand.
 #include <errno.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <stdio.h>
-#include <stdlib.h>
-#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -18,75 +17,25 @@
 
 namespace registry {
 
-LONG ErrorFromErrno(int error)
+namespace {
+
+// The last text parsed and its tree, kept between calls: every call reads
+// the file again, since another process may have changed it, but one that
+// finds the very same text needs no parse. Only the text decides, never the
+// file's times or inode, which can repeat after a change.
+struct ParsedText {
+    bool held = false;
+    std::string text;
+    Tree tree;
+};
+
+ParsedText &LastParsed()
 {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return ERROR_PATH_NOT_FOUND;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return ERROR_DISK_FULL;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-        return ERROR_ACCESS_DENIED;
-    }
+    static ParsedText last;
+    return last;
 }
 
-// XDG_CONFIG_HOME, read on every call; a relative one is ignored, as the XDG
-// rules ask.
-static std::string ConfigHome()
-{
-    const char *config = getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return config;
-    const char *home = getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.config";
-    struct passwd *user = getpwuid(getuid());
-    if (user && user->pw_dir && user->pw_dir[0] == '/')
-        return std::string(user->pw_dir) + "/.config";
-    return "";
-}
-
-LONG FileSession::Locate()
-{
-    std::string home = ConfigHome();
-    if (home.empty())
-        return ERROR_PATH_NOT_FOUND;
-    folder_ = home + "/kestrine";
-    file_ = folder_ + "/registry.reg";
-    return ERROR_SUCCESS;
-}
-
-// Creates each missing folder down to path as 0700, whatever the umask.
-static LONG MakeFolders(const std::string &path)
-{
-    for (size_t end = 1; end <= path.size(); ++end) {
-        if (end < path.size() && path[end] != '/')
-            continue;
-        std::string folder = path.substr(0, end);
-        if (mkdir(folder.c_str(), 0700) == 0) {
-            if (chmod(folder.c_str(), 0700) != 0)
-                return ErrorFromErrno(errno);
-            continue;
-        }
-        struct stat info;
-        if (errno != EEXIST)
-            return ErrorFromErrno(errno);
-        if (stat(folder.c_str(), &info) != 0)
-            return ErrorFromErrno(errno);
-        if (!S_ISDIR(info.st_mode))
-            return ERROR_PATH_NOT_FOUND;
-    }
-    return ERROR_SUCCESS;
-}
-
-static bool ReadWhole(int fd, std::string *text)
+bool ReadWhole(int fd, std::string *text)
 {
     char buffer[65536];
     for (;;) {
@@ -103,15 +52,36 @@ static bool ReadWhole(int fd, std::string *text)
     }
 }
 
-LONG FileSession::Load()
+} // namespace
+
+// Hands a tree that still matches its text on to the next load.
+void FileSession::Park()
 {
+    if (!matchesText_ || tree_.Revision() != textRevision_)
+        return;
+    ParsedText &last = LastParsed();
+    last.text.swap(text_);
+    last.tree = std::move(tree_);
+    last.held = true;
+    matchesText_ = false;
+}
+
+LONG FileSession::Load(const std::string &base)
+{
+    Park(); // a session going from reading to changing finds its own tree
     tree_ = Tree();
+    text_.clear();
+    matchesText_ = false;
     unreadable_ = false;
+    base_ = base;
     // O_NONBLOCK: a pipe put in the file's place must not hang the program.
-    int fd = open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? ERROR_SUCCESS
-                                                     : ErrorFromErrno(errno);
+    int fd = folderFd_ < 0 ? -1
+                           : openat(folderFd_, FileName,
+                                    O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && folderFd_ >= 0 && errno != ENOENT)
+        return ErrorFromErrno(errno);
+    if (fd < 0) // no folder or no file: no registry yet
+        return tree_.Exists(base) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
@@ -123,77 +93,67 @@ LONG FileSession::Load()
     close(fd);
     if (!complete)
         return ErrorFromErrno(error);
-    unreadable_ = !ParseRegistryText(text, &tree_);
-    return ERROR_SUCCESS;
+
+    ParsedText &last = LastParsed();
+    if (last.held && last.text == text) {
+        tree_ = std::move(last.tree);
+        last.held = false;
+    } else if (!ParseRegistryText(text, &tree_)) {
+        unreadable_ = true;
+    }
+    if (!unreadable_) {
+        text_.swap(text);
+        matchesText_ = true;
+        textRevision_ = tree_.Revision();
+    }
+    return tree_.Exists(base) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
 }
 
-LONG FileSession::StartReading()
+LONG FileSession::StartReading(const std::string &base)
 {
-    LONG result = Locate();
-    return result != ERROR_SUCCESS ? result : Load();
+    LONG result = PrepareFolder(false);
+    return result != ERROR_SUCCESS ? result : Load(base);
 }
 
-LONG FileSession::StartReadingBelow(const std::string &base)
+LONG FileSession::StartChange(const std::string &base)
 {
-    LONG result = StartReading();
-    if (result == ERROR_SUCCESS && !tree_.Exists(base))
-        result = ERROR_KEY_DELETED;
-    return result;
-}
-
-LONG FileSession::StartChangeBelow(const std::string &base)
-{
-    LONG result = StartChange();
-    if (result == ERROR_SUCCESS && !tree_.Exists(base))
-        result = ERROR_KEY_DELETED;
-    return result;
-}
-
-LONG FileSession::StartChange()
-{
-    LONG result = Locate();
+    LONG result = PrepareFolder(true);
     if (result == ERROR_SUCCESS)
-        result = MakeFolders(folder_);
+        result = Lock();
     if (result != ERROR_SUCCESS)
         return result;
-    std::string lockName = file_ + ".lock";
-    lockFd_ = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (lockFd_ < 0)
-        return ErrorFromErrno(errno);
-    // Tightens a lock file made under an older umask; one that refuses is
-    // still a lock.
-    (void)fchmod(lockFd_, 0600);
-    while (flock(lockFd_, LOCK_EX) != 0)
-        if (errno != EINTR)
-            return ErrorFromErrno(errno);
-    return Load();
+    RemoveStaleCopies();
+    return Load(base);
 }
 
 void FileSession::Finish()
 {
+    Park();
     if (lockFd_ >= 0)
         close(lockFd_); // and with it the lock
-    lockFd_ = -1;
+    if (folderFd_ >= 0)
+        close(folderFd_);
+    lockFd_ = folderFd_ = -1;
 }
 
-// Renames from to to unless to exists. Falls back to a check then a rename
-// on file systems without RENAME_NOREPLACE: under our lock, only a stranger
-// to Kestrine could slip in between.
-static int RenameWithoutReplacing(const std::string &from, const std::string &to)
+// Renames from to to in the folder unless to exists. Falls back to a check
+// then a rename on file systems without RENAME_NOREPLACE: under our lock,
+// only a stranger to Kestrine could slip in between.
+static int RenameWithoutReplacing(int folderFd, const char *from,
+                                  const std::string &to)
 {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(),
-                  RENAME_NOREPLACE) == 0)
+    if (renameat2(folderFd, from, folderFd, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return errno;
     struct stat info;
-    if (lstat(to.c_str(), &info) == 0)
+    if (fstatat(folderFd, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         return EEXIST;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return renameat(folderFd, from, folderFd, to.c_str()) == 0 ? 0 : errno;
 }
 
 // registry.reg.unreadable-YYYYMMDD-HHMMSS, with -2, -3, ... when taken.
-static LONG MoveAside(const std::string &file)
+static LONG MoveAside(int folderFd)
 {
     time_t now = time(nullptr);
     struct tm local;
@@ -201,14 +161,15 @@ static LONG MoveAside(const std::string &file)
     if (!localtime_r(&now, &local) ||
         strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0)
         return ERROR_ACCESS_DENIED;
-    std::string aside = file + ".unreadable-" + stamp;
+    const std::string first = std::string(FileName) + ".unreadable-" + stamp;
+    std::string aside = first;
     for (int counter = 2; counter < 10000; ++counter) {
-        int error = RenameWithoutReplacing(file, aside);
+        int error = RenameWithoutReplacing(folderFd, FileName, aside);
         if (error == 0 || error == ENOENT)
             return ERROR_SUCCESS; // ENOENT: gone already, nothing to keep
         if (error != EEXIST)
             return ErrorFromErrno(error);
-        aside = file + ".unreadable-" + stamp + "-" + std::to_string(counter);
+        aside = first + "-" + std::to_string(counter);
     }
     return ERROR_ALREADY_EXISTS;
 }
@@ -227,23 +188,33 @@ static bool WriteWhole(int fd, const std::string &text)
     return true;
 }
 
-static void SyncFolder(const std::string &folder)
+// registry.reg.new-XXXXXX, made in the folder that was checked, never
+// through a link.
+static int CreateTemporary(int folderFd, std::string *name)
 {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // A failure here leaves the rename done: the new text is what others
-    // read, so the call has succeeded either way.
-    (void)fsync(fd);
-    close(fd);
+    static const char letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (getrandom(random, sizeof random, 0) != (ssize_t)sizeof random)
+            return -1;
+        *name = std::string(FileName) + ".new-";
+        for (unsigned char byte : random)
+            name->push_back(letters[byte % (sizeof letters - 1)]);
+        int fd = openat(folderFd, name->c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // A temporary file beside the registry, flushed, then renamed over it.
-static LONG ReplaceFile(const std::string &folder, const std::string &file,
-                        const std::string &text)
+static LONG ReplaceFile(int folderFd, const std::string &text)
 {
-    std::string temporary = file + ".new-XXXXXX";
-    int fd = mkostemp(&temporary[0], O_CLOEXEC);
+    std::string temporary;
+    int fd = CreateTemporary(folderFd, &temporary);
     if (fd < 0)
         return ErrorFromErrno(errno);
     bool written = fchmod(fd, 0600) == 0 && WriteWhole(fd, text) &&
@@ -253,15 +224,18 @@ static LONG ReplaceFile(const std::string &folder, const std::string &file,
         written = false;
         error = errno;
     }
-    if (written && rename(temporary.c_str(), file.c_str()) != 0) {
+    if (written &&
+        renameat(folderFd, temporary.c_str(), folderFd, FileName) != 0) {
         written = false;
         error = errno;
     }
     if (!written) {
-        unlink(temporary.c_str());
+        unlinkat(folderFd, temporary.c_str(), 0);
         return ErrorFromErrno(error);
     }
-    SyncFolder(folder);
+    // A failure here leaves the rename done: the new text is what others
+    // read, so the call has succeeded either way.
+    (void)fsync(folderFd);
     return ERROR_SUCCESS;
 }
 
@@ -269,18 +243,27 @@ LONG FileSession::Commit()
 {
     if (lockFd_ < 0)
         return ERROR_INVALID_PARAMETER; // only a locked session may write
+    std::string text = FormatRegistryText(tree_);
+    if (text.size() > MaxFileSize)
+        return ERROR_NO_SYSTEM_RESOURCES; // the file would be unreadable
     // Desktop hook: the desktop's files follow the ".xor" class keys first,
     // so that a failure there leaves the registry as it was.
     LONG shell = SyncShellAssociation(tree_);
     if (shell != ERROR_SUCCESS)
         return shell;
     if (unreadable_) {
-        LONG result = MoveAside(file_);
+        LONG result = MoveAside(folderFd_);
         if (result != ERROR_SUCCESS)
             return result;
         unreadable_ = false;
     }
-    return ReplaceFile(folder_, file_, FormatRegistryText(tree_));
+    LONG result = ReplaceFile(folderFd_, text);
+    if (result == ERROR_SUCCESS) {
+        text_.swap(text);
+        matchesText_ = true;
+        textRevision_ = tree_.Revision();
+    }
+    return result;
 }
 
 } // namespace registry

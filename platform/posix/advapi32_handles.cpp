@@ -95,24 +95,4 @@ void MarkKeyDeleted(const std::string &path)
             slot.deleted = true;
 }
 
-LONG FindTarget(HKEY key, LPCSTR subKey, std::string *base, std::string *path,
-                REGSAM *access)
-{
-    LONG result = ResolveKeyHandle(key, base, access);
-    if (result != ERROR_SUCCESS)
-        return result;
-    *path = *base;
-    if (subKey && subKey[0])
-        *path += std::string("\\") + subKey;
-    std::vector<std::string> parts;
-    return SplitKeyPath(*path, &parts) ? ERROR_SUCCESS
-                                       : ERROR_INVALID_PARAMETER;
-}
-
-std::mutex &CallMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 } // namespace registry

@@ -20,35 +20,29 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
     // Volatile keys would need a store that dies with the session.
     if (reserved != 0 || options != REG_OPTION_NON_VOLATILE)
         return ERROR_INVALID_PARAMETER;
-    std::string base, path;
-    REGSAM baseAccess = 0;
-    LONG status = FindTarget(parent, subKey, &base, &path, &baseAccess);
-    if (status != ERROR_SUCCESS)
-        return status;
-
     // Reading first spares opening an existing key the lock and the folder.
-    FileSession reading;
-    status = reading.StartReadingBelow(base);
+    FileSession file;
+    std::string path;
+    LONG status = StartKeyCall(parent, subKey, 0, ReadTheFile, &file, &path);
     if (status != ERROR_SUCCESS)
         return status;
     DWORD outcome = REG_OPENED_EXISTING_KEY;
-    std::string spelling = reading.Registry().Spelling(path);
-    if (!reading.Registry().Exists(path)) {
-        FileSession change;
-        status = change.StartChangeBelow(base);
-        if (status != ERROR_SUCCESS)
-            return status;
-        Tree &tree = change.Registry();
-        // Another process may have created it in between.
-        if (tree.Create(path)) {
-            status = change.Commit();
-            if (status != ERROR_SUCCESS)
-                return status;
+    if (!file.Registry().Exists(path)) {
+        // A refusal known from what was read makes no folder.
+        status = CheckCreatable(file.Registry(), path);
+        if (status == ERROR_SUCCESS)
+            status = file.LockForChange();
+        bool created = false;
+        if (status == ERROR_SUCCESS) // another process may have made it since
+            status = CreateKey(&file.Registry(), path, &created);
+        if (status == ERROR_SUCCESS && created) {
+            status = file.Commit();
             outcome = REG_CREATED_NEW_KEY;
         }
-        spelling = tree.Spelling(path);
+        if (status != ERROR_SUCCESS)
+            return status;
     }
-    status = OpenKeyHandle(spelling, access, result);
+    status = OpenKeyHandle(file.Registry().Spelling(path), access, result);
     if (status == ERROR_SUCCESS && disposition)
         *disposition = outcome;
     return status;
@@ -63,16 +57,12 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = NULL;
-    std::string base, path;
-    REGSAM baseAccess = 0;
-    LONG status = FindTarget(parent, subKey, &base, &path, &baseAccess);
+    FileSession file;
+    std::string path;
+    LONG status = StartKeyCall(parent, subKey, 0, ReadTheFile, &file, &path);
     if (status != ERROR_SUCCESS)
         return status;
-    FileSession reading;
-    status = reading.StartReadingBelow(base);
-    if (status != ERROR_SUCCESS)
-        return status;
-    const Tree &tree = reading.Registry();
+    const Tree &tree = file.Registry();
     if (!tree.Exists(path))
         return ERROR_FILE_NOT_FOUND;
     return OpenKeyHandle(tree.Spelling(path), access, result);
@@ -85,11 +75,8 @@ extern "C" LSTATUS WINAPI RegCloseKey(HKEY key)
 }
 
 // As Windows has it, a key with subkeys is refused with ERROR_ACCESS_DENIED.
-static LONG CheckDeletable(const Tree &tree, const std::string &base,
-                           const std::string &path)
+static LONG CheckDeletable(const Tree &tree, const std::string &path)
 {
-    if (!tree.Exists(base))
-        return ERROR_KEY_DELETED;
     if (!tree.Exists(path))
         return ERROR_FILE_NOT_FOUND;
     if (Tree::IsRoot(path) || tree.HasSubkeys(path))
@@ -102,28 +89,20 @@ extern "C" LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey)
     CallGuard guard(CallMutex());
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
-    std::string base, path;
-    REGSAM access = 0;
-    LONG status = FindTarget(parent, subKey, &base, &path, &access);
-    if (status != ERROR_SUCCESS)
-        return status;
-
     // Reading first: a refused delete leaves even a damaged file in place.
-    FileSession reading;
-    status = reading.StartReading();
+    FileSession file;
+    std::string path;
+    LONG status = StartKeyCall(parent, subKey, 0, ReadTheFile, &file, &path);
     if (status == ERROR_SUCCESS)
-        status = CheckDeletable(reading.Registry(), base, path);
+        status = CheckDeletable(file.Registry(), path);
+    if (status == ERROR_SUCCESS)
+        status = file.LockForChange();
+    if (status == ERROR_SUCCESS)
+        status = CheckDeletable(file.Registry(), path);
     if (status != ERROR_SUCCESS)
         return status;
-
-    FileSession change;
-    status = change.StartChange();
-    if (status == ERROR_SUCCESS)
-        status = CheckDeletable(change.Registry(), base, path);
-    if (status != ERROR_SUCCESS)
-        return status;
-    change.Registry().Remove(path);
-    status = change.Commit();
+    file.Registry().Remove(path);
+    status = file.Commit();
     if (status == ERROR_SUCCESS)
         MarkKeyDeleted(path);
     return status;

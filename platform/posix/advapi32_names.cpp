@@ -19,6 +19,25 @@ bool SameName(const std::string &a, const std::string &b)
     return true;
 }
 
+std::string ValueIndexName(const std::string &name)
+{
+    std::string folded = name;
+    for (char &c : folded)
+        c = LowerAscii(c);
+    return folded;
+}
+
+// No name holds a control character, so \x01 is free to stand for the
+// separator.
+std::string KeyIndexName(const std::string &path)
+{
+    std::string folded = ValueIndexName(path);
+    for (char &c : folded)
+        if (c == '\\')
+            c = '\x01';
+    return folded;
+}
+
 // The text form keeps one entry a line, so no name or string in quotes may
 // hold a line break or any other control character.
 static bool HasControlCharacter(const std::string &text)
@@ -54,6 +73,8 @@ bool SplitKeyPath(const std::string &path, std::vector<std::string> *parts)
         if (!IsValidKeyName(part))
             return false;
         parts->push_back(part);
+        if (parts->size() > MaxKeyDepth)
+            return false;
         if (end == std::string::npos)
             return true;
         start = end + 1;

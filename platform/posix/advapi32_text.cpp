@@ -6,8 +6,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
-
 #include "advapi32_registry.h"
 
 namespace registry {
@@ -70,39 +68,17 @@ static std::string ValueText(const Value &value)
     return prefix + HexList(data);
 }
 
-static int SortRank(char c)
-{
-    if (c == '\\')
-        return 0;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 'a';
-    return (unsigned char)c;
-}
-
-// Parents before their children, brothers side by side: '\' sorts first.
-static bool ComesBefore(const Key *a, const Key *b)
-{
-    const std::string &x = a->path, &y = b->path;
-    for (size_t i = 0; i < x.size() && i < y.size(); ++i)
-        if (SortRank(x[i]) != SortRank(y[i]))
-            return SortRank(x[i]) < SortRank(y[i]);
-    return x.size() < y.size();
-}
-
 std::string FormatRegistryText(const Tree &tree)
 {
-    std::vector<const Key *> keys;
-    for (const Key &key : tree.Keys())
-        keys.push_back(&key);
-    std::sort(keys.begin(), keys.end(), ComesBefore);
-
     std::string out = std::string(Header) + "\n";
-    for (const Key *key : keys) {
+    // The index's order: parents before their children, brothers together.
+    for (const auto &entry : tree.Keys()) {
+        const Key &key = entry.second;
         // A root is there anyway: its section only carries its values.
-        if (Tree::IsRoot(key->path) && key->values.empty())
+        if (Tree::IsRoot(key.Path()) && key.Values().empty())
             continue;
-        out += "\n[" + key->path + "]\n";
-        for (const Value &value : key->values)
+        out += "\n[" + key.Path() + "]\n";
+        for (const Value &value : key.Values())
             out += (value.name.empty() ? std::string("@") : Quoted(value.name)) +
                    "=" + ValueText(value) + "\n";
     }
@@ -188,6 +164,10 @@ bool Parser::Run(Tree *tree)
                 return false;
             section = line.substr(1, line.size() - 2);
             tree->Create(section);
+            // Past this, the text could not be written back, and the tree
+            // would take memory out of all proportion to the file.
+            if (tree->SectionBytes() > MaxFileSize)
+                return false;
             continue;
         }
         Value value;

@@ -8,18 +8,6 @@ using namespace registry;
 
 typedef std::lock_guard<std::mutex> CallGuard;
 
-static const Value *FindValue(const Tree &tree, const std::string &path,
-                              const std::string &name)
-{
-    const Key *key = tree.Find(path);
-    if (!key)
-        return nullptr;
-    for (const Value &value : key->values)
-        if (SameName(value.name, name))
-            return &value;
-    return nullptr;
-}
-
 extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name,
                                            LPDWORD reserved, LPDWORD type,
                                            LPBYTE data, LPDWORD size)
@@ -27,18 +15,14 @@ extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name,
     CallGuard guard(CallMutex());
     if (reserved || (data && !size))
         return ERROR_INVALID_PARAMETER;
-    std::string base, path;
-    REGSAM access = 0;
-    LONG status = FindTarget(key, NULL, &base, &path, &access);
+    FileSession file;
+    std::string path;
+    LONG status =
+        StartKeyCall(key, NULL, KEY_QUERY_VALUE, ReadTheFile, &file, &path);
     if (status != ERROR_SUCCESS)
         return status;
-    if (!(access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    FileSession reading;
-    status = reading.StartReadingBelow(base);
-    if (status != ERROR_SUCCESS)
-        return status;
-    const Value *value = FindValue(reading.Registry(), path, name ? name : "");
+    const Key *found = file.Registry().Find(path);
+    const Value *value = found ? found->FindValue(name ? name : "") : nullptr;
     if (!value)
         return ERROR_FILE_NOT_FOUND;
 
@@ -56,19 +40,22 @@ extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name,
     return ERROR_SUCCESS;
 }
 
-// Sets value in the key at path, creating that key below base if asked.
-static LONG StoreValue(const std::string &base, const std::string &path,
-                       const Value &value, bool createKey)
+// Sets value in the key that key and subKey name, creating it if need be
+// when there is a subKey. Every value set goes through here.
+static LONG StoreValue(HKEY key, LPCSTR subKey, REGSAM rights,
+                       const Value &value)
 {
-    FileSession change;
-    LONG status = change.StartChangeBelow(base);
+    FileSession file;
+    std::string path;
+    LONG status = StartKeyCall(key, subKey, rights, ChangeTheFile, &file, &path);
+    bool changed = false;
+    if (status == ERROR_SUCCESS && subKey && subKey[0])
+        status = CreateKey(&file.Registry(), path, &changed);
     if (status != ERROR_SUCCESS)
         return status;
-    Tree &tree = change.Registry();
-    bool changed = createKey && tree.Create(path);
-    if (tree.SetValue(path, value))
+    if (file.Registry().SetValue(path, value))
         changed = true;
-    return changed ? change.Commit() : ERROR_SUCCESS;
+    return changed ? file.Commit() : ERROR_SUCCESS;
 }
 
 extern "C" LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved,
@@ -82,14 +69,7 @@ extern "C" LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved,
         return ERROR_INVALID_PARAMETER;
     if (size)
         value.data.assign((const char *)data, size);
-    std::string base, path;
-    REGSAM access = 0;
-    LONG status = FindTarget(key, NULL, &base, &path, &access);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (!(access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return StoreValue(base, path, value, false);
+    return StoreValue(key, NULL, KEY_SET_VALUE, value);
 }
 
 // As in Windows, the data is the whole text and its zero, whatever size says.
@@ -104,12 +84,7 @@ extern "C" LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type,
     if (length >= MaxValueDataSize)
         return ERROR_INVALID_PARAMETER;
     Value value{"", REG_SZ, std::string(data, length + 1)};
-    std::string base, path;
-    REGSAM access = 0;
-    LONG status = FindTarget(key, subKey, &base, &path, &access);
-    if (status != ERROR_SUCCESS)
-        return status;
-    if (path == base && !(access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
-    return StoreValue(base, path, value, true);
+    // Below a subkey the value is set in a key of its own making.
+    REGSAM rights = subKey && subKey[0] ? 0 : KEY_SET_VALUE;
+    return StoreValue(key, subKey, rights, value);
 }

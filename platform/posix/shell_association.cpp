@@ -76,7 +76,7 @@ std::string DefaultText(const registry::Tree &tree, const std::string &path)
     const registry::Key *key = tree.Find(path);
     if (!key)
         return "";
-    for (const registry::Value &value : key->values)
+    for (const registry::Value &value : key->Values())
         if (value.name.empty() && value.type == REG_SZ)
             return value.data.substr(0, value.data.find('\0'));
     return "";

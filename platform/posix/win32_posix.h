@@ -240,6 +240,8 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 // Returned for calls on a handle whose key has been deleted since it was
 // opened.
 #define ERROR_KEY_DELETED 1018L
+// Returned for a change that would make the registry larger than it may be.
+#define ERROR_NO_SYSTEM_RESOURCES 1450L
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved,
                                LPSTR keyClass, DWORD options, REGSAM access,

@@ -1,0 +1,194 @@
+// The folder that holds the registry file, $XDG_CONFIG_HOME/kestrine, and
+// its lock file. The file holds the owner key, so the folder must be the
+// user's own and private: a link or someone else's folder is refused (the
+// registry calls fail), the user's own folder loses any right it gives to
+// others.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "advapi32_registry.h"
+
+namespace registry {
+
+LONG ErrorFromErrno(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+        return ERROR_PATH_NOT_FOUND;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ERROR_DISK_FULL;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return ERROR_ACCESS_DENIED;
+    }
+}
+
+// XDG_CONFIG_HOME, read on every call; a relative one is ignored, as the XDG
+// rules ask.
+static std::string ConfigHome()
+{
+    const char *config = getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/')
+        return config;
+    const char *home = getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.config";
+    struct passwd *user = getpwuid(getuid());
+    if (user && user->pw_dir && user->pw_dir[0] == '/')
+        return std::string(user->pw_dir) + "/.config";
+    return "";
+}
+
+LONG FileSession::Locate()
+{
+    std::string home = ConfigHome();
+    if (home.empty())
+        return ERROR_PATH_NOT_FOUND;
+    folder_ = home + "/kestrine";
+    return ERROR_SUCCESS;
+}
+
+// Creates each missing folder down to path as 0700, whatever the umask.
+// Existing ones are left as they are: the last one is checked by OpenFolder.
+static LONG MakeFolders(const std::string &path)
+{
+    for (size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != '/')
+            continue;
+        std::string folder = path.substr(0, end);
+        if (mkdir(folder.c_str(), 0700) == 0) {
+            if (chmod(folder.c_str(), 0700) != 0)
+                return ErrorFromErrno(errno);
+            continue;
+        }
+        struct stat info;
+        if (errno != EEXIST)
+            return ErrorFromErrno(errno);
+        if (stat(folder.c_str(), &info) != 0)
+            return ErrorFromErrno(errno);
+        if (!S_ISDIR(info.st_mode))
+            return ERROR_PATH_NOT_FOUND;
+    }
+    return ERROR_SUCCESS;
+}
+
+// Opens the folder, once it is known fit to hold the owner key. A missing
+// folder leaves folderFd_ at -1: there is no registry yet.
+LONG FileSession::OpenFolder()
+{
+    if (folderFd_ >= 0)
+        return ERROR_SUCCESS;
+    int fd = open(folder_.c_str(),
+                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return ERROR_SUCCESS;
+        // A link is refused whatever it points to.
+        int error = errno;
+        struct stat link;
+        if (lstat(folder_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            return ERROR_ACCESS_DENIED;
+        return ErrorFromErrno(error);
+    }
+    struct stat info;
+    LONG result = ERROR_SUCCESS;
+    if (fstat(fd, &info) != 0 || info.st_uid != geteuid())
+        result = ERROR_ACCESS_DENIED;
+    else if ((info.st_mode & 077) != 0 && fchmod(fd, info.st_mode & 0700) != 0)
+        result = ErrorFromErrno(errno);
+    if (result != ERROR_SUCCESS) {
+        close(fd);
+        return result;
+    }
+    folderFd_ = fd;
+    return ERROR_SUCCESS;
+}
+
+LONG FileSession::PrepareFolder(bool create)
+{
+    LONG result = Locate();
+    if (result == ERROR_SUCCESS && create)
+        result = MakeFolders(folder_);
+    if (result == ERROR_SUCCESS)
+        result = OpenFolder();
+    if (result == ERROR_SUCCESS && create && folderFd_ < 0)
+        result = ERROR_PATH_NOT_FOUND; // removed again meanwhile
+    return result;
+}
+
+// A link at the lock file's name is never followed. It can only have been
+// put in this private folder by its owner, so it is removed; the folder's
+// own lock makes sure that of two processes finding it, the second does
+// not remove the lock file the first has made and holds meanwhile.
+static LONG RemoveLinkedLock(int folderFd, const char *lockName)
+{
+    while (flock(folderFd, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return ErrorFromErrno(errno);
+    struct stat info;
+    int error = 0;
+    if (fstatat(folderFd, lockName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISLNK(info.st_mode) && unlinkat(folderFd, lockName, 0) != 0)
+        error = errno;
+    flock(folderFd, LOCK_UN);
+    return error ? ErrorFromErrno(error) : ERROR_SUCCESS;
+}
+
+LONG FileSession::Lock()
+{
+    const std::string lockName = std::string(FileName) + ".lock";
+    for (int attempt = 0; lockFd_ < 0; ++attempt) {
+        lockFd_ = openat(folderFd_, lockName.c_str(),
+                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                         0600);
+        if (lockFd_ >= 0)
+            break;
+        if (errno != ELOOP || attempt > 0)
+            return ErrorFromErrno(errno);
+        LONG result = RemoveLinkedLock(folderFd_, lockName.c_str());
+        if (result != ERROR_SUCCESS)
+            return result;
+    }
+    struct stat info;
+    if (fstat(lockFd_, &info) != 0 || !S_ISREG(info.st_mode))
+        return ERROR_ACCESS_DENIED; // a pipe or a device: no lock of ours
+    // Tightens a lock file made under an older umask; one that refuses is
+    // still a lock.
+    (void)fchmod(lockFd_, 0600);
+    while (flock(lockFd_, LOCK_EX) != 0)
+        if (errno != EINTR)
+            return ErrorFromErrno(errno);
+    return ERROR_SUCCESS;
+}
+
+// Under the lock no commit is under way, so a temporary copy found now was
+// left by a writer that was killed; it holds the owner key, and goes.
+void FileSession::RemoveStaleCopies()
+{
+    int fd = dup(folderFd_);
+    DIR *folder = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!folder) {
+        if (fd >= 0)
+            close(fd);
+        return;
+    }
+    const std::string prefix = std::string(FileName) + ".new-";
+    while (struct dirent *entry = readdir(folder))
+        if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+            (void)unlinkat(folderFd_, entry->d_name, 0); // a folder stays
+    closedir(folder);
+}
+
+} // namespace registry
