@@ -7,6 +7,17 @@
 static const char PartSuffix[] = ".part";
 static const char AsideSuffix[] = ".old";
 
+// name followed by suffix, into a MAX_PATH buffer; false, with nothing
+// written, when it would not fit.
+static bool NameWithSuffix(char *into, LPCSTR name, const char *suffix)
+{
+    if (lstrlen(name) + lstrlen(suffix) >= MAX_PATH)
+        return false;
+    lstrcpy(into, name);
+    lstrcat(into, suffix);
+    return true;
+}
+
 static void CloseIfOpen(HANDLE &handle)
 {
     if (handle != NULL && handle != INVALID_HANDLE_VALUE)
@@ -72,10 +83,8 @@ static HANDLE CreatePartFile()
 static bool CreatePart(LPCSTR outName)
 {
     FilePair &files = App.Files;
-    if (lstrlen(outName) + (int)sizeof PartSuffix > MAX_PATH)
+    if (!NameWithSuffix(files.PartFileName, outName, PartSuffix))
         return false;
-    lstrcpy(files.PartFileName, outName);
-    lstrcat(files.PartFileName, PartSuffix);
     files.PartFile = CreatePartFile();
     if (files.PartFile == INVALID_HANDLE_VALUE &&
         GetLastError() == ERROR_FILE_EXISTS &&
@@ -112,12 +121,9 @@ static bool GiveOutputItsLength()
 static bool PlacePart()
 {
     FilePair &files = App.Files;
-    bool aside = lstrlen(files.OutputName) + (int)sizeof AsideSuffix <= MAX_PATH;
-    if (aside) {
-        lstrcpy(files.AsideFileName, files.OutputName);
-        lstrcat(files.AsideFileName, AsideSuffix);
-        aside = MoveFileExA(files.OutputName, files.AsideFileName, 0) != FALSE;
-    }
+    bool aside =
+        NameWithSuffix(files.AsideFileName, files.OutputName, AsideSuffix) &&
+        MoveFileExA(files.OutputName, files.AsideFileName, 0) != FALSE;
     if (!aside)
         return MoveFileExA(files.PartFileName, files.OutputName,
                            MOVEFILE_REPLACE_EXISTING) != FALSE;
