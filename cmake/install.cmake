@@ -1,25 +1,11 @@
 # The Linux program on the desktop: what `cmake --install` puts under the
 # prefix (the program, its menu entry, the MIME type of ".xor" files and the
-# icons in the hicolor theme), and the MIME package text the program itself
-# writes when the association is set, taken from the same file.
+# icons in the hicolor theme). The association writes the same MIME package
+# text (see platform/posix/shell).
 
 include(GNUInstallDirs)
-include(${PROJECT_SOURCE_DIR}/tools/icons/icons.cmake)
-
 set(KESTRINE_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/desktop)
 set(KESTRINE_MIME_PACKAGE_FILE ${KESTRINE_DESKTOP_DIR}/kestrine-xor.xml)
-
-# One text for the installed type and the one the association registers.
-file(READ ${KESTRINE_MIME_PACKAGE_FILE} KESTRINE_MIME_PACKAGE)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${KESTRINE_MIME_PACKAGE_FILE})
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/desktop/kestrine_mime_package.h
-  CONTENT [=[// Made by the build from desktop/kestrine-xor.xml.
-#pragma once
-static const char KestrineMimePackage[] = R"kestrine-xml(@KESTRINE_MIME_PACKAGE@)kestrine-xml";
-]=] @ONLY)
-target_include_directories(kestrine_posix PRIVATE
-  ${CMAKE_BINARY_DIR}/generated/desktop)
 
 # The icons are drawn with every build, so that an install finds them.
 add_dependencies(kestrine kestrine_icons)

@@ -13,7 +13,7 @@
 
 #include "app/app_state.h"
 #include "app/command_line.h"
-#include "platform/posix/posix_entry.h"
+#include "platform/posix/kernel32/posix_entry.h"
 #include "support/fuzz_support.h"
 
 namespace {

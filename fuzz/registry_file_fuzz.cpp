@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/posix/advapi32_registry.h"
+#include "platform/posix/advapi32/advapi32_registry.h"
 
 using namespace registry;
 

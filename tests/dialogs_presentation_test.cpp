@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/user32_presentation.h"
-#include "platform/posix/user32_windows.h"
+#include "platform/posix/user32/user32_presentation.h"
+#include "platform/posix/user32/user32_windows.h"
 #include "resources/resource_ids.h"
 #include "support/headless.h"
 

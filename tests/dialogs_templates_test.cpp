@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/user32_icons.h"
-#include "platform/posix/user32_resources.h"
-#include "platform/posix/user32_templates.h"
+#include "platform/posix/user32/user32_icons.h"
+#include "platform/posix/user32/user32_resources.h"
+#include "platform/posix/user32/user32_templates.h"
 #include "resources/resource_ids.h"
 
 namespace {

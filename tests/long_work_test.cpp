@@ -10,8 +10,8 @@
 
 #include "app/long_work.h"
 #include "app/texts.h"
-#include "platform/posix/kernel32_clock.h"
-#include "platform/posix/user32_long_work.h"
+#include "platform/posix/kernel32/kernel32_clock.h"
+#include "platform/posix/user32/user32_long_work.h"
 #include "resources/resource_ids.h"
 #include "support/child_process.h"
 #include "support/window_fixture.h"

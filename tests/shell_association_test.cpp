@@ -8,7 +8,7 @@
 
 #include "keys/key_store.h"
 #include "options/association.h"
-#include "platform/posix/shell_association.h"
+#include "platform/posix/shell/shell_association.h"
 #include "support/program_fixture.h"
 
 namespace {
@@ -26,6 +26,19 @@ const char UserMimeApps[] =
 
 class ShellAssociationTest : public ProgramTest {
 protected:
+    // The desktop follows the registry as it does in the program, whose
+    // entry makes the same call.
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        ObserveRegistryCommits();
+    }
+    void TearDown() override
+    {
+        registry::SetCommitObserver(nullptr);
+        ProgramTest::TearDown();
+    }
+
     std::string Data(const std::string &name) const
     {
         return registry_->DataHome() + "/" + name;

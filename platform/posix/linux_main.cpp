@@ -1,15 +1,19 @@
 // The Linux program's entry: the same program as on Windows, given the
 // command line Windows would give it, with its windows on the desktop's
 // display, or none when no display can be opened.
-#include "../../app/startup.h"
+#include "app/startup.h"
 #include "gtk_display.h"
 #include "posix_entry.h"
+#include "shell_association.h"
 
 int main(int argc, char **argv)
 {
     // GTK takes its own options out of the arguments first.
     StartGtkDisplay(&argc, &argv);
     SetCommandLineFromArguments(argc, argv);
+    // As on Windows, the shell reads the association from the registry's
+    // class keys; here it writes the desktop's files when they change.
+    ObserveRegistryCommits();
     RunProgram();
     return 0;
 }

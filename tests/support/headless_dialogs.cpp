@@ -6,7 +6,7 @@
 #include <deque>
 #include <map>
 
-#include "platform/posix/user32_windows.h"
+#include "platform/posix/user32/user32_windows.h"
 #include "support/headless_parts.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What a person does to a window and what they see of it, for the scripts
 // that stand in for them.
 
-#include "platform/posix/user32_windows.h"
+#include "platform/posix/user32/user32_windows.h"
 #include "support/headless.h"
 
 namespace {

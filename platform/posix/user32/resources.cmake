@@ -7,17 +7,14 @@
 find_program(KESTRINE_WINDRES NAMES i686-w64-mingw32-windres windres REQUIRED
   DOC "The resource compiler of the Windows program")
 
-include(${PROJECT_SOURCE_DIR}/tools/icons/icons.cmake)
-
 file(GLOB KESTRINE_RESOURCE_INPUTS CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/resources/*)
-set(KESTRINE_RES_FILE ${CMAKE_BINARY_DIR}/generated/kestrine.res)
+set(KESTRINE_RES_FILE ${CMAKE_CURRENT_BINARY_DIR}/kestrine.res)
 # windres can also write back, as a script, what it compiled; the template
 # test compares the dialog manager's reading with it.
-set(KESTRINE_RES_SCRIPT ${CMAKE_BINARY_DIR}/generated/kestrine_compiled.rc)
+set(KESTRINE_RES_SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/kestrine_compiled.rc)
 add_custom_command(
   OUTPUT ${KESTRINE_RES_FILE} ${KESTRINE_RES_SCRIPT}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND ${KESTRINE_WINDRES} -O res
     -I ${PROJECT_SOURCE_DIR}/resources -I ${KESTRINE_ICON_DIR}
     ${PROJECT_SOURCE_DIR}/resources/kestrine.rc -o ${KESTRINE_RES_FILE}
@@ -32,10 +29,11 @@ add_custom_target(kestrine_resources
 # could each run at once would have one of them run a generator that the
 # other is still writing.
 add_dependencies(kestrine_resources kestrine_icons)
+set_target_properties(kestrine_user32 PROPERTIES
+  KESTRINE_RES_SCRIPT ${KESTRINE_RES_SCRIPT})
 
-set(KESTRINE_EMBEDDED_RESOURCES
-  ${PROJECT_SOURCE_DIR}/platform/posix/resources_embedded.cpp)
-set_source_files_properties(${KESTRINE_EMBEDDED_RESOURCES} PROPERTIES
+set_source_files_properties(
+  ${CMAKE_CURRENT_SOURCE_DIR}/resources_embedded.cpp PROPERTIES
   COMPILE_DEFINITIONS KESTRINE_RES_FILE="${KESTRINE_RES_FILE}"
   OBJECT_DEPENDS ${KESTRINE_RES_FILE})
-add_dependencies(kestrine_posix kestrine_resources)
+add_dependencies(kestrine_user32 kestrine_resources)

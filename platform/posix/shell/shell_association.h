@@ -16,6 +16,9 @@
 // registry call, which then changes nothing.
 LONG SyncShellAssociation(const registry::Tree &tree);
 
+// Makes the desktop's files follow every registry commit from now on.
+void ObserveRegistryCommits();
+
 namespace shell {
 
 const char XorMimeType[] = "application/x-kestrine-xor";

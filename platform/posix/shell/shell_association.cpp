@@ -215,3 +215,8 @@ LONG SyncShellAssociation(const registry::Tree &tree)
         return command.empty() ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
     return command.empty() ? Unregister(files) : Register(files, command);
 }
+
+void ObserveRegistryCommits()
+{
+    registry::SetCommitObserver(SyncShellAssociation);
+}

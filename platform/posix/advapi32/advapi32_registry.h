@@ -203,4 +203,12 @@ std::mutex &CallMutex();
 
 LONG ErrorFromErrno(int error);
 
+// Another part of the stand-in that keeps files of its own in step with the
+// registry's keys (the desktop's association files). It is called with the
+// tree about to be committed, before the registry file is written, and an
+// error it returns fails the call, which then changes nothing. The registry
+// knows nothing of who it is: the Linux entry registers it.
+typedef LONG (*CommitObserver)(const Tree &tree);
+void SetCommitObserver(CommitObserver observer);
+
 } // namespace registry

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "advapi32_registry.h"
-#include "shell_association.h" // desktop hook
 
 namespace registry {
 
@@ -52,7 +51,18 @@ bool ReadWhole(int fd, std::string *text)
     }
 }
 
+CommitObserver &Observer()
+{
+    static CommitObserver observer = nullptr;
+    return observer;
+}
+
 } // namespace
+
+void SetCommitObserver(CommitObserver observer)
+{
+    Observer() = observer;
+}
 
 // Hands a tree that still matches its text on to the next load.
 void FileSession::Park()
@@ -246,11 +256,13 @@ LONG FileSession::Commit()
     std::string text = FormatRegistryText(tree_);
     if (text.size() > MaxFileSize)
         return ERROR_NO_SYSTEM_RESOURCES; // the file would be unreadable
-    // Desktop hook: the desktop's files follow the ".xor" class keys first,
-    // so that a failure there leaves the registry as it was.
-    LONG shell = SyncShellAssociation(tree_);
-    if (shell != ERROR_SUCCESS)
-        return shell;
+    // The observer's files follow the keys first, so that a failure there
+    // leaves the registry as it was.
+    if (Observer()) {
+        LONG observed = Observer()(tree_);
+        if (observed != ERROR_SUCCESS)
+            return observed;
+    }
     if (unreadable_) {
         LONG result = MoveAside(folderFd_);
         if (result != ERROR_SUCCESS)
