@@ -42,9 +42,12 @@ void TransformWords(const BYTE *from, BYTE *to, SIZE_T count, DWORD key)
 
 // The 32-bit program is otherwise built for the plain i686, so the vector
 // code alone is compiled for SSE2, and it is only reached once cpuid has
-// said the processor has it.
+// said the processor has it. (clang builds only the x86-64 program, where
+// SSE2 is always there, and has no push_options.)
+#if !defined(__clang__)
 #pragma GCC push_options
 #pragma GCC target("sse2")
+#endif
 
 const SIZE_T VectorBytes = 16;
 const SIZE_T GroupWords = 4 * VectorBytes / 4; // four vectors, one cache line
@@ -209,7 +212,9 @@ KESTRINE_ALIGN_STACK void TransformBodyWithVectors(const BYTE *from, BYTE *to,
         TransformVectors<Transform, CachedStore>(from, to, count, key);
 }
 
+#if !defined(__clang__)
 #pragma GCC pop_options
+#endif
 
 bool ProcessorHasSse2()
 {
