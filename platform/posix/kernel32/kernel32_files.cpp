@@ -1,20 +1,48 @@
-// Files: opening with Windows dispositions and share modes, reading,
-// the file pointer and the end of file. Each call first finishes the writes
-// behind (kernel32_write.cpp), so that it sees the file as written.
+// Files: opening with Windows dispositions, share modes and templates,
+// reading, sizes and times, the file pointer and the end of file. Each call
+// first finishes the writes behind (kernel32_write.cpp), so that it sees the
+// file as written.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kernel32_file_time.h"
 #include "kernel32_handles.h"
 
 using namespace kernel32;
 
 namespace {
 
-// Files the program creates may hold deciphered text or the owner key.
+// A file created without a template may hold the owner key or deciphered
+// text, so it is private to its owner.
 const mode_t NewFileMode = 0600;
+
+// Windows gives a file created with a template file the template's
+// attributes; here that is its permission bits, which the umask then
+// narrows as it narrows cp's copy. The template must be open for reading.
+bool ModeOfTemplate(HANDLE templateFile, mode_t &mode)
+{
+    mode = NewFileMode;
+    if (templateFile == NULL)
+        return true;
+    int index = IndexOf(templateFile, FileObject);
+    if (index < 0)
+        return false;
+    const KernelObject &file = ObjectAt(index);
+    struct stat info;
+    if (!(file.access & GENERIC_READ)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (fstat(file.descriptor, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    mode = info.st_mode & 0777;
+    return true;
+}
 
 bool IsWildcardName(LPCSTR name)
 {
@@ -89,20 +117,20 @@ bool SharingAllowed(dev_t device, ino_t inode, DWORD access, DWORD share)
 // Opens the name without creating or truncating anything yet; created tells
 // whether the file is new. Non-blocking, so that a FIFO cannot hang the open.
 int OpenDescriptor(LPCSTR name, DWORD access, DWORD disposition,
-                   bool &created)
+                   mode_t newMode, bool &created)
 {
     int flags = AccessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     created = false;
     if (disposition == CREATE_NEW) {
         created = true;
-        return open(name, flags | O_CREAT | O_EXCL, NewFileMode);
+        return open(name, flags | O_CREAT | O_EXCL, newMode);
     }
     int descriptor = open(name, flags);
     if (descriptor >= 0 || errno != ENOENT || disposition == OPEN_EXISTING ||
         disposition == TRUNCATE_EXISTING)
         return descriptor;
     created = true;
-    return open(name, flags | O_CREAT, NewFileMode);
+    return open(name, flags | O_CREAT, newMode);
 }
 
 // Checks what the open found, then applies the disposition. Returns the
@@ -142,7 +170,6 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
 {
     (void)security;
     (void)flags;
-    (void)templateFile;
     if (name == NULL || *name == '\0') {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -159,11 +186,15 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
 
     TableGuard guard;
     FinishAllWritesBehind();
+    mode_t newMode;
+    if (!ModeOfTemplate(templateFile, newMode))
+        return INVALID_HANDLE_VALUE;
     int index = NewObject(FileObject);
     if (index < 0)
         return INVALID_HANDLE_VALUE;
     bool created = false;
-    int descriptor = OpenDescriptor(name, access, disposition, created);
+    int descriptor =
+        OpenDescriptor(name, access, disposition, newMode, created);
     if (descriptor < 0) {
         DWORD error = OpenError(name, errno);
         Release(index);
@@ -248,6 +279,29 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
     if ((DWORD)size == INVALID_FILE_SIZE)
         SetLastError(ERROR_SUCCESS);
     return (DWORD)size;
+}
+
+extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
+                                   LPFILETIME lastAccess, LPFILETIME lastWrite)
+{
+    TableGuard guard;
+    FinishAllWritesBehind();
+    int index = IndexOf(file, FileObject);
+    if (index < 0)
+        return FALSE;
+    struct stat info;
+    if (fstat(ObjectAt(index).descriptor, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    // Linux keeps no creation time; the last change is the nearest.
+    if (creation != NULL)
+        *creation = FileTimeOf(info.st_ctim);
+    if (lastAccess != NULL)
+        *lastAccess = FileTimeOf(info.st_atim);
+    if (lastWrite != NULL)
+        *lastWrite = FileTimeOf(info.st_mtim);
+    return TRUE;
 }
 
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
