@@ -389,7 +389,8 @@ class OutputModeTest : public FileCipherTest,
                        public ::testing::WithParamInterface<ModeCase> {};
 
 // A new output takes the input's permission bits under the umask, as cp
-// does; one that replaces an output keeps that output's bits.
+// does; one that replaces an output keeps that output's bits, as far as the
+// umask allows.
 TEST_P(OutputModeTest, AsACopyWouldHave)
 {
     const ModeCase &c = GetParam();
@@ -419,7 +420,9 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"NewUnderTheUmask", 022, 0666, 0, true, 0644},
         ModeCase{"NewUnderAStrictUmask", 077, 0644, 0, false, 0600},
         ModeCase{"ReplacedKeepsItsBits", 022, 0600, 0640, false, 0640},
-        ModeCase{"ReplacedKeepsItsExecuteBit", 022, 0644, 0755, true, 0755}),
+        ModeCase{"ReplacedKeepsItsExecuteBit", 022, 0644, 0755, true, 0755},
+        ModeCase{"ReplacedAsFarAsTheUmaskAllows", 022, 0600, 0666, false,
+                 0644}),
     [](const ::testing::TestParamInfo<ModeCase> &info) {
         return std::string(info.param.label);
     });
