@@ -161,6 +161,22 @@ DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
     return ERROR_SUCCESS;
 }
 
+// What fstat says of an open file, as written so far; false with the last
+// error set.
+bool StatOfFile(HANDLE file, struct stat &info)
+{
+    TableGuard guard;
+    FinishAllWritesBehind();
+    int index = IndexOf(file, FileObject);
+    if (index < 0)
+        return false;
+    if (fstat(ObjectAt(index).descriptor, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
@@ -262,16 +278,9 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
 
 extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
-    TableGuard guard;
-    FinishAllWritesBehind();
-    int index = IndexOf(file, FileObject);
-    if (index < 0)
-        return INVALID_FILE_SIZE;
     struct stat info;
-    if (fstat(ObjectAt(index).descriptor, &info) != 0) {
-        SetLastErrorFromErrno(errno);
+    if (!StatOfFile(file, info))
         return INVALID_FILE_SIZE;
-    }
     unsigned long long size = (unsigned long long)info.st_size;
     if (sizeHigh != NULL)
         *sizeHigh = (DWORD)(size >> 32);
@@ -284,16 +293,9 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
 extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
                                    LPFILETIME lastAccess, LPFILETIME lastWrite)
 {
-    TableGuard guard;
-    FinishAllWritesBehind();
-    int index = IndexOf(file, FileObject);
-    if (index < 0)
-        return FALSE;
     struct stat info;
-    if (fstat(ObjectAt(index).descriptor, &info) != 0) {
-        SetLastErrorFromErrno(errno);
+    if (!StatOfFile(file, info))
         return FALSE;
-    }
     // Linux keeps no creation time; the last change is the nearest.
     if (creation != NULL)
         *creation = FileTimeOf(info.st_ctim);

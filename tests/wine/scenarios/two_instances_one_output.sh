@@ -14,36 +14,6 @@ docs=$(dirname "$plain")
 make_file "$plain" $((256 * 1048576 + 3))
 cp "$plain" "$TestRoot/original"
 
-# main_window_of PID: the main window of that instance.
-main_window_of()
-{
-    local line hwnd
-    Found=
-    while IFS= read -r line; do
-        hwnd=$(field_of "$line" hwnd)
-        if [ -n "$(lines_where control "top=$hwnd" id=111 class=Edit)" ]; then
-            Found=$hwnd
-            return 0
-        fi
-    done < <(lines_where window "caption=$AppCaption" "pid=$1")
-    return 1
-}
-
-# The message box of that instance's main window.
-message_box_of()
-{
-    local line hwnd
-    Found=
-    while IFS= read -r line; do
-        hwnd=$(field_of "$line" hwnd)
-        if [ -n "$(lines_where control "top=$hwnd" id=65535)" ]; then
-            Found=$hwnd
-            return 0
-        fi
-    done < <(lines_where window "caption=$AppCaption" class=#32770 "owner=$1")
-    return 1
-}
-
 # drag_window HWND LEFT TOP: drags a window by its caption until its top
 # left corner is there, so that the two instances' windows do not overlap.
 drag_window()
@@ -68,8 +38,8 @@ quit_program
 boxes_left()
 {
     local count=0
-    message_box_of "$first" && count=$((count + 1))
-    message_box_of "$second" && count=$((count + 1))
+    message_box "$first" && count=$((count + 1))
+    message_box "$second" && count=$((count + 1))
     [ "$count" = "$1" ]
 }
 
@@ -98,24 +68,24 @@ for round in 1 2 3 4; do
 
     start_program "\"$ProgramWin\" \"$plainWin\""
     firstPid=$ProgramPid
-    wait_for "the first instance's window" main_window_of "$firstPid"
+    wait_for "the first instance's window" main_window "$firstPid"
     first=$Found
     drag_window "$first" 0 0
     start_program "\"$ProgramWin\" \"$plainWin\""
     secondPid=$ProgramPid
-    wait_for "the second instance's window" main_window_of "$secondPid"
+    wait_for "the second instance's window" main_window "$secondPid"
     second=$Found
     drag_window "$second" 340 320
 
-    # One right after the other, so that the second starts while the first
-    # writes.
+    # One right after the other, so that both start before either ends.
     watch_parts &
     watcher=$!
-    click "$second" 101
-    click "$first" 101
+    read -r x1 y1 <<<"$(centre_of "$second" 101)"
+    read -r x2 y2 <<<"$(centre_of "$first" 101)"
+    xdotool mousemove "$x1" "$y1" sleep 0.1 click 1 mousemove "$x2" "$y2" click 1
     outcomes=
     for instance in "$first" "$second"; do
-        wait_for "the outcome of window $instance" message_box_of "$instance"
+        wait_for "the outcome of window $instance" message_box "$instance"
         said=$(control_text "$Found" 65535)
         case $said in
         "The file has been successfully ciphered !" | "The file was not mapped correctly !") ;;
@@ -126,7 +96,7 @@ for round in 1 2 3 4; do
     # The two boxes lie on one another: whichever is on top is answered
     # first, after a click that gives it the keyboard.
     for left in 1 0; do
-        message_box_of "$first" || message_box_of "$second"
+        message_box "$first" || message_box "$second"
         click "$Found" 65535
         press Return
         wait_for "a message box to close" boxes_left "$left"
@@ -139,7 +109,7 @@ for round in 1 2 3 4; do
     [[ $outcomes == *successfully* ]] || fail "neither instance ciphered the file"
     for pid in "$firstPid" "$secondPid"; do
         ProgramPid=$pid
-        main_window_of "$pid" && Main=$Found
+        main_window "$pid" && Main=$Found
         quit_program
     done
 
