@@ -75,7 +75,7 @@ for round in 1 2 3 4; do
     secondPid=$ProgramPid
     wait_for "the second instance's window" main_window "$secondPid"
     second=$Found
-    drag_window "$second" 340 320
+    drag_window "$second" 340 360
 
     # One right after the other, so that both start before either ends.
     watch_parts &
@@ -93,13 +93,17 @@ for round in 1 2 3 4; do
         esac
         outcomes+="$said;"
     done
-    # The two boxes lie on one another: whichever is on top is answered
-    # first, after a click that gives it the keyboard.
+    # The two boxes lie on one another: a click on OK answers whichever is
+    # on top, and is made again when a busy desktop let it pass.
     for left in 1 0; do
-        message_box "$first" || message_box "$second"
-        click "$Found" 65535
-        press Return
-        wait_for "a message box to close" boxes_left "$left"
+        for attempt in 1 2 3 4 5; do
+            message_box "$first" || message_box "$second"
+            click "$Found" 1
+            sleep 1
+            refresh
+            boxes_left "$left" && break
+        done
+        boxes_left "$left" || fail "the message boxes do not close"
     done
     kill "$watcher"
     wait "$watcher" 2>/dev/null || true
