@@ -3,14 +3,24 @@
 
   read_windows.py windows            one line per window: role, then title
   read_windows.py show TITLE         every control of that window, one a line:
-                                     role|name|text|x|y|width|height|states
-  read_windows.py place TITLE       the window's place with its frame:
+                                     role|name|text|x|y|width|height|states|id
+  read_windows.py place TITLE        the window's place with its frame:
                                      "x y width height"
+  read_windows.py centre TITLE ID    the centre of the control of that
+                                     number: "x y"
+  read_windows.py text TITLE ID      that control's text, exactly
+  read_windows.py states TITLE ID    that control's states, as in "show"
   read_windows.py find TITLE ROLE NAME
-                                     the centre of that control: "x y"
+                                     the centre of a control by its role and
+                                     name, for GTK's own windows, whose
+                                     controls have no numbers
 
-A window is found by its exact title, the newest when several have it; for
-"find", NAME may be "*" for the first control of that role. Exits 1 when there is no such thing.
+A window is found by its exact title, the newest when several have it. A
+control of the program's windows is found by its number, the accessible
+id that the GTK display gives it (the numbers of resources/resource_ids.h,
+65535 for a static text, and a message box's buttons by their answers:
+1 OK, 6 Yes, 7 No); for "find", NAME may be "*" for the first control of
+that role. Exits 1 when there is no such thing.
 """
 import sys
 
@@ -90,7 +100,8 @@ def controls(node, found):
         except NotImplementedError:
             place = (0, 0, 0, 0)
         found.append((child.getRoleName(), child.name or "", text_of(child),
-                      place, states_of(child)))
+                      place, states_of(child),
+                      child.get_accessible_id() or ""))
         controls(child, found)
     return found
 
@@ -114,17 +125,34 @@ def main(argv):
             return 1
         found = controls(window, [])
         if argv[1] == "show":
-            for role, name, text, place, states in found:
-                print("%s|%s|%s|%d|%d|%d|%d|%s" %
+            for role, name, text, place, states, number in found:
+                print("%s|%s|%s|%d|%d|%d|%d|%s|%s" %
                       ((role, one_line(name), one_line(text)) + place +
-                       (states,)))
+                       (states, number)))
             return 0
         role, name = argv[3], argv[4]
-        for found_role, found_name, _, place, _ in found:
+        for found_role, found_name, _, place, _, _ in found:
             if found_role == role and (name == "*" or found_name == name):
                 print("%d %d" % (place[0] + place[2] // 2,
                                  place[1] + place[3] // 2))
                 return 0
+        return 1
+    if len(argv) >= 4 and argv[1] in ("centre", "text", "states"):
+        window = window_titled(argv[2])
+        if window is None:
+            return 1
+        for _, name, text, place, states, number in controls(window, []):
+            if number != argv[3]:
+                continue
+            if argv[1] == "centre":
+                print("%d %d" % (place[0] + place[2] // 2,
+                                 place[1] + place[3] // 2))
+            elif argv[1] == "text":
+                # A button's or a frame's text is its name.
+                sys.stdout.write(text if text else name)
+            else:
+                print(states)
+            return 0
         return 1
     print(__doc__, file=sys.stderr)
     return 2

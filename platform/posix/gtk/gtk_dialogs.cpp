@@ -262,6 +262,16 @@ GtkWidget *FocusWidget(GtkWidget *widget)
     return view != NULL ? view : widget;
 }
 
+// Each control is known on the accessibility bus by its number, as
+// GetDlgCtrlID gives it on Windows (a static text's -1 as 65535): that is
+// how the end-to-end tests find it.
+void SetControlNumber(GtkWidget *widget, int id)
+{
+    gchar *number = g_strdup_printf("%u", (unsigned)(WORD)id);
+    atk_object_set_accessible_id(gtk_widget_get_accessible(widget), number);
+    g_free(number);
+}
+
 void SetIcon(HWND window, ShownDialog &shown)
 {
     int number = user32::IconNumber(window->smallIcon);
@@ -312,6 +322,7 @@ ShownDialog *Show(HWND window)
         shown->widgets.push_back(widget);
         if (widget == NULL)
             continue;
+        SetControlNumber(FocusWidget(widget), control.id);
         gtk_widget_set_size_request(widget, units.X(place.width),
                                     units.Y(place.height));
         gtk_fixed_put(GTK_FIXED(area), widget, units.X(place.x),

@@ -1,0 +1,161 @@
+# The steps that the end-to-end scenarios of both programs share, in one
+# dialect: a window is named by its caption, a control by its number from
+# resources/resource_ids.h, a text by its name in app/texts.h. names.sh,
+# which the build writes from those headers (see shell_names.cpp), gives
+# them as shell variables:
+#   IDC_MAIN_CIPHER=101     a control's number
+#   TextCiphered=...        a text the program shows, exactly
+#   AppCaption, InFileTitle, OutFileTitle, Caption_IDD_OPTIONS, ...
+#   IDOK, IDYES, IDNO       a message box's buttons, by the answer they give
+#
+# Each harness's lib.sh sources this file and gives the program's driver,
+# the same calls for both programs:
+#   start_program ARGUMENTS...   starts the program (its own arguments)
+#   wait_main                    waits for the main window, sets Main
+#   wait_window CAPTION          waits for a window, leaves it in Found
+#   wait_window_gone WINDOW
+#   press_control WINDOW ID      a real click on that control
+#   control_text WINDOW ID       that control's text
+#   type_into WINDOW ID TEXT     puts TEXT into a field as a person types it
+#   expect_box TEXT ICON         the newest window is a message box saying
+#                                TEXT with the icon information, warning or
+#                                question; it stays open
+#   press_box_button ID          presses that button of the box and waits
+#                                for the box to close
+#   answer_box_key KEY           presses KEY and waits for the box to close
+#   expect_nothing_happened WINDOW WHAT
+#                                after something that must do nothing: the
+#                                window is still there and no box opened
+#   wait_program_ended WHAT      the program ends by itself
+#   press KEY...                 real key presses
+#   fail MESSAGE, note MESSAGE
+
+# shellcheck source=/dev/null
+source "${KESTRINE_NAMES:?the build writes names.sh; KESTRINE_NAMES names it}"
+
+# The number Windows gives a control whose template says -1, such as a
+# static text or the text of a message box.
+readonly UnnumberedControl=65535
+
+# answer_box TEXT ICON ANSWER: checks the box, then answers it with a
+# button, given by its number (IDOK, IDYES, IDNO), or with a key.
+answer_box()
+{
+    expect_box "$1" "$2"
+    case $3 in
+        *[!0-9]*) answer_box_key "$3" ;;
+        *) press_box_button "$3" ;;
+    esac
+}
+
+# acknowledge TEXT ICON: a box with only OK, closed with Enter.
+acknowledge()
+{
+    answer_box "$1" "$2" Return
+}
+
+# The program's first start: the first-start message, then the main window.
+start_first_time()
+{
+    start_program "$@"
+    acknowledge "$TextFirstStart" information
+    wait_main
+}
+
+# open_window WINDOW ID CAPTION: presses that control and waits for the
+# window it opens, left in Found.
+open_window()
+{
+    press_control "$1" "$2"
+    wait_window "$3"
+}
+
+open_options()
+{
+    open_window "$Main" "$IDC_MAIN_OPTIONS" "$Caption_IDD_OPTIONS"
+    Options=$Found
+}
+
+close_options()
+{
+    press_control "$Options" "$IDC_OPTIONS_QUIT"
+    wait_window_gone "$Options"
+}
+
+open_about()
+{
+    open_window "$Main" "$IDC_MAIN_ABOUT" "$Caption_IDD_ABOUT"
+    About=$Found
+}
+
+close_about()
+{
+    press_control "$About" "$IDC_ABOUT_OK"
+    wait_window_gone "$About"
+}
+
+# Ends the program with its Quit button.
+quit_program()
+{
+    press_control "$Main" "$IDC_MAIN_QUIT"
+    wait_program_ended "after Quit"
+}
+
+# confirm WINDOW ID QUESTION ANSWER: presses a command that asks first and
+# answers its question with a button's number or a key.
+confirm()
+{
+    press_control "$1" "$2"
+    answer_box "$3" question "$4"
+}
+
+# cipher_file NAME / decipher_file NAME: the name typed into the main
+# window's field, the command pressed, and its success acknowledged.
+cipher_file()
+{
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$1"
+    press_control "$Main" "$IDC_MAIN_CIPHER"
+    acknowledge "$TextCiphered" information
+}
+
+decipher_file()
+{
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$1"
+    press_control "$Main" "$IDC_MAIN_DECIPHER"
+    acknowledge "$TextDeciphered" information
+}
+
+# expect_failure ID TEXT: presses a command of the main window and expects
+# its warning; the window then stays open with the field as it was.
+expect_failure()
+{
+    local before
+    before=$(control_text "$Main" "$IDC_MAIN_FILENAME")
+    press_control "$Main" "$1"
+    acknowledge "$2" warning
+    wait_main
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$before" ] ||
+        fail "the field changed after '$2'"
+}
+
+# expect_failures_of_names MISSING PLAIN: the warnings of the main window's
+# commands for an empty field, a name that does not exist and a file that
+# is not ciphered, each named as the program sees it.
+expect_failures_of_names()
+{
+    local missing=$1 plain=$2
+    note "an empty field"
+    type_into "$Main" "$IDC_MAIN_FILENAME" ""
+    expect_failure "$IDC_MAIN_CIPHER" "$TextNoSourceName"
+    expect_failure "$IDC_MAIN_DECIPHER" "$TextNoSourceName"
+
+    note "a file that does not exist"
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$missing"
+    expect_failure "$IDC_MAIN_CIPHER" "$TextNoSuchFile"
+    # The signature is checked before the file is looked for.
+    expect_failure "$IDC_MAIN_DECIPHER" "$TextWrongFormat"
+
+    note "a file that is not ciphered"
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$plain"
+    expect_failure "$IDC_MAIN_DECIPHER" "$TextWrongFormat"
+}
