@@ -33,9 +33,9 @@
 # shellcheck source=/dev/null
 source "${KESTRINE_NAMES:?the build writes names.sh; KESTRINE_NAMES names it}"
 
-# The number Windows gives a control whose template says -1, such as a
-# static text or the text of a message box.
-readonly UnnumberedControl=65535
+# The number of a control that the template gives none (-1), such as a
+# static text.
+readonly UnnumberedControl=-1
 
 # answer_box TEXT ICON ANSWER: checks the box, then answers it with a
 # button, given by its number (IDOK, IDYES, IDNO), or with a key.

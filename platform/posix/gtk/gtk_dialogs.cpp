@@ -263,11 +263,11 @@ GtkWidget *FocusWidget(GtkWidget *widget)
 }
 
 // Each control is known on the accessibility bus by its number, as
-// GetDlgCtrlID gives it on Windows (a static text's -1 as 65535): that is
-// how the end-to-end tests find it.
+// GetDlgCtrlID gives it on Windows (-1 for a static text): that is how the
+// end-to-end tests find it.
 void SetControlNumber(GtkWidget *widget, int id)
 {
-    gchar *number = g_strdup_printf("%u", (unsigned)(WORD)id);
+    gchar *number = g_strdup_printf("%d", id);
     atk_object_set_accessible_id(gtk_widget_get_accessible(widget), number);
     g_free(number);
 }
