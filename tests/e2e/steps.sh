@@ -41,6 +41,9 @@ readonly UnnumberedControl=-1
 # button, given by its number (IDOK, IDYES, IDNO), or with a key.
 answer_box()
 {
+    case $3 in
+        OK | Yes | No) fail "a box's button is named by its number: IDOK, IDYES, IDNO" ;;
+    esac
     expect_box "$1" "$2"
     case $3 in
         *[!0-9]*) answer_box_key "$3" ;;
@@ -99,6 +102,13 @@ quit_program()
 {
     press_control "$Main" "$IDC_MAIN_QUIT"
     wait_program_ended "after Quit"
+}
+
+# Make conffile writes the owner key to kestrine.conf in the current folder.
+make_conf_file()
+{
+    press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"
+    acknowledge "$TextConfSaved" information
 }
 
 # confirm WINDOW ID QUESTION ANSWER: presses a command that asks first and

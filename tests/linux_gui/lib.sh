@@ -138,7 +138,7 @@ expect_box() {
   icon=$("${READER[@]}" show "$Main" |
     awk -F'|' '$1 == "icon" { print $2; exit }')
   [ "$text" = "$BoxText" ] || fail "box says \"$text\", not \"$BoxText\""
-  [ "${icon,,}" = "$2" ] || fail "box shows the icon \"$icon\", not \"$2\""
+  [ "${icon,,}" = "${2,,}" ] || fail "box shows the icon \"$icon\", not \"$2\""
 }
 
 # The box that expect_box checked closes; another box may open after it.

@@ -65,8 +65,7 @@ cmp "$folder/plain file.bin" "$folder/back again.bin" ||
 
 note "the chosen file's folder became the current one, as on Windows"
 open_options
-press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"
-answer_box "$TextConfSaved" information "$IDOK"
+make_conf_file
 [ -f "$folder/kestrine.conf" ] || fail "kestrine.conf is not beside the file"
 close_options
 

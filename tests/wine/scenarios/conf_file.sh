@@ -18,8 +18,7 @@ main_window || fail "the main window closed with the Options window"
 
 note "make the conf file"
 open_options
-press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"
-acknowledge "$TextConfSaved" information
+make_conf_file
 [ -f "$conf" ] || fail "no kestrine.conf in the current folder"
 [ "$(file_size "$conf")" = 4 ] || fail "kestrine.conf is $(file_size "$conf") bytes, not 4"
 [ "$(le_word "$conf")" = "$owner" ] || fail "kestrine.conf holds $(le_word "$conf"), the owner key is $owner"
@@ -36,8 +35,7 @@ quit_program
 note "the loaded key is the one in use after a restart"
 start_again
 open_options
-press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"
-acknowledge "$TextConfSaved" information
+make_conf_file
 [ "$(le_word "$conf")" = 0x1020304 ] || fail "kestrine.conf holds $(le_word "$conf") after the restart"
 close_options
 quit_program
