@@ -148,12 +148,14 @@ expect_failure()
         fail "the field changed after '$2'"
 }
 
-# expect_failures_of_names MISSING PLAIN: the warnings of the main window's
-# commands for an empty field, a name that does not exist and a file that
-# is not ciphered, each named as the program sees it.
+# expect_failures_of_names FOLDER PLAIN: the warnings of the main window's
+# commands for an empty field, a name that does not exist, a file that is
+# not ciphered and a name longer than a name buffer; FOLDER is a folder as
+# the program names it, with its separator, and PLAIN a file in it.
 expect_failures_of_names()
 {
-    local missing=$1 plain=$2
+    local missing="${1}no such file.txt" plain=$1$2
+    local long=$1$(printf 'n%.0s' $(seq 300))
     note "an empty field"
     type_into "$Main" "$IDC_MAIN_FILENAME" ""
     expect_failure "$IDC_MAIN_CIPHER" "$TextNoSourceName"
@@ -168,4 +170,76 @@ expect_failures_of_names()
     note "a file that is not ciphered"
     type_into "$Main" "$IDC_MAIN_FILENAME" "$plain"
     expect_failure "$IDC_MAIN_DECIPHER" "$TextWrongFormat"
+
+    note "a name longer than a name buffer"
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$long"
+    expect_failure "$IDC_MAIN_CIPHER" "$TextNameTooLong"
 }
+
+# A box that has only OK closes with Esc as with Enter.
+expect_ok_box_closes_on_keys()
+{
+    local key
+    type_into "$Main" "$IDC_MAIN_FILENAME" ""
+    for key in Escape Return; do
+        press_control "$Main" "$IDC_MAIN_CIPHER"
+        answer_box "$TextNoSourceName" warning "$key"
+    done
+}
+
+# expect_enter_and_esc_do_nothing_in_field: in the main window's field,
+# Enter presses no button and Esc closes nothing; the field stays as it was.
+expect_enter_and_esc_do_nothing_in_field()
+{
+    local before
+    before=$(control_text "$Main" "$IDC_MAIN_FILENAME")
+    press_control "$Main" "$IDC_MAIN_FILENAME"
+    press Return Escape
+    expect_nothing_happened "$Main" "Enter or Esc in the field"
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$before" ] ||
+        fail "Enter or Esc changed the field"
+}
+
+# expect_save_cancelled NAME: deciphering a file whose name does not end
+# in .xor asks where to write; the Save chooser cancelled says that no
+# name was given, and the field stays as it was.
+expect_save_cancelled()
+{
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$1"
+    open_window "$Main" "$IDC_MAIN_DECIPHER" "$OutFileTitle"
+    press Escape
+    wait_window_gone "$Found"
+    acknowledge "$TextNoDestinationName" warning
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$1" ] ||
+        fail "the field changed after the Save chooser was cancelled"
+}
+
+# The Open chooser cancelled leaves the field as it was.
+expect_open_cancelled()
+{
+    local before
+    before=$(control_text "$Main" "$IDC_MAIN_FILENAME")
+    open_window "$Main" "$IDC_MAIN_OPEN" "$InFileTitle"
+    press Escape
+    wait_window_gone "$Found"
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$before" ] ||
+        fail "the field holds '$(control_text "$Main" "$IDC_MAIN_FILENAME")' after Open was cancelled"
+}
+
+# The About window's text names this version, and its licence field shows
+# the whole of LICENSE, whatever its line breaks there.
+expect_about_texts()
+{
+    local first_line licence
+    first_line=$(control_text "$About" "$UnnumberedControl" | tr -d '\r' | head -n 1)
+    [ "$first_line" = "Kestrine $KestrineVersionText" ] ||
+        fail "the About window's first line is '$first_line'"
+    [ -f "$KESTRINE_SOURCE_DIR/LICENSE" ] || fail "there is no LICENSE file"
+    licence=$(control_text "$About" "$IDC_ABOUT_LICENCE" | words)
+    [ "$licence" = "$(words <"$KESTRINE_SOURCE_DIR/LICENSE")" ] ||
+        fail "the licence field does not show LICENSE: '$licence'"
+    grep -q '^MIT License ' <<<"$licence" || fail "the licence field does not name the MIT licence first"
+}
+
+# A text's words, one blank apart.
+words() { tr -s ' \t\r\n' '    ' | sed 's/^ //; s/ $//'; }

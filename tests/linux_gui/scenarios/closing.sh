@@ -17,27 +17,14 @@ press shift+Tab shift+Tab
 
 note "Enter and Esc in the field do nothing"
 type_into "$Main" "$IDC_MAIN_FILENAME" "$FILES/a.txt"
-press Return Escape
-sleep 0.5
+expect_enter_and_esc_do_nothing_in_field
 [ "$("${READER[@]}" windows)" = "frame|$Main" ] ||
   fail "Enter or Esc opened or closed a window"
-[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$FILES/a.txt" ] ||
-  fail "Enter or Esc changed the field"
 
 note "About shows the licence, read-only, and Esc does nothing there"
 open_about
 [ "$(focused_control "$About")" = "$IDC_ABOUT_OK" ] || fail "the focus is not on OK"
-heading=$(control_text "$About" "$UnnumberedControl")
-[ "${heading%%$'\n'*}" = "Kestrine $KestrineVersionText" ] || fail "About says \"$heading\""
-# The whole text of LICENSE, whatever its line breaks in the field.
-words() { tr -s ' \t\r\n' '    ' | sed 's/^ //; s/ $//'; }
-licence=$(control_text "$About" "$IDC_ABOUT_LICENCE" | words)
-[ "$licence" = "$(words <"$KESTRINE_SOURCE_DIR/LICENSE")" ] ||
-  fail "the licence field holds \"$licence\""
-case "$licence" in
-  "MIT License "*"Permission is hereby granted"*) ;;
-  *) fail "the licence field holds \"$licence\"" ;;
-esac
+expect_about_texts
 case "$(control_states "$About" "$IDC_ABOUT_LICENCE")" in
   *editable*) fail "the licence can be edited" ;;
 esac

@@ -7,8 +7,7 @@ wine_test_begin
 start_first_time
 open_about
 
-first_line=$(control_text "$About" "$UnnumberedControl" | tr -d '\r' | head -n 1)
-[ "$first_line" = "Kestrine $KestrineVersionText" ] || fail "the About window's first line is '$first_line'"
+expect_about_texts
 [ "$(field_of "$(control_line "$About" "$UnnumberedControl")" class)" = Static ] ||
     fail "the About window's text is not a static text"
 
@@ -17,13 +16,6 @@ style=$(field_of "$licence_line" style)
 # ES_MULTILINE, ES_READONLY, WS_VSCROLL
 (( (style & 0x4) && (style & 0x800) && (style & 0x200000) )) ||
     fail "the licence field is not multi-line, read-only and scrolled (style $style)"
-# The whole text of LICENSE, whatever its line breaks in the field.
-words() { tr -s ' \t\r\n' '    ' | sed 's/^ //; s/ $//'; }
-[ -f "$KESTRINE_SOURCE_DIR/LICENSE" ] || fail "there is no LICENSE file"
-shown=$(control_text "$About" "$IDC_ABOUT_LICENCE" | words)
-[ "$shown" = "$(words <"$KESTRINE_SOURCE_DIR/LICENSE")" ] ||
-    fail "the licence field does not show LICENSE: '$shown'"
-grep -q 'MIT License' <<<"$shown" || fail "the licence field does not name the MIT licence"
 
 note "Esc does nothing, OK closes"
 press Escape
