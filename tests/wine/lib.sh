@@ -221,7 +221,7 @@ main_window()
     return 1
 }
 
-# A message box: a dialog with a message text, which has no number.
+# A message box: a dialog with a message text (BoxTextControl).
 message_box()
 {
     local line hwnd
