@@ -14,24 +14,16 @@
 #include <type_traits>
 
 #include "program_names.h"
+#include "shell_quote.h"
 #include "user32_templates.h"
 
 namespace {
 
 bool Failed = false;
 
-// $'...' quoting, with every byte but plain printable ones written as \xHH,
-// so that line ends, quotes and backslashes come back exactly.
 void PrintText(const std::string &name, const std::string &text)
 {
-    printf("%s=$'", name.c_str());
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7F && c != '\'' && c != '\\')
-            putchar(c);
-        else
-            printf("\\x%02X", c);
-    }
-    printf("'\n");
+    fputs(ShellAssignment(name, text).c_str(), stdout);
 }
 
 // The caption of the dialog template IDD_...
