@@ -154,8 +154,8 @@ expect_failure()
 # the program names it, with its separator, and PLAIN a file in it.
 expect_failures_of_names()
 {
-    local missing="${1}no such file.txt" plain=$1$2
-    local long=$1$(printf 'n%.0s' $(seq 300))
+    local missing="${1}no such file.txt" plain=$1$2 long
+    long=$1$(printf 'n%.0s' $(seq 300))
     note "an empty field"
     type_into "$Main" "$IDC_MAIN_FILENAME" ""
     expect_failure "$IDC_MAIN_CIPHER" "$TextNoSourceName"
