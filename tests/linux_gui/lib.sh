@@ -1,8 +1,9 @@
 # The Linux program's driver for the shared steps (tests/e2e/steps.sh):
 # starting the program, finding its windows through the accessibility bus,
-# and using them with real input events. A window is named by its title; a
-# control by its number, which the GTK display gives it as its accessible
-# id. Sourced by session.sh with PROGRAM and WORK set.
+# and using them with real input events. A window is named by its title,
+# or as "#N" by its template's number; a control by its number. The GTK
+# display gives both as accessible ids. Sourced by session.sh with PROGRAM
+# and WORK set.
 
 READER=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/read_windows.py")
 FILES="$WORK/files"
@@ -22,7 +23,8 @@ note() { echo "-- $*"; }
 # shellcheck source=../e2e/steps.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/steps.sh"
 
-Main=$AppCaption
+# The main window whatever its caption shows, as while it works.
+Main="#$IDD_MAIN"
 
 start_program() {
   (cd "$FILES" && exec "$PROGRAM" "$@") >"$WORK/program.log" 2>&1 &
@@ -45,15 +47,10 @@ wait_program_ended() {
   fail "the program is still running: $1"
 }
 
-# has_window ROLE TITLE; a ROLE of "*" for any.
-has_window() {
-  "${READER[@]}" windows |
-    awk -F'|' -v role="$1" -v title="$2" \
-      '($1 == role || role == "*") && substr($0, length($1) + 2) == title \
-        { found = 1 } END { exit !found }'
-}
+# has_window ROLE WINDOW; a ROLE of "*" for any.
+has_window() { "${READER[@]}" has "$1" "$2"; }
 
-# wait_for_window ROLE TITLE
+# wait_for_window ROLE WINDOW
 wait_for_window() {
   for _ in $(seq 150); do
     has_window "$1" "$2" && { sleep 0.3; return 0; }
@@ -62,7 +59,7 @@ wait_for_window() {
   fail "no window \"$2\" ($1)"
 }
 
-# A window is its title here, and a box has the main window's.
+# A window is its title here; a box has the program's caption.
 wait_main() { wait_for_window frame "$Main"; }
 wait_window() { wait_for_window "*" "$1"; Found=$1; }
 
@@ -125,17 +122,17 @@ one_line() {
 
 # The text of the newest box, on one line; empty when none is open.
 box_text() {
-  has_window alert "$Main" || return 0
-  "${READER[@]}" show "$Main" |
+  has_window alert "$AppCaption" || return 0
+  "${READER[@]}" show "$AppCaption" |
     awk -F'|' '$1 == "label" && $3 != "" { print $3; exit }'
 }
 
 expect_box() {
-  wait_for_window alert "$Main"
+  wait_for_window alert "$AppCaption"
   local text icon
   BoxText=$(one_line "$1")
   text=$(box_text)
-  icon=$("${READER[@]}" show "$Main" |
+  icon=$("${READER[@]}" show "$AppCaption" |
     awk -F'|' '$1 == "icon" { print $2; exit }')
   [ "$text" = "$BoxText" ] || fail "box says \"$text\", not \"$BoxText\""
   [ "${icon,,}" = "${2,,}" ] || fail "box shows the icon \"$icon\", not \"$2\""
@@ -151,7 +148,7 @@ wait_box_gone() {
 }
 
 press_box_button() {
-  press_control "$Main" "$1"
+  press_control "$AppCaption" "$1"
   wait_box_gone
 }
 
@@ -163,7 +160,7 @@ answer_box_key() {
 expect_nothing_happened() {
   sleep 1
   has_window "*" "$1" || fail "$2 closed the window \"$1\""
-  ! has_window alert "$Main" || fail "$2 brought up the box \"$(box_text)\""
+  ! has_window alert "$AppCaption" || fail "$2 brought up the box \"$(box_text)\""
 }
 
 # The owner key the program keeps, as its registry file holds it.

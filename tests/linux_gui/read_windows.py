@@ -2,6 +2,8 @@
 """Reads the Linux program's windows back through the accessibility bus.
 
   read_windows.py windows            one line per window: role, then title
+  read_windows.py has ROLE WINDOW    exits 0 when that window is open with
+                                     that role ("*" for any)
   read_windows.py show TITLE         every control of that window, one a line:
                                      role|name|text|x|y|width|height|states|id
   read_windows.py place TITLE        the window's place with its frame:
@@ -15,7 +17,8 @@
                                      name, for GTK's own windows, whose
                                      controls have no numbers
 
-A window is found by its exact title, the newest when several have it. A
+A window is found by its exact title, or as "#N" by the number of the
+dialog template it was made from (IDD_...), the newest when several match. A
 control of the program's windows is found by its number, the accessible
 id that the GTK display gives it (the numbers of resources/resource_ids.h,
 65535 for a static text, and a message box's buttons by their answers:
@@ -55,12 +58,16 @@ def windows():
     return found
 
 
-def window_titled(title):
-    """The newest window of that title: a box over a window of the same
-    title comes after it."""
+def window_named(name, role="*"):
+    """The newest window of that title or, for "#N", of that template: a
+    box over a window of the same title comes after it."""
     found = None
     for window in windows():
-        if window.name == title:
+        if name.startswith("#"):
+            matches = window.get_accessible_id() == name[1:]
+        else:
+            matches = window.name == name
+        if matches and role in ("*", window.getRoleName()):
             found = window
     return found
 
@@ -111,8 +118,10 @@ def main(argv):
         for window in windows():
             print("%s|%s" % (window.getRoleName(), window.name))
         return 0
+    if len(argv) >= 4 and argv[1] == "has":
+        return 0 if window_named(argv[3], argv[2]) is not None else 1
     if len(argv) >= 3 and argv[1] == "place":
-        window = window_titled(argv[2])
+        window = window_named(argv[2])
         if window is None:
             return 1
         extents = window.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -120,7 +129,7 @@ def main(argv):
                                extents.height))
         return 0
     if len(argv) >= 3 and argv[1] in ("show", "find"):
-        window = window_titled(argv[2])
+        window = window_named(argv[2])
         if window is None:
             return 1
         found = controls(window, [])
@@ -138,7 +147,7 @@ def main(argv):
                 return 0
         return 1
     if len(argv) >= 4 and argv[1] in ("centre", "text", "states"):
-        window = window_titled(argv[2])
+        window = window_named(argv[2])
         if window is None:
             return 1
         for _, name, text, place, states, number in controls(window, []):

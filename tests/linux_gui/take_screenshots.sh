@@ -12,7 +12,7 @@ picture() {
 }
 
 start_first_time
-picture "$Main" linux-main
+picture "$AppCaption" linux-main
 open_options
 picture "$Options" linux-options
 close_options

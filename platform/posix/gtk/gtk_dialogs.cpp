@@ -263,8 +263,8 @@ GtkWidget *FocusWidget(GtkWidget *widget)
 }
 
 // Each control is known on the accessibility bus by its number, as
-// GetDlgCtrlID gives it on Windows (-1 for a static text): that is how the
-// end-to-end tests find it.
+// GetDlgCtrlID gives it on Windows (-1 for a static text), and each window
+// by its template's: that is how the end-to-end tests find them.
 void SetControlNumber(GtkWidget *widget, int id)
 {
     gchar *number = g_strdup_printf("%d", id);
@@ -289,6 +289,7 @@ ShownDialog *Show(HWND window)
     shown->updating = false;
     shown->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow *gtkWindow = GTK_WINDOW(shown->window);
+    SetControlNumber(shown->window, source.id);
     gtk_window_set_title(gtkWindow,
                          gtk_parts::Showable(window->caption).c_str());
     gtk_window_set_resizable(gtkWindow, FALSE);

@@ -18,7 +18,7 @@ press shift+Tab shift+Tab
 note "Enter and Esc in the field do nothing"
 type_into "$Main" "$IDC_MAIN_FILENAME" "$FILES/a.txt"
 expect_enter_and_esc_do_nothing_in_field
-[ "$("${READER[@]}" windows)" = "frame|$Main" ] ||
+[ "$("${READER[@]}" windows)" = "frame|$AppCaption" ] ||
   fail "Enter or Esc opened or closed a window"
 
 note "About shows the licence, read-only, and Esc does nothing there"
