@@ -16,6 +16,7 @@
 #   wait_window_gone WINDOW
 #   press_control WINDOW ID      a real click on that control
 #   control_text WINDOW ID       that control's text
+#   window_caption WINDOW        the caption the window shows now
 #   type_into WINDOW ID TEXT     puts TEXT into a field as a person types it
 #   expect_box TEXT ICON         the newest window is a message box saying
 #                                TEXT with the icon information, warning or
@@ -63,6 +64,8 @@ start_first_time()
     start_program "$@"
     acknowledge "$TextFirstStart" information
     wait_main
+    [ "$(window_caption "$Main")" = "$Caption_IDD_MAIN" ] ||
+        fail "the main window's caption is '$(window_caption "$Main")'"
 }
 
 # open_window WINDOW ID CAPTION: presses that control and waits for the

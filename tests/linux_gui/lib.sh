@@ -88,6 +88,10 @@ control_text() {
   "${READER[@]}" text "$1" "$2" || fail "no control $2 in \"$1\""
 }
 
+window_caption() {
+  "${READER[@]}" title "$1" || fail "no window \"$1\""
+}
+
 # A control's states, as read_windows.py shows them: focused, sensitive,
 # editable.
 control_states() {

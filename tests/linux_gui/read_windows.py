@@ -4,15 +4,16 @@
   read_windows.py windows            one line per window: role, then title
   read_windows.py has ROLE WINDOW    exits 0 when that window is open with
                                      that role ("*" for any)
-  read_windows.py show TITLE         every control of that window, one a line:
+  read_windows.py show WINDOW        every control of that window, one a line:
                                      role|name|text|x|y|width|height|states|id
-  read_windows.py place TITLE        the window's place with its frame:
+  read_windows.py title WINDOW       the window's title now
+  read_windows.py place WINDOW       the window's place with its frame:
                                      "x y width height"
-  read_windows.py centre TITLE ID    the centre of the control of that
+  read_windows.py centre WINDOW ID   the centre of the control of that
                                      number: "x y"
-  read_windows.py text TITLE ID      that control's text, exactly
-  read_windows.py states TITLE ID    that control's states, as in "show"
-  read_windows.py find TITLE ROLE NAME
+  read_windows.py text WINDOW ID     that control's text, exactly
+  read_windows.py states WINDOW ID   that control's states, as in "show"
+  read_windows.py find WINDOW ROLE NAME
                                      the centre of a control by its role and
                                      name, for GTK's own windows, whose
                                      controls have no numbers
@@ -21,7 +22,7 @@ A window is found by its exact title, or as "#N" by the number of the
 dialog template it was made from (IDD_...), the newest when several match. A
 control of the program's windows is found by its number, the accessible
 id that the GTK display gives it (the numbers of resources/resource_ids.h,
-65535 for a static text, and a message box's buttons by their answers:
+-1 for a static text, and a message box's buttons by their answers:
 1 OK, 6 Yes, 7 No); for "find", NAME may be "*" for the first control of
 that role. Exits 1 when there is no such thing.
 """
@@ -120,6 +121,12 @@ def main(argv):
         return 0
     if len(argv) >= 4 and argv[1] == "has":
         return 0 if window_named(argv[3], argv[2]) is not None else 1
+    if len(argv) >= 3 and argv[1] == "title":
+        window = window_named(argv[2])
+        if window is None:
+            return 1
+        sys.stdout.write(window.name)
+        return 0
     if len(argv) >= 3 and argv[1] == "place":
         window = window_named(argv[2])
         if window is None:

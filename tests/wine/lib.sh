@@ -242,6 +242,15 @@ window_captioned()
     [ -n "$Found" ]
 }
 
+window_caption()
+{
+    local line
+    refresh
+    line=$(lines_where window "hwnd=$1")
+    [ -n "$line" ] || fail "no window $1"
+    printf '%b' "$(field_of "$line" caption)"
+}
+
 window_gone()
 {
     [ -z "$(lines_where window "hwnd=$1")" ]
