@@ -495,16 +495,16 @@ TEST_F(ShellAssociationTest, SetOffersKestrineForAnyFileAndRemoveTakesItAway)
               std::string::npos);
 }
 
-// The type's description is English, French in a French session.
+// The type's description is English, French in a French session, as GIO
+// reads it from the user's MIME database.
 TEST_F(ShellAssociationTest, TheTypeIsDescribedInEnglishAndInFrench)
 {
     SetAssociation();
-    folder_.Write("notes.xor", "x");
-    const std::string info = "gio info -a standard::description " +
-                             Quoted(folder_.Path("notes.xor")) +
-                             " | sed -n 's/^ *standard::description: //p'";
-    EXPECT_EQ(Output("LANGUAGE=en LC_ALL=C.UTF-8 " + info), "Kestrine ciphered file");
-    EXPECT_EQ(Output("LANGUAGE=fr LC_ALL=C.UTF-8 " + info), "Fichier XOR");
+    const std::string describe =
+        " LC_ALL=C.UTF-8 /usr/bin/python3 -c \"from gi.repository import Gio; "
+        "print(Gio.content_type_get_description('" + std::string(shell::XorMimeType) + "'))\"";
+    EXPECT_EQ(Output("LANGUAGE=en" + describe), "Kestrine ciphered file");
+    EXPECT_EQ(Output("LANGUAGE=fr" + describe), "Fichier XOR");
 }
 
 // Set then Remove gives mimeapps.list back byte for byte when it had no
