@@ -493,8 +493,10 @@ TEST_F(RegistryFileTest, TheCommitObserverSeesBothTreesAndFollowsBackAFailedWrit
     EXPECT_EQ(Observed, (std::vector<std::string>{"->-", "->1"})) << "the key, then its value";
 
     const std::string before = FileText();
-    struct rlimit limit, tiny = {16, 16};
+    // The soft limit only, so that it can be raised back without privilege.
+    struct rlimit limit;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    struct rlimit tiny = {16, limit.rlim_max};
     void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     LSTATUS status = SetStoreDword("Owner Key", 2);
