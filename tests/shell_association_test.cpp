@@ -51,11 +51,14 @@ protected:
 
     // What a shell command prints, its last line end taken off. The
     // desktop named is one whose xdg-mime asks GIO, which reads the user's
-    // own MIME database; the generic path only knows file(1)'s types.
-    static std::string Output(const std::string &command)
+    // own MIME database; the generic path only knows file(1)'s types. The
+    // system's data folders are left out, so that a Kestrine installed on
+    // this machine does not answer for the association.
+    std::string Output(const std::string &command) const
     {
-        std::string line = "XDG_CURRENT_DESKTOP=GNOME GIO_USE_VFS=local " +
-                           command + " 2>/dev/null";
+        std::string line = "XDG_CURRENT_DESKTOP=GNOME GIO_USE_VFS=local XDG_DATA_DIRS=" +
+                           Quoted(folder_.Path("no-system-data")) + " " + command +
+                           " 2>/dev/null";
         FILE *pipe = popen(line.c_str(), "r");
         if (!pipe)
             return "<popen failed>";

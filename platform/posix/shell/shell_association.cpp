@@ -171,6 +171,42 @@ LONG PutFile(FileJournal *journal, const std::string &path, bool wanted,
     return wanted ? ReplaceText(path, text, 0644) : RemoveFile(path);
 }
 
+// The edit of mimeapps.list that a change of the keys asks for. The
+// default changes only with the open command, so that one the user picked
+// since stays theirs; the record in the entry follows what Set added.
+struct MimeAppsEdit {
+    std::string path; // the file behind a link, edited where it is
+    bool edit = false;
+    bool keep = true; // false: the file Set made goes again
+    std::string text;
+};
+
+LONG PlanMimeAppsEdit(const std::string &mimeApps, const AssociationKeys &before,
+                      const AssociationKeys &after, MimeAppsRecord *record,
+                      MimeAppsEdit *plan)
+{
+    plan->path = FileBehind(mimeApps);
+    if (before.openCommand == after.openCommand)
+        return ERROR_SUCCESS;
+    std::string now;
+    if (!ReadText(plan->path, &now))
+        return ERROR_ACCESS_DENIED;
+    if (!after.openCommand.empty()) {
+        bool addedSection = false;
+        plan->text = WithKestrineDefault(now, &addedSection);
+        if (!Exists(plan->path))
+            *record = FileAdded;
+        else if (addedSection && *record == NothingAdded)
+            *record = SectionAdded;
+    } else {
+        plan->text = WithoutKestrineDefault(now, *record != NothingAdded);
+        plan->keep = !(*record == FileAdded && plan->text.empty());
+        *record = NothingAdded;
+    }
+    plan->edit = plan->text != now || !plan->keep;
+    return ERROR_SUCCESS;
+}
+
 LONG FollowKeys(const DesktopFiles &files, const AssociationKeys &before,
                 const AssociationKeys &after)
 {
@@ -180,29 +216,10 @@ LONG FollowKeys(const DesktopFiles &files, const AssociationKeys &before,
     if (!ReadOwnText(files.entry, &entryNow))
         return ERROR_ACCESS_DENIED;
     MimeAppsRecord record = RecordOf(entryNow);
-
-    // The default changes only with the open command, so that one the user
-    // picked since stays theirs.
-    const std::string mimeApps = FileBehind(files.mimeApps);
-    std::string mimeAppsNow, mimeAppsNext;
-    bool editMimeApps = false, keepMimeApps = true;
-    if (before.openCommand != after.openCommand) {
-        if (!ReadText(mimeApps, &mimeAppsNow))
-            return ERROR_ACCESS_DENIED;
-        if (opensXor) {
-            bool addedSection = false;
-            mimeAppsNext = WithKestrineDefault(mimeAppsNow, &addedSection);
-            if (!Exists(mimeApps))
-                record = FileAdded;
-            else if (addedSection && record == NothingAdded)
-                record = SectionAdded;
-        } else {
-            mimeAppsNext = WithoutKestrineDefault(mimeAppsNow, record != NothingAdded);
-            keepMimeApps = !(record == FileAdded && mimeAppsNext.empty());
-            record = NothingAdded;
-        }
-        editMimeApps = mimeAppsNext != mimeAppsNow || !keepMimeApps;
-    }
+    MimeAppsEdit mimeApps;
+    LONG planned = PlanMimeAppsEdit(files.mimeApps, before, after, &record, &mimeApps);
+    if (planned != ERROR_SUCCESS)
+        return planned;
 
     std::string entry;
     if (opensXor || opensAnyFile) {
@@ -227,12 +244,12 @@ LONG FollowKeys(const DesktopFiles &files, const AssociationKeys &before,
                          &packageTouched);
         if (status == ERROR_SUCCESS)
             status = PutFile(&journal, files.entry, true, entry, &entryTouched);
-        if (status == ERROR_SUCCESS && editMimeApps)
-            status = PutFile(&journal, mimeApps, keepMimeApps, mimeAppsNext,
+        if (status == ERROR_SUCCESS && mimeApps.edit)
+            status = PutFile(&journal, mimeApps.path, mimeApps.keep, mimeApps.text,
                              &mimeAppsTouched);
     } else {
-        if (editMimeApps)
-            status = PutFile(&journal, mimeApps, keepMimeApps, mimeAppsNext,
+        if (mimeApps.edit)
+            status = PutFile(&journal, mimeApps.path, mimeApps.keep, mimeApps.text,
                              &mimeAppsTouched);
         if (status == ERROR_SUCCESS)
             status = PutFile(&journal, files.entry, opensAnyFile, entry, &entryTouched);
