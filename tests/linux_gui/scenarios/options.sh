@@ -7,6 +7,13 @@ has_xor_key() {
     "$XDG_CONFIG_HOME/kestrine/registry.reg"
 }
 
+# GIO offers the association's entry for a file of any type
+# (application/octet-stream), as Windows puts "Kestrine" in every file's menu.
+offered_for_any_file() {
+  GIO_USE_VFS=local gio mime application/octet-stream 2>/dev/null |
+    grep -qF kestrine-xorfile.desktop
+}
+
 start_fresh
 key_first=$(owner_key)
 click "$Main" "push button" "Options"
@@ -54,6 +61,8 @@ answer_box "You have successfully set the association between .xor file and Kest
   Information OK
 has_xor_key ||
   fail "Yes did not set the association"
+offered_for_any_file ||
+  fail "the desktop does not offer Kestrine for any file"
 
 note "Remove Association answered No, then Yes"
 click "$Options" "push button" "Remove Association"
@@ -69,6 +78,8 @@ answer_box "You have successfully removed the association between .xor file and 
   Information OK
 has_xor_key &&
   fail "Yes did not remove the association"
+offered_for_any_file &&
+  fail "the desktop still offers Kestrine for any file"
 
 note "Quit returns to the main window, which then saves the loaded key"
 click "$Options" "push button" "Quit"
