@@ -394,6 +394,20 @@ TEST_F(ShellAssociationTest, ALinkAtAnAssociationFileIsReplacedNotWrittenThrough
         EXPECT_EQ(folder_.Read("victim"), "the user's own file") << name;
         EXPECT_TRUE(DesktopFilesGone()) << name;
     }
+
+    // A set that fails at the default puts the link it replaced back.
+    const char *const entry = names[0];
+    ASSERT_EQ(symlink(folder_.Path("victim").c_str(), folder_.Path(entry).c_str()), 0);
+    ASSERT_EQ(mkdir(folder_.Path("dotfiles").c_str(), 0700), 0);
+    const std::string longName = "dotfiles/" + std::string(250, 'm');
+    folder_.Write(longName, UserMimeApps);
+    unlink(MimeApps().c_str());
+    ASSERT_EQ(symlink(folder_.Path(longName).c_str(), MimeApps().c_str()), 0);
+    EXPECT_FALSE(SetAssociation());
+    char target[4096] = {0};
+    EXPECT_GT(readlink(folder_.Path(entry).c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), folder_.Path("victim"));
+    EXPECT_EQ(folder_.Read("victim"), "the user's own file");
 }
 
 // A set that cannot write one of the desktop's files fails, and takes away
