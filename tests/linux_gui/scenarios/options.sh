@@ -7,6 +7,13 @@ has_xor_key() {
     "$XDG_CONFIG_HOME/kestrine/registry.reg"
 }
 
+# GIO offers the association's entry for a file of any type
+# (application/octet-stream), as Windows puts "Kestrine" in every file's menu.
+offered_for_any_file() {
+  GIO_USE_VFS=local gio mime application/octet-stream 2>/dev/null |
+    grep -qF kestrine-xorfile.desktop
+}
+
 start_first_time
 key_first=$(owner_key)
 open_options
@@ -43,6 +50,8 @@ confirm "$Options" "$IDC_OPTIONS_SET_ASSOCIATION" "$TextAskSetAssociation" y
 answer_box "$TextAssociationSet" information "$IDOK"
 has_xor_key ||
   fail "Yes did not set the association"
+offered_for_any_file ||
+  fail "the desktop does not offer Kestrine for any file"
 
 note "Remove Association answered No, then Yes"
 confirm "$Options" "$IDC_OPTIONS_REMOVE_ASSOCIATION" "$TextAskRemoveAssociation" "$IDNO"
@@ -53,6 +62,8 @@ confirm "$Options" "$IDC_OPTIONS_REMOVE_ASSOCIATION" "$TextAskRemoveAssociation"
 answer_box "$TextAssociationRemoved" information "$IDOK"
 has_xor_key &&
   fail "Yes did not remove the association"
+offered_for_any_file &&
+  fail "the desktop still offers Kestrine for any file"
 
 note "Quit returns to the main window, which then saves the loaded key"
 close_options
