@@ -80,17 +80,15 @@ for round in 1 2 3 4; do
     # One right after the other, so that both start before either ends.
     watch_parts &
     watcher=$!
-    read -r x1 y1 <<<"$(centre_of "$second" 101)"
-    read -r x2 y2 <<<"$(centre_of "$first" 101)"
+    read -r x1 y1 <<<"$(centre_of "$second" "$IDC_MAIN_CIPHER")"
+    read -r x2 y2 <<<"$(centre_of "$first" "$IDC_MAIN_CIPHER")"
     xdotool mousemove "$x1" "$y1" sleep 0.1 click 1 mousemove "$x2" "$y2" click 1
     outcomes=
     for instance in "$first" "$second"; do
         wait_for "the outcome of window $instance" message_box "$instance"
-        said=$(control_text "$Found" 65535)
-        case $said in
-        "The file has been successfully ciphered !" | "The file was not mapped correctly !") ;;
-        *) fail "an instance said '$said'" ;;
-        esac
+        said=$(control_text "$Found" "$BoxTextControl")
+        [ "$said" = "$TextCiphered" ] || [ "$said" = "$TextNotMapped" ] ||
+            fail "an instance said '$said'"
         outcomes+="$said;"
     done
     # The two boxes lie on one another: a click on OK answers whichever is
@@ -98,7 +96,7 @@ for round in 1 2 3 4; do
     for left in 1 0; do
         for attempt in 1 2 3 4 5; do
             message_box "$first" || message_box "$second"
-            click "$Found" 1
+            press_control "$Found" "$IDOK"
             sleep 1
             refresh
             boxes_left "$left" && break
@@ -110,7 +108,7 @@ for round in 1 2 3 4; do
     watcher=
     [ -e "$TestRoot/overlap" ] && overlapped=$((overlapped + 1))
     note "outcomes: $outcomes parts at once: $([ -e "$TestRoot/overlap" ] && echo yes || echo no)"
-    [[ $outcomes == *successfully* ]] || fail "neither instance ciphered the file"
+    [[ $outcomes == *"$TextCiphered"* ]] || fail "neither instance ciphered the file"
     for pid in "$firstPid" "$secondPid"; do
         ProgramPid=$pid
         main_window "$pid" && Main=$Found
@@ -126,8 +124,8 @@ for round in 1 2 3 4; do
     note "the output deciphers to the file"
     rm "$plain"
     start_again "\"$ProgramWin\" \"$plainWin.xor\""
-    click "$Main" 102
-    acknowledge "The file has been successfully deciphered !" information
+    press_control "$Main" "$IDC_MAIN_DECIPHER"
+    acknowledge "$TextDeciphered" information
     quit_program
     cmp -s "$plain" "$TestRoot/original" || fail "the output does not decipher to the file"
 done
