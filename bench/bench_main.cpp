@@ -1,5 +1,5 @@
 // make bench: the word transform against memcpy, then CipherFile on a 1 GiB
-// file against cp. Options: --folder DIR for the test files, --cold-memory
+// and a 5 GiB file against cp. Options: --folder DIR for the test files, --cold-memory
 // to run without backing free memory first, --files-only to skip the
 // transform.
 #include <stdio.h>
