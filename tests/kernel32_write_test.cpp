@@ -282,8 +282,8 @@ TEST_F(WriteFileTest, CloseReportsAFailureBehind)
     EXPECT_EQ(child.failure, "");
 }
 
-// A child forked while writes are behind a file has no helpers of its own
-// until it writes behind itself.
+// A fork waits for the writes behind a file; the child lets its parent's
+// ring be and makes its own when it writes behind itself.
 TEST_F(WriteFileTest, ForkedChildWritesBehindToo)
 {
     HANDLE file = OpenForWriting(folder_.Path("parent"));

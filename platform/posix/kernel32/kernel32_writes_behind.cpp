@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <liburing.h>
 
@@ -14,7 +15,7 @@ namespace {
 // SlabCount slabs of SlabBytes: the process holds only a few MiB of writes
 // behind however long the file, and the kernel has enough in flight to
 // keep its copy running while the program fills the next slab. Measured
-// (make bench): 1 MiB beats 256 KiB, 512 KiB and 2 or 4 MiB.
+// (make bench): 1 MiB beats 256 KiB, 512 KiB, 2 MiB and 4 MiB.
 const size_t SlabBytes = 1u << 20;
 const int SlabCount = 8;
 
