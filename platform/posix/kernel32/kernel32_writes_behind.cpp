@@ -15,9 +15,10 @@ namespace {
 // SlabCount slabs of SlabBytes: the process holds only a few MiB of writes
 // behind however long the file, and the kernel has enough in flight to
 // keep its copy running while the program fills the next slab. Measured
-// (make bench): 1 MiB beats 256 KiB, 512 KiB, 2 MiB and 4 MiB.
+// (make bench): 1 MiB beats 256 KiB, 512 KiB, 2 MiB and 4 MiB, and 16 of
+// them beat 8.
 const size_t SlabBytes = 1u << 20;
-const int SlabCount = 8;
+const int SlabCount = 16;
 
 enum SlabState { SlabFree, SlabFilling, SlabInFlight };
 
