@@ -165,8 +165,7 @@ DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
 // error set.
 bool StatOfFile(HANDLE file, struct stat &info)
 {
-    TableGuard guard;
-    FinishAllWritesBehind();
+    TableGuard guard(file);
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return false;
@@ -201,7 +200,6 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     }
 
     TableGuard guard;
-    FinishAllWritesBehind();
     mode_t newMode;
     if (!ModeOfTemplate(templateFile, newMode))
         return INVALID_HANDLE_VALUE;
@@ -244,8 +242,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
 {
     if (!TransferAllowed(buffer, toRead, read, overlapped))
         return FALSE;
-    TableGuard guard;
-    FinishAllWritesBehind();
+    TableGuard guard(file);
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return FALSE;
@@ -309,8 +306,7 @@ extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
                                        PLONG distanceHigh, DWORD method)
 {
-    TableGuard guard;
-    FinishAllWritesBehind();
+    TableGuard guard(file);
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return INVALID_SET_FILE_POINTER;
@@ -362,7 +358,7 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
 
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
 {
-    TableGuard guard;
+    TableGuard guard(file);
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return FALSE;
@@ -371,10 +367,8 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    DWORD writeError = FinishWritesBehind(index);
-    FinishAllWritesBehind();
-    if (writeError != ERROR_SUCCESS) {
-        SetLastError(writeError);
+    if (object.writeError != ERROR_SUCCESS) {
+        SetLastError(object.writeError);
         return FALSE;
     }
     off_t position = lseek(object.descriptor, 0, SEEK_CUR);
