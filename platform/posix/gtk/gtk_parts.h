@@ -33,6 +33,13 @@ GtkWindow *ShownWindow(HWND window);
 void ShowWaitCursor(bool waiting);
 void DrawPending();
 
+// Files dropped on the shown window of one that takes them.
+void AcceptDroppedFiles(HWND window, GtkWidget *shown);
+// SetForegroundWindow: the window to the front, with the keyboard.
+void BringToFront(HWND window);
+// The dialog window shown as that GTK window, or NULL.
+HWND WindowShownAs(GtkWidget *shown);
+
 // The program's icon of that number as a picture, or NULL.
 GdkPixbuf *IconPicture(int number, int size);
 
