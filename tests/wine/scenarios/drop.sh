@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Files dropped on the main window from a drag source of X (xdnd-drop, as a
+# file manager drops them), which Wine's X11 driver turns into WM_DROPFILES:
+# on the field, on a button and on a blank part, the first of several
+# files and a name with blanks, "#", "%" and accented letters; each comes
+# into the field as its plain path, the window comes to the front, the
+# button it fell on is not pressed, and the file then ciphers.
+. "$(dirname "$0")/../lib.sh"
+
+[ -x "${KESTRINE_XDND_DROP:-}" ] || fail "no xdnd-drop at '${KESTRINE_XDND_DROP:-}'"
+
+wine_test_begin
+
+docs=$(unix_path "$DocsWin")
+# The accented letters are those of the program's code page, 1252.
+odd="été report #1 50%.txt"
+make_file "$docs/$odd"
+make_file "$docs/first.txt"
+make_file "$docs/second.txt"
+
+# The file's URI as a file manager gives it, every odd letter escaped.
+uri_of() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
+
+# drop_at X Y FILE...: drops the files there; the drag must be taken.
+drop_at()
+{
+    local x=$1 y=$2 uris=() file outcome
+    shift 2
+    for file in "$@"; do uris+=("$(uri_of "$file")"); done
+    outcome=$("$KESTRINE_XDND_DROP" "$x" "$y" "${uris[@]}") ||
+        fail "the drop at $x,$y was not taken: $outcome"
+}
+
+# The field, read back in UTF-8 from the program's code page.
+field_shows()
+{
+    local want=$1 deadline=$((SECONDS + WindowWaitSeconds)) shown
+    while :; do
+        refresh
+        shown=$(control_text "$Main" 111 | iconv -f CP1252 -t UTF-8)
+        [ "$shown" = "$want" ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] ||
+            fail "the field shows '$shown', not '$want'"
+        sleep 0.2
+    done
+}
+
+# The window on top of all others is the main window.
+main_on_top()
+{
+    refresh
+    [ "$(field_of "$(lines_where window | head -n 1)" hwnd)" = "$Main" ] ||
+        fail "the window on top is not the main window: $(lines_where window | head -n 1)"
+}
+
+start_first_time
+
+note "another program's window in front, then a drop on the field"
+wine clock >/dev/null 2>&1 </dev/null &
+wait_for "the clock" window_captioned Clock
+refresh
+[ "$(field_of "$(lines_where window | head -n 1)" hwnd)" != "$Main" ] ||
+    fail "the clock did not come in front"
+read -r x y <<<"$(centre_of "$Main" 111)"
+drop_at "$x" "$y" "$docs/$odd"
+field_shows "$DocsWin\\$odd"
+main_on_top
+message_box && fail "a message came with the drop: $(control_text "$Found" 65535)"
+
+note "two files dropped on \"Cipher !\": the first is taken, nothing is pressed"
+read -r x y <<<"$(centre_of "$Main" 101)"
+drop_at "$x" "$y" "$docs/first.txt" "$docs/second.txt"
+field_shows "$DocsWin\\first.txt"
+sleep 0.5
+refresh
+message_box && fail "the drop pressed the button: $(control_text "$Found" 65535)"
+[ -e "$docs/first.txt.xor" ] && fail "the drop ciphered the file"
+
+note "a drop on a blank part of the window, left of the groups"
+IFS=, read -r left top right bottom <<<"$(field_of "$(lines_where window "hwnd=$Main")" rect)"
+drop_at "$((left + 8))" "$(((top + bottom) / 2))" "$docs/$odd"
+field_shows "$DocsWin\\$odd"
+
+note "the dropped name ciphers"
+click "$Main" 101
+acknowledge "The file has been successfully ciphered !" information
+[ "$(head_hex "$docs/$odd.xor")" = 584f5200 ] || fail "no ciphered file beside the dropped one"
+[ "$(file_size "$docs/$odd.xor")" = $(($(file_size "$docs/$odd") + 8)) ] ||
+    fail "the ciphered file has the wrong length"
+
+quit_program
