@@ -95,6 +95,9 @@ void BeginLongWork(HWND owner)
     work.QuitHeld = FALSE;
     work.WaitCursor = LoadCursorA(NULL, IDC_WAIT);
     work.OldCursor = SetCursor(work.WaitCursor);
+    // The button pressed to start the work may still hold the mouse, and
+    // would take the press on the close box as a click of its own.
+    ReleaseCapture();
 }
 
 bool ShowLongWorkProgress(unsigned long long done, unsigned long long total)

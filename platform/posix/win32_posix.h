@@ -361,6 +361,9 @@ BOOL WINAPI SetForegroundWindow(HWND window);
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,
                          LPARAM lParam);
+// No window of the stand-in holds the mouse: a person's clicks reach the
+// dialogs as they happen.
+BOOL WINAPI ReleaseCapture(void);
 
 // --- comdlg32 ------------------------------------------------------------
 

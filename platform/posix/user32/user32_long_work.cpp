@@ -64,6 +64,11 @@ extern "C" BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
     return TRUE;
 }
 
+extern "C" BOOL WINAPI ReleaseCapture(void)
+{
+    return TRUE;
+}
+
 // A window of NULL is the thread's own message, as on Windows.
 extern "C" BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,
                                     LPARAM lParam)
