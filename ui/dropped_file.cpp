@@ -26,6 +26,12 @@ void ReleaseDrop(HDROP drop)
 
 void TakeDroppedFile(HWND window, HDROP drop)
 {
+    // Under a box or another window it takes no drop, as it takes no click;
+    // brought to the front, it would hide them.
+    if (!IsWindowEnabled(window)) {
+        ReleaseDrop(drop);
+        return;
+    }
     DragQueryFileProc query =
         (DragQueryFileProc)(void *)ShellCall("DragQueryFileA");
     // The length alone first: a name that does not fit is refused, never

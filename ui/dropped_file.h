@@ -7,8 +7,8 @@
 
 // Makes the first file dropped the input, as if chosen with Open: its full
 // name in InFileName and in the field, and the window to the front. A name
-// that does not fit is refused with a message and changes nothing. The
-// drop is released either way.
+// that does not fit is refused with a message and changes nothing, and a
+// disabled window takes no drop. The drop is released either way.
 void TakeDroppedFile(HWND window, HDROP drop);
 
 // Releases a drop that is not taken.

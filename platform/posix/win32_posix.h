@@ -351,6 +351,7 @@ typedef struct HDROP__ *HDROP;
 #define WM_DROPFILES 0x0233u
 
 BOOL WINAPI SetForegroundWindow(HWND window);
+BOOL WINAPI IsWindowEnabled(HWND window);
 
 // --- user32: stopping long work -------------------------------------------
 

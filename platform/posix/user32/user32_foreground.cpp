@@ -1,4 +1,5 @@
-// SetForegroundWindow: the presentation brings the window to the front.
+// SetForegroundWindow: the presentation brings the window to the front;
+// and IsWindowEnabled, whether a window is there to be used.
 
 #include "user32_foreground.h"
 
@@ -20,6 +21,12 @@ extern "C" BOOL WINAPI SetForegroundWindow(HWND window)
     if (presentation.bringToFront != NULL)
         presentation.bringToFront(window);
     return TRUE;
+}
+
+// False for a window under a modal window or box, as for one that is gone.
+extern "C" BOOL WINAPI IsWindowEnabled(HWND window)
+{
+    return user32::LiveWindow(window) != NULL && window->enabled;
 }
 
 HWND user32::ForegroundWindow()

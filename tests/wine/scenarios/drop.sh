@@ -4,7 +4,8 @@
 # on the field, on a button and on a blank part, the first of several
 # files and a name with blanks, "#", "%" and accented letters; each comes
 # into the field as its plain path, the window comes to the front, the
-# button it fell on is not pressed, and the file then ciphers.
+# button it fell on is not pressed, and the file then ciphers. Under a box
+# the window takes no drop, and the box stays in front.
 . "$(dirname "$0")/../lib.sh"
 
 [ -x "${KESTRINE_XDND_DROP:-}" ] || fail "no xdnd-drop at '${KESTRINE_XDND_DROP:-}'"
@@ -81,9 +82,17 @@ IFS=, read -r left top right bottom <<<"$(field_of "$(lines_where window "hwnd=$
 drop_at "$((left + 8))" "$(((top + bottom) / 2))" "$docs/$odd"
 field_shows "$DocsWin\\$odd"
 
-note "the dropped name ciphers"
+note "the dropped name ciphers; under its outcome the window takes no drop"
 click "$Main" 101
-acknowledge "The file has been successfully ciphered !" information
+expect_message "The file has been successfully ciphered !" information
+read -r x y <<<"$(centre_of "$Main" 105)"
+drop_at "$x" "$y" "$docs/second.txt"
+sleep 0.5
+field_shows "$DocsWin\\$odd"
+refresh
+[ "$(field_of "$(lines_where window | head -n 1)" hwnd)" = "$Message" ] ||
+    fail "the outcome is no longer in front"
+answer Return
 [ "$(head_hex "$docs/$odd.xor")" = 584f5200 ] || fail "no ciphered file beside the dropped one"
 [ "$(file_size "$docs/$odd.xor")" = $(($(file_size "$docs/$odd") + 8)) ] ||
     fail "the ciphered file has the wrong length"
