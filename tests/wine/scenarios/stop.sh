@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Stopping long work: a sparse file of three GiB is ciphered, and a second
+# Stopping long work: a sparse file of many GiB is ciphered, and a second
 # into the work Esc asks in a question box whether to stop. Yes stops it:
 # the previous output stays byte for byte, no part is left, the caption
 # comes back plain and a message says that nothing was written. No goes on
@@ -9,6 +9,9 @@
 # start.
 . "$(dirname "$0")/../lib.sh"
 
+# Stopped early, the huge file costs a little of what it would write;
+# the large one is ciphered whole.
+readonly HugeSize=$((12 * 1024 * 1024 * 1024))
 readonly LargeSize=$((3072 * 1024 * 1024))
 readonly AskStop="The file is not finished yet. Do you want to stop now ?"
 readonly Stopped="You have stopped the work, nothing has been written !"
@@ -18,11 +21,11 @@ wine_test_extra_cleanup() { [ -n "$docs" ] && rm -rf "$docs"; }
 
 wine_test_begin
 
-plainWin="$DocsWin\\large.bin"
+plainWin="$DocsWin\\huge.bin"
 plain=$(unix_path "$plainWin")
 docs=$(unix_path "$DocsWin")
 output=$plain.xor
-truncate -s "$LargeSize" "$plain"
+truncate -s "$HugeSize" "$plain"
 printf 'an output of an earlier day' >"$output"
 cp "$output" "$TestRoot/previous"
 make_file "$docs/other.txt"
@@ -91,6 +94,11 @@ quit_program
 seeds_after=$(reg_value "$KeyStore" "Rand Seed 1")/$(reg_value "$KeyStore" "Rand Seed 2")
 [ "$seeds_after" = "$seeds_before" ] ||
     fail "the key state moved from $seeds_before to $seeds_after"
+rm -f "$plain" "$output"
+plainWin="$DocsWin\\large.bin"
+plain=$(unix_path "$plainWin")
+output=$plain.xor
+truncate -s "$LargeSize" "$plain"
 start_again "\"$ProgramWin\" \"$plainWin\""
 
 note "Esc, then No: the work goes on where it was, to a whole output"
