@@ -30,6 +30,7 @@ void AskToStopLongWork();
 bool LongWorkWasStopped();
 
 // True between BeginLongWork and EndLongWork. A window then ignores the
-// commands and the requests to close that reach it other than as the keys
-// and clicks the work drops: sent by another program, or by the system.
+// commands and the drops that reach it other than as the keys and clicks
+// the work drops, sent by another program or by the system, and a request
+// to close only asks whether to stop (AskToStopLongWork).
 bool LongWorkIsRunning();
