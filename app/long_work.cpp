@@ -35,12 +35,17 @@ static bool IsStopRequest(const MSG &message)
 static void LetWindowsRepaint()
 {
     LongWorkState &work = App.LongWork;
+    // Requests that waited behind the one asked about, a held Esc's
+    // repeats, are answered with it.
+    bool asked = false;
     while (PeekMessageA(&work.Message, NULL, 0, 0, PM_REMOVE)) {
         if (work.Message.message == WM_QUIT) {
             work.QuitHeld = TRUE;
             work.QuitCode = (int)work.Message.wParam;
         } else if (IsStopRequest(work.Message)) {
-            AskToStopLongWork();
+            if (!asked)
+                AskToStopLongWork();
+            asked = true;
         } else if (!IsInputMessage(work.Message.message)) {
             DispatchMessageA(&work.Message);
         }

@@ -359,6 +359,21 @@ TEST_F(LongWorkTest, ASecondRequestWhileTheQuestionIsOpenAsksNothing)
     EXPECT_FALSE(LongWorkWasStopped());
 }
 
+// A held Esc repeats: the repeats that waited behind the first are
+// answered with it, and ask nothing more.
+TEST_F(LongWorkTest, RepeatsOfAHeldEscAskOnce)
+{
+    RunMainWindow([&](HWND window) {
+        BeginLongWork(window);
+        for (int repeat = 0; repeat < 3; ++repeat)
+            PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        headless::QueueMessageBoxAnswer(IDNO);
+        EXPECT_TRUE(ShowLongWorkProgress(1, 2));
+        EndLongWork();
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{TextAskStopWork});
+}
+
 // A request that comes once the work has done its last step has nothing
 // left to stop, and asks nothing; outside long work nothing asks either.
 TEST_F(LongWorkTest, RequestAtTheEndOrOutsideTheWorkAsksNothing)
