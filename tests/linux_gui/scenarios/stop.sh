@@ -7,8 +7,6 @@
 # the key state saved at the end is the one of the start.
 
 readonly LargeSize=$((12 * 1024 * 1024 * 1024))
-readonly AskStop="The file is not finished yet. Do you want to stop now ?"
-readonly Stopped="You have stopped the work, nothing has been written !"
 
 large="$FILES/large.bin"
 truncate -s "$LargeSize" "$large"
@@ -16,9 +14,9 @@ printf 'an output of an earlier day' >"$large.xor"
 cp "$large.xor" "$WORK/previous"
 printf 'other' >"$FILES/other.txt"
 
-# The main window's title, whatever percent it shows.
-main_title() { "${READER[@]}" windows | awk -F'|' '$1 == "frame" { print $2; exit }'; }
-percent_shown() { main_title | sed -nE 's#^.* - ([0-9]+) %$#\1#p'; }
+percent_shown() {
+  window_caption "$Main" | sed -nE "s#^$AppCaption - ([0-9]+) %\$#\\1#p"
+}
 
 wait_percent_above() {
   for _ in $(seq 200); do
@@ -27,58 +25,53 @@ wait_percent_above() {
     [ -n "$shown" ] && [ "$shown" -gt "$1" ] && return 0
     sleep 0.1
   done
-  fail "the caption did not pass $1 %: \"$(main_title)\""
+  fail "the caption did not pass $1 %: \"$(window_caption "$Main")\""
 }
 
 expect_stopped() {
-  expect_box "$Stopped" Information
-  [ "$(main_title)" = "$Main" ] || fail "the caption is \"$(main_title)\" under the outcome"
-  click "$Main" "push button" "OK"
-  wait_box_gone "$Stopped"
+  expect_box "$TextWorkStopped" information
+  [ "$(window_caption "$Main")" = "$Caption_IDD_MAIN" ] ||
+    fail "the caption is \"$(window_caption "$Main")\" under the outcome"
+  press_box_button "$IDOK"
   cmp -s "$large.xor" "$WORK/previous" || fail "the previous output changed"
   [ ! -e "$large.xor.part" ] || fail "the part was left behind"
   [ ! -e "$large.xor.old" ] || fail "the previous output was left aside"
 }
 
-start_fresh "$large"
-seeds_before=$(grep -i '"Rand Seed' "$XDG_CONFIG_HOME/kestrine/registry.reg")
-read -r fieldX fieldY < <("${READER[@]}" find "$Main" text "*")
+seeds() { grep -i '"Rand Seed' "$XDG_CONFIG_HOME/kestrine/registry.reg"; }
+
+start_first_time "$large"
+seeds_before=$(seeds)
+read -r fieldX fieldY < <("${READER[@]}" centre "$Main" "$IDC_MAIN_FILENAME")
 
 note "Esc a second into the work, then No: the work waits, then goes on"
-click "$Main" "push button" "Cipher !"
+press_control "$Main" "$IDC_MAIN_CIPHER"
 sleep 1
 press Escape
-expect_box "$AskStop" Question
+expect_box "$TextAskStopWork" question
 asked_at=$(percent_shown)
-[ -n "$asked_at" ] || fail "no percentage in the caption: \"$(main_title)\""
+[ -n "$asked_at" ] || fail "no percentage in the caption: \"$(window_caption "$Main")\""
 sleep 1
 [ "$(percent_shown)" = "$asked_at" ] || fail "the work went on while the question was open"
-click "$Main" "push button" "No"
-wait_box_gone "$AskStop"
+press_box_button "$IDNO"
 wait_percent_above "$asked_at"
 
 note "a drop during the work is not taken; Esc again, then Yes"
-got=$("$KESTRINE_XDND_DROP" "$fieldX" "$fieldY" "file://$FILES/other.txt") || true
-[ "$got" = refused ] || fail "the drop during the work was '$got'"
+drop_at "$fieldX" "$fieldY" refused "$(file_uri "$FILES/other.txt")"
 press Escape
-answer_box "$AskStop" Question Yes
+answer_box "$TextAskStopWork" question "$IDYES"
 expect_stopped
-[ "$(control_field "$Main" text 3)" = "$large" ] || fail "the field changed"
+[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$large" ] || fail "the field changed"
 
 note "the close box asks the same; Yes stops, and the program goes on"
-# Where the window manager draws it, as click_close_box finds it, read
-# while the title is still plain.
-read -r wx wy wwidth _ < <("${READER[@]}" place "$Main")
-click "$Main" "push button" "Cipher !"
+press_control "$Main" "$IDC_MAIN_CIPHER"
 sleep 1
-xdotool mousemove $((wx + wwidth - 10)) $((wy + 9)) click 1
-answer_box "$AskStop" Question Yes
+click_close_box "$Main"
+answer_box "$TextAskStopWork" question "$IDYES"
 expect_stopped
 kill -0 "$PROGRAM_PID" || fail "the close box ended the program"
 
 note "the key state saved at the end is the one of the start"
-click "$Main" "push button" "Quit"
-expect_program_ended "after Quit"
-[ "$(grep -i '"Rand Seed' "$XDG_CONFIG_HOME/kestrine/registry.reg")" = "$seeds_before" ] ||
-  fail "the key state moved on, with no file ciphered"
+quit_program
+[ "$(seeds)" = "$seeds_before" ] || fail "the key state moved on, with no file ciphered"
 rm -f "$large"

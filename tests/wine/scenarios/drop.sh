@@ -8,8 +8,6 @@
 # the window takes no drop, and the box stays in front.
 . "$(dirname "$0")/../lib.sh"
 
-[ -x "${KESTRINE_XDND_DROP:-}" ] || fail "no xdnd-drop at '${KESTRINE_XDND_DROP:-}'"
-
 wine_test_begin
 
 docs=$(unix_path "$DocsWin")
@@ -19,17 +17,13 @@ make_file "$docs/$odd"
 make_file "$docs/first.txt"
 make_file "$docs/second.txt"
 
-# The file's URI as a file manager gives it, every odd letter escaped.
-uri_of() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
-
-# drop_at X Y FILE...: drops the files there; the drag must be taken.
-drop_at()
+# drop_files X Y FILE...: drops the files there; the drag must be taken.
+drop_files()
 {
-    local x=$1 y=$2 uris=() file outcome
+    local x=$1 y=$2 uris=() file
     shift 2
-    for file in "$@"; do uris+=("$(uri_of "$file")"); done
-    outcome=$("$KESTRINE_XDND_DROP" "$x" "$y" "${uris[@]}") ||
-        fail "the drop at $x,$y was not taken: $outcome"
+    for file in "$@"; do uris+=("$(file_uri "$file")"); done
+    drop_at "$x" "$y" finished "${uris[@]}"
 }
 
 # The field, read back in UTF-8 from the program's code page.
@@ -38,7 +32,7 @@ field_shows()
     local want=$1 deadline=$((SECONDS + WindowWaitSeconds)) shown
     while :; do
         refresh
-        shown=$(control_text "$Main" 111 | iconv -f CP1252 -t UTF-8)
+        shown=$(control_text "$Main" "$IDC_MAIN_FILENAME" | iconv -f CP1252 -t UTF-8)
         [ "$shown" = "$want" ] && return 0
         [ "$SECONDS" -lt "$deadline" ] ||
             fail "the field shows '$shown', not '$want'"
@@ -62,37 +56,37 @@ wait_for "the clock" window_captioned Clock
 refresh
 [ "$(field_of "$(lines_where window | head -n 1)" hwnd)" != "$Main" ] ||
     fail "the clock did not come in front"
-read -r x y <<<"$(centre_of "$Main" 111)"
-drop_at "$x" "$y" "$docs/$odd"
+read -r x y <<<"$(centre_of "$Main" "$IDC_MAIN_FILENAME")"
+drop_files "$x" "$y" "$docs/$odd"
 field_shows "$DocsWin\\$odd"
 main_on_top
-message_box && fail "a message came with the drop: $(control_text "$Found" 65535)"
+message_box && fail "a message came with the drop: $(control_text "$Found" "$BoxTextControl")"
 
 note "two files dropped on \"Cipher !\": the first is taken, nothing is pressed"
-read -r x y <<<"$(centre_of "$Main" 101)"
-drop_at "$x" "$y" "$docs/first.txt" "$docs/second.txt"
+read -r x y <<<"$(centre_of "$Main" "$IDC_MAIN_CIPHER")"
+drop_files "$x" "$y" "$docs/first.txt" "$docs/second.txt"
 field_shows "$DocsWin\\first.txt"
 sleep 0.5
 refresh
-message_box && fail "the drop pressed the button: $(control_text "$Found" 65535)"
+message_box && fail "the drop pressed the button: $(control_text "$Found" "$BoxTextControl")"
 [ -e "$docs/first.txt.xor" ] && fail "the drop ciphered the file"
 
 note "a drop on a blank part of the window, left of the groups"
 IFS=, read -r left top right bottom <<<"$(field_of "$(lines_where window "hwnd=$Main")" rect)"
-drop_at "$((left + 8))" "$(((top + bottom) / 2))" "$docs/$odd"
+drop_files "$((left + 8))" "$(((top + bottom) / 2))" "$docs/$odd"
 field_shows "$DocsWin\\$odd"
 
 note "the dropped name ciphers; under its outcome the window takes no drop"
-click "$Main" 101
-expect_message "The file has been successfully ciphered !" information
-read -r x y <<<"$(centre_of "$Main" 105)"
-drop_at "$x" "$y" "$docs/second.txt"
+press_control "$Main" "$IDC_MAIN_CIPHER"
+expect_box "$TextCiphered" information
+read -r x y <<<"$(centre_of "$Main" "$IDC_MAIN_QUIT")"
+drop_files "$x" "$y" "$docs/second.txt"
 sleep 0.5
 field_shows "$DocsWin\\$odd"
 refresh
 [ "$(field_of "$(lines_where window | head -n 1)" hwnd)" = "$Message" ] ||
     fail "the outcome is no longer in front"
-answer Return
+answer_box_key Return
 [ "$(head_hex "$docs/$odd.xor")" = 584f5200 ] || fail "no ciphered file beside the dropped one"
 [ "$(file_size "$docs/$odd.xor")" = $(($(file_size "$docs/$odd") + 8)) ] ||
     fail "the ciphered file has the wrong length"

@@ -13,8 +13,6 @@
 # the large one is ciphered whole.
 readonly HugeSize=$((12 * 1024 * 1024 * 1024))
 readonly LargeSize=$((3072 * 1024 * 1024))
-readonly AskStop="The file is not finished yet. Do you want to stop now ?"
-readonly Stopped="You have stopped the work, nothing has been written !"
 
 docs=
 wine_test_extra_cleanup() { [ -n "$docs" ] && rm -rf "$docs"; }
@@ -34,14 +32,7 @@ start_first_time "\"$ProgramWin\" \"$plainWin\""
 seeds_before=$(reg_value "$KeyStore" "Rand Seed 1")/$(reg_value "$KeyStore" "Rand Seed 2")
 
 # The question, with the question icon; leaves its handle in Message.
-expect_question() { expect_message "$AskStop" question; }
-
-# answer_question ID: clicks Yes (6) or No (7).
-answer_question()
-{
-    click "$Message" "$1"
-    wait_for "the question to close" window_gone "$Message"
-}
+expect_question() { expect_box "$TextAskStopWork" question; }
 
 # The whole percent the caption shows, or nothing.
 percent_shown()
@@ -53,11 +44,11 @@ percent_shown()
 
 expect_stopped()
 {
-    expect_message "$Stopped" information
+    expect_box "$TextWorkStopped" information
     refresh
     [ "$(field_of "$(lines_where window "hwnd=$Main")" caption)" = "$AppCaption" ] ||
         fail "the caption did not come back plain under the outcome"
-    answer Return
+    answer_box_key Return
     cmp -s "$output" "$TestRoot/previous" || fail "the previous output changed"
     [ -e "$output.part" ] && fail "the part was left behind"
     [ -e "$output.old" ] && fail "the previous output was left aside"
@@ -65,26 +56,23 @@ expect_stopped()
 }
 
 note "Esc a second into the work, a drop meanwhile, then Yes"
-click "$Main" 101
+press_control "$Main" "$IDC_MAIN_CIPHER"
 sleep 1
-read -r x y <<<"$(centre_of "$Main" 111)"
-"$KESTRINE_XDND_DROP" "$x" "$y" "$(python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$docs/other.txt")" >/dev/null || true
+read -r x y <<<"$(centre_of "$Main" "$IDC_MAIN_FILENAME")"
+# Wine takes the drop; the program is the one that ignores it.
+drop_at "$x" "$y" finished "$(file_uri "$docs/other.txt")"
 press Escape
 expect_question
-[ "$(control_text "$Main" 111)" = "$plainWin" ] || fail "the drop during the work was taken"
-answer_question 6
+[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$plainWin" ] || fail "the drop during the work was taken"
+press_box_button "$IDYES"
 expect_stopped
 
-# The close box's place is read before the work starts: the work is over
-# in a few seconds.
-IFS=, read -r left top right bottom <<<"$(field_of "$(lines_where window "hwnd=$Main")" rect)"
-
 note "the close box asks the same, Yes stops, and the program goes on"
-click "$Main" 101
+press_control "$Main" "$IDC_MAIN_CIPHER"
 sleep 1
-xdotool mousemove "$((right - 14))" "$((top + 11))" sleep 0.1 click 1
+click_close_box "$Main"
 expect_question
-answer_question 6
+press_box_button "$IDYES"
 expect_stopped
 program_gone && fail "the close box ended the program"
 main_window || fail "the main window is gone"
@@ -102,20 +90,20 @@ truncate -s "$LargeSize" "$plain"
 start_again "\"$ProgramWin\" \"$plainWin\""
 
 note "Esc, then No: the work goes on where it was, to a whole output"
-click "$Main" 101
+press_control "$Main" "$IDC_MAIN_CIPHER"
 sleep 1
 press Escape
 expect_question
 asked_at=$(percent_shown)
 sleep 1
 [ "$(percent_shown)" = "$asked_at" ] || fail "the work went on while the question was open"
-answer_question 7
+press_box_button "$IDNO"
 deadline=$((SECONDS + 100))
 until refresh && message_box; do
     [ "$SECONDS" -lt "$deadline" ] || fail "waited 100s for the outcome"
     sleep 0.5
 done
-acknowledge "The file has been successfully ciphered !" information
+acknowledge "$TextCiphered" information
 [ "$(file_size "$output")" = $((LargeSize + 8)) ] ||
     fail "the ciphered file is $(file_size "$output") bytes, not $((LargeSize + 8))"
 [ "$(head_hex "$output")" = 584f5200 ] || fail "the ciphered file starts with $(head_hex "$output")"
