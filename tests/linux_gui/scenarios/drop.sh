@@ -3,8 +3,9 @@
 # field, on a button and on a blank part; the first of several files, a
 # name with blanks, "#", "%" and letters beyond ASCII; each comes into the
 # field as its plain path, never as the URI, and the window comes to the
-# front. A URI that is no local file is refused, and so is a drop on a
-# window that takes no files.
+# front. A name too long for a name buffer is refused, never cut; a URI
+# that is no local file is refused, and so is a drop on a window that
+# takes no files.
 
 mkdir -p "$FILES/My Docs"
 odd="$FILES/My Docs/été rapport #1 50%.txt"
@@ -64,6 +65,13 @@ note "a URI that is no local file is refused and changes nothing"
 read -r x y < <(centre "$Main" "$IDC_MAIN_FILENAME")
 drop_at "$x" "$y" refused "https://example.org/report.txt"
 drop_at "$x" "$y" refused "file://elsewhere.example/report.txt"
+expect_field "$odd"
+
+note "a name too long for a name buffer is refused whole"
+long="$FILES/$(printf 'n%.0s' $(seq 250)).txt"
+printf 'long' >"$long"
+drop_at "$x" "$y" finished "$(file_uri "$long")"
+acknowledge "$TextNameTooLong" warning
 expect_field "$odd"
 
 note "the dropped name ciphers"

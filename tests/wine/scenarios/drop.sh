@@ -4,8 +4,9 @@
 # on the field, on a button and on a blank part, the first of several
 # files and a name with blanks, "#", "%" and accented letters; each comes
 # into the field as its plain path, the window comes to the front, the
-# button it fell on is not pressed, and the file then ciphers. Under a box
-# the window takes no drop, and the box stays in front.
+# button it fell on is not pressed, and the file then ciphers. A name too
+# long for a name buffer is refused, never cut. Under a box the window
+# takes no drop, and the box stays in front.
 . "$(dirname "$0")/../lib.sh"
 
 wine_test_begin
@@ -74,6 +75,14 @@ message_box && fail "the drop pressed the button: $(control_text "$Found" "$BoxT
 note "a drop on a blank part of the window, left of the groups"
 IFS=, read -r left top right bottom <<<"$(field_of "$(lines_where window "hwnd=$Main")" rect)"
 drop_files "$((left + 8))" "$(((top + bottom) / 2))" "$docs/$odd"
+field_shows "$DocsWin\\$odd"
+
+note "a name too long for a name buffer is refused whole"
+long=$(printf 'n%.0s' $(seq 250)).txt
+make_file "$docs/$long" 10
+read -r x y <<<"$(centre_of "$Main" "$IDC_MAIN_FILENAME")"
+drop_files "$x" "$y" "$docs/$long"
+acknowledge "$TextNameTooLong" warning
 field_shows "$DocsWin\\$odd"
 
 note "the dropped name ciphers; under its outcome the window takes no drop"
