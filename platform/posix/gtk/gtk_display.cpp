@@ -20,7 +20,7 @@ const Presentation display = {
 };
 
 const user32::LongWorkDisplay longWork = {gtk_parts::ShowWaitCursor,
-                                          gtk_parts::DrawPending};
+                                          gtk_parts::DrawPendingOfWork};
 
 } // namespace
 

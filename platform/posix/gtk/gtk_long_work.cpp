@@ -59,17 +59,36 @@ void gtk_parts::ShowWaitCursor(bool waiting)
     gdk_display_flush(display);
 }
 
-void gtk_parts::DrawPending()
+namespace {
+
+// A grab on a widget that takes nothing: clicks, keys and the close box go
+// to it and are lost, while the windows still draw; when watching, Esc and
+// the close box are posted first.
+void DrawWithInputHeld(bool watchForStop)
 {
-    // A grab on a widget that takes nothing: clicks, keys and the close
-    // box go to it and are lost, while the windows still draw.
     static GtkWidget *nothing = NULL;
     if (nothing == NULL)
         nothing = gtk_invisible_new();
     gtk_grab_add(nothing);
-    gdk_event_handler_set(WatchForStop, NULL, NULL);
+    if (watchForStop)
+        gdk_event_handler_set(WatchForStop, NULL, NULL);
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
-    gdk_event_handler_set(PassToGtk, NULL, NULL);
+    if (watchForStop)
+        gdk_event_handler_set(PassToGtk, NULL, NULL);
     gtk_grab_remove(nothing);
+}
+
+} // namespace
+
+void gtk_parts::DrawPending()
+{
+    DrawWithInputHeld(false);
+}
+
+// Only the work reads what is posted: a request posted outside it would
+// wait for the next work and stop that one.
+void gtk_parts::DrawPendingOfWork()
+{
+    DrawWithInputHeld(true);
 }

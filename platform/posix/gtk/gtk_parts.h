@@ -32,6 +32,9 @@ GtkWindow *ShownWindow(HWND window);
 // drawing that is pending, with no input taken.
 void ShowWaitCursor(bool waiting);
 void DrawPending();
+// The same while long work runs, with Esc and the close box posted for the
+// work to read.
+void DrawPendingOfWork();
 
 // Files dropped on the shown window of one that takes them.
 void AcceptDroppedFiles(HWND window, GtkWidget *shown);
