@@ -48,9 +48,13 @@ enum OwnerKeyOrigin {
 };
 
 // Long work on a file, and what it changed that must be put back when it
-// ends: the owner's caption, the cursor, and a quit request it held back.
+// ends: the owner's caption, the cursor, and a quit request it held back;
+// and whether the user is being asked to stop it, or has stopped it.
 struct LongWorkState {
     BOOL Running;
+    BOOL Ending;  // EndLongWork runs: nothing is left to stop
+    BOOL Asking;  // the question whether to stop is open
+    BOOL Stopped; // the answer was Yes; kept until the next work begins
     HWND Owner;
     DWORD StartTick;
     DWORD ShownPercent; // the percent in the caption, if one is shown
@@ -71,6 +75,7 @@ struct AppState {
     char CurrentDirectoryText[MAX_PATH];
     char InFileName[MAX_PATH];
     char OutFileName[MAX_PATH];
+    char DroppedFileName[MAX_PATH]; // read from a drop before it is taken
     OPENFILENAMEA FileDialogRequest;
     HANDLE SearchHandle;
     WIN32_FIND_DATAA SearchRecord;

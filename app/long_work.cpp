@@ -1,6 +1,7 @@
 #include "long_work.h"
 
 #include "app_state.h"
+#include "messages.h"
 #include "texts.h"
 
 // A short operation ends before its progress would be worth reading, and
@@ -17,17 +18,34 @@ static bool IsInputMessage(UINT message)
            (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
 }
 
+// The two inputs that ask to stop the work: Esc, and a press on a close
+// box that the system draws (a window manager's close box comes as a
+// WM_CLOSE instead).
+static bool IsStopRequest(const MSG &message)
+{
+    return (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) ||
+           (message.message == WM_NCLBUTTONDOWN && message.wParam == HTCLOSE);
+}
+
 // Empties the queue: the windows repaint and answer the system, so that it
 // never marks the program as not responding, while every key and click is
-// dropped, before a button could make a command of it. A quit request is
-// held until the work is over, when the dialog's own loop acts on it.
+// dropped, before a button could make a command of it, but for a request
+// to stop. A quit request is held until the work is over, when the
+// dialog's own loop acts on it.
 static void LetWindowsRepaint()
 {
     LongWorkState &work = App.LongWork;
+    // Requests that waited behind the one asked about, a held Esc's
+    // repeats, are answered with it.
+    bool asked = false;
     while (PeekMessageA(&work.Message, NULL, 0, 0, PM_REMOVE)) {
         if (work.Message.message == WM_QUIT) {
             work.QuitHeld = TRUE;
             work.QuitCode = (int)work.Message.wParam;
+        } else if (IsStopRequest(work.Message)) {
+            if (!asked)
+                AskToStopLongWork();
+            asked = true;
         } else if (!IsInputMessage(work.Message.message)) {
             DispatchMessageA(&work.Message);
         }
@@ -73,29 +91,38 @@ void BeginLongWork(HWND owner)
     if (work.Running)
         return;
     work.Running = TRUE;
+    work.Ending = FALSE;
+    work.Asking = FALSE;
+    work.Stopped = FALSE;
     work.Owner = owner;
     work.StartTick = GetTickCount();
     work.ShownPercent = NoPercentShown;
     work.QuitHeld = FALSE;
     work.WaitCursor = LoadCursorA(NULL, IDC_WAIT);
     work.OldCursor = SetCursor(work.WaitCursor);
+    // The button pressed to start the work may still hold the mouse, and
+    // would take the press on the close box as a click of its own.
+    ReleaseCapture();
 }
 
-void ShowLongWorkProgress(unsigned long long done, unsigned long long total)
+bool ShowLongWorkProgress(unsigned long long done, unsigned long long total)
 {
     LongWorkState &work = App.LongWork;
     if (!work.Running)
-        return;
+        return true;
     LetWindowsRepaint();
+    if (work.Stopped)
+        return false;
     // Unsigned, so that the clock wrapping to zero midway does not matter.
     if (GetTickCount() - work.StartTick < ProgressDelayMs)
-        return;
+        return true;
     DWORD percent = PercentDone(done, total);
     if (percent == work.ShownPercent || work.Owner == NULL)
-        return;
+        return true;
     work.ShownPercent = percent;
     FormatProgressCaption(work.Caption, percent);
     SetWindowTextA(work.Owner, work.Caption);
+    return true;
 }
 
 void EndLongWork()
@@ -104,15 +131,38 @@ void EndLongWork()
     if (!work.Running)
         return;
     // Keys and clicks made during the last step would otherwise reach the
-    // windows as soon as the work returns.
+    // windows as soon as the work returns. The work is done by now: a stop
+    // asked for meanwhile has nothing left to stop.
+    work.Ending = TRUE;
     LetWindowsRepaint();
     if (work.ShownPercent != NoPercentShown)
         SetWindowTextA(work.Owner, AppCaption);
     SetCursor(work.OldCursor);
     work.Running = FALSE;
+    work.Ending = FALSE;
     work.Owner = NULL;
     if (work.QuitHeld)
         PostQuitMessage(work.QuitCode);
+}
+
+void AskToStopLongWork()
+{
+    LongWorkState &work = App.LongWork;
+    if (!work.Running || work.Ending || work.Asking || work.Stopped)
+        return;
+    work.Asking = TRUE;
+    // The question is answered with the usual pointer; the work goes on
+    // under the wait cursor.
+    SetCursor(work.OldCursor);
+    if (AskYesNo(work.Owner, TextAskStopWork) != IDNO)
+        work.Stopped = TRUE;
+    SetCursor(work.WaitCursor);
+    work.Asking = FALSE;
+}
+
+bool LongWorkWasStopped()
+{
+    return App.LongWork.Stopped != FALSE;
 }
 
 bool LongWorkIsRunning()

@@ -47,3 +47,8 @@
     "The association between .xor file and Kestrine could not be set !"
 #define TextAssociationNotRemoved                                             \
     "The association between .xor file and Kestrine could not be removed !"
+
+// Long work stopped by the user.
+#define TextAskStopWork                                                       \
+    "The file is not finished yet. Do you want to stop now ?"
+#define TextWorkStopped "You have stopped the work, nothing has been written !"

@@ -58,7 +58,9 @@ int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
                 filled = 0;
             }
         }
-        ShowLongWorkProgress(start + length, inputLength);
+        // A stop the user asked for ends the work as a failure would.
+        if (!ShowLongWorkProgress(start + length, inputLength))
+            return 1;
     }
     if (filled > 0 && WriteOutput(out, filled) != 0)
         return 1;

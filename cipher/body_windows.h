@@ -11,6 +11,7 @@ typedef void (*BodyTransform)(const BYTE *from, BYTE *to, SIZE_T count,
 // Transforms the input of App.Files from bodyOffset to inputLength behind
 // the first headerBytes of App.FileBuffer, which go out first. Reports its
 // progress between windows. Returns 0, or 1 when a window could not be
-// viewed or read in full, or the output could not be written.
+// viewed or read in full, the output could not be written, or the user
+// stopped the work.
 int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
                        DWORD bodyOffset, DWORD headerBytes, DWORD key);

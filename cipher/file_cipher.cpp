@@ -100,6 +100,16 @@ static bool TransformAndClose(bool ready, BodyTransform transform,
     return failed == 0;
 }
 
+// The outcome of work that wrote nothing: the user's own stop, or a
+// failure.
+static void ReportUnfinished(HWND owner)
+{
+    if (LongWorkWasStopped())
+        ShowMessage(owner, TextWorkStopped);
+    else
+        ReportError(owner, TextNotMapped);
+}
+
 DWORD CheckSignature(LPCSTR name)
 {
     App.SignatureResult = 0;
@@ -144,7 +154,7 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
                            App.FileKey)) {
         App.Seed1 = savedSeed1;
         App.Seed2 = savedSeed2;
-        ReportError(owner, TextNotMapped);
+        ReportUnfinished(owner);
         return 1;
     }
     ShowMessage(owner, TextCiphered);
@@ -172,7 +182,7 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         App.FileKey = ReadFileKey(header, App.MaskedOwnerKey);
     if (!TransformAndClose(header != NULL, DecipherBody, cipheredLength,
                            CipherHeaderSize, 0, App.FileKey)) {
-        ReportError(owner, TextNotMapped);
+        ReportUnfinished(owner);
         return 1;
     }
     ShowMessage(owner, TextDeciphered);

@@ -13,5 +13,7 @@ target_link_libraries(kestrine_core PUBLIC kestrine_posix)
 include(${PROJECT_SOURCE_DIR}/cmake/install.cmake)
 
 enable_testing()
+add_subdirectory(${PROJECT_SOURCE_DIR}/tools/xdnd_drop
+  ${CMAKE_BINARY_DIR}/tools/xdnd_drop)
 add_subdirectory(tests)
 add_subdirectory(bench)

@@ -7,6 +7,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <commdlg.h>
+#include <shellapi.h> // HDROP; the shell's calls are looked up when needed
 #else
 #include "posix/win32_posix.h"
 #endif

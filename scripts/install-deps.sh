@@ -15,6 +15,8 @@ packages=(
   # the accessibility bus to read the windows back, a small window manager.
   libgtk-3-dev dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   openbox
+  # the tests' own drag source, xdnd-drop, on Xlib
+  libx11-dev
   # the fuzzing build (build/fuzz): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )

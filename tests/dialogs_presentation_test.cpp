@@ -63,7 +63,8 @@ void NoFault(const std::string &fault)
 }
 
 const Presentation recording = {RecordRun,    RecordDestroy, RecordChange,
-                                NoBox,        NoChoice,      NoFault};
+                                NoBox,        NoChoice,      NoFault,
+                                NULL};
 
 INT_PTR CALLBACK EndsInInit(HWND window, UINT message, WPARAM, LPARAM)
 {
@@ -135,7 +136,7 @@ TEST_F(PresentationTest, AFileChoiceThatIsNoFullPathIsRefused)
             path = given;
             return true;
         },
-        NoFault};
+        NoFault, NULL};
     SetPresentation(&choosing);
     char name[260] = "";
     OPENFILENAMEA request = {};

@@ -162,7 +162,8 @@ TEST_P(DialogTemplateTest, ReadsWhatWindresWrote)
     EXPECT_EQ(dialog.width, want.frame[2]);
     EXPECT_EQ(dialog.height, want.frame[3]);
     EXPECT_EQ(dialog.style, want.style);
-    EXPECT_EQ(dialog.extendedStyle, 0u);
+    // Only the main window takes dropped files (WS_EX_ACCEPTFILES).
+    EXPECT_EQ(dialog.extendedStyle, GetParam() == IDD_MAIN ? 0x10u : 0u);
     EXPECT_EQ(dialog.caption, want.caption);
     EXPECT_EQ(std::to_string(dialog.fontPointSize) + ", \"" +
                   dialog.fontName + "\"",

@@ -10,6 +10,7 @@
 
 #include "app/long_work.h"
 #include "app/texts.h"
+#include "cipher/file_cipher.h"
 #include "platform/posix/kernel32/kernel32_clock.h"
 #include "platform/posix/user32/user32_long_work.h"
 #include "resources/resource_ids.h"
@@ -212,8 +213,9 @@ TEST_F(LongWorkTest, EndWithoutBeginChangesNothing)
 }
 
 // Commands that reach the window while the work runs, by ways other than
-// the keys and clicks it drops, start nothing and do not close it; the
-// same ones work again once it is over.
+// the keys and clicks it drops, start nothing and do not close it: the
+// close box only asks whether to stop; the same ones work again once it is
+// over.
 TEST_F(LongWorkTest, MainWindowTakesNoCommandDuringTheWork)
 {
     folder_.Write("work/plain.txt", CountingBytes(1000));
@@ -223,15 +225,170 @@ TEST_F(LongWorkTest, MainWindowTakesNoCommandDuringTheWork)
         headless::Press(window, IDC_MAIN_CIPHER);
         headless::Press(window, IDC_MAIN_OPTIONS);
         headless::Press(window, IDC_MAIN_QUIT);
+        headless::QueueMessageBoxAnswer(IDNO);
         headless::CloseBox(window);
         EXPECT_TRUE(headless::IsOpen(window));
-        EXPECT_TRUE(BoxTexts().empty());
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{TextAskStopWork});
         EXPECT_FALSE(folder_.Exists("work/plain.txt.xor"));
         EndLongWork();
+        EXPECT_FALSE(LongWorkWasStopped());
+        headless::ClearMessageBoxes();
         headless::Press(window, IDC_MAIN_CIPHER);
     });
     EXPECT_EQ(BoxesOf(main_), std::vector<std::string>{TextCiphered});
     EXPECT_EQ(headless::Dialogs().size(), 1u); // no Options window
+}
+
+// --- Asking to stop -------------------------------------------------------
+
+// The ways a person asks to stop, as they reach the work: a key or a press
+// on the close box that the system draws waits in the queue; a window
+// manager's close box comes as WM_CLOSE, posted by the Linux display, sent
+// on Windows.
+struct StopWay {
+    const char *label;
+    UINT message;
+    WPARAM wParam;
+    bool sent; // to the window at once, rather than posted
+};
+
+const StopWay StopWays[] = {
+    {"esc", WM_KEYDOWN, VK_ESCAPE, false},
+    {"close_box_drawn_by_the_system", WM_NCLBUTTONDOWN, HTCLOSE, false},
+    {"close_box_of_a_window_manager_posted", WM_CLOSE, 0, false},
+    {"close_box_of_a_window_manager_sent", WM_CLOSE, 0, true},
+};
+
+void AskToStop(HWND window, const StopWay &way)
+{
+    if (way.sent)
+        SendMessageA(window, way.message, way.wParam, 0);
+    else
+        PostMessageA(window, way.message, way.wParam, 0);
+}
+
+struct StopCase {
+    StopWay way;
+    int answer;
+};
+
+void PrintTo(const StopCase &c, std::ostream *out)
+{
+    *out << c.way.label << (c.answer == IDYES ? " yes" : " no");
+}
+
+class StopQuestionTest : public LongWorkTest,
+                         public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopQuestionTest, AsksOnceAndStopsOnlyOnYes)
+{
+    const StopCase &c = GetParam();
+    bool goesOn = false;
+    RunMainWindow([&](HWND window) {
+        BeginLongWork(window);
+        headless::QueueMessageBoxAnswer(c.answer);
+        AskToStop(window, c.way);
+        goesOn = ShowLongWorkProgress(1, 2);
+        // Once answered, the next step does not ask again.
+        EXPECT_EQ(ShowLongWorkProgress(1, 2), goesOn);
+        EXPECT_TRUE(headless::IsOpen(window));
+        EndLongWork();
+    });
+    ExpectOnlyBox(main_, TextAskStopWork, MB_ICONQUESTION | MB_YESNO);
+    EXPECT_EQ(goesOn, c.answer == IDNO);
+    EXPECT_EQ(LongWorkWasStopped(), c.answer == IDYES);
+}
+
+std::vector<StopCase> StopCases()
+{
+    std::vector<StopCase> cases;
+    for (const StopWay &way : StopWays)
+        for (int answer : {IDYES, IDNO})
+            cases.push_back({way, answer});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, StopQuestionTest, ::testing::ValuesIn(StopCases()),
+    [](const ::testing::TestParamInfo<StopCase> &info) {
+        return std::string(info.param.way.label) +
+               (info.param.answer == IDYES ? "_yes" : "_no");
+    });
+
+// Every other key and click is still dropped, Alt+F4 and a press on the
+// caption included, and asks nothing.
+TEST_F(LongWorkTest, OtherKeysAndClicksAskNothing)
+{
+    const MSG others[] = {
+        {NULL, WM_KEYDOWN, 'A', 0, 0, {0, 0}},
+        {NULL, WM_KEYDOWN, 0x0D /* Enter */, 0, 0, {0, 0}},
+        {NULL, 0x0104 /* WM_SYSKEYDOWN */, 0x73 /* F4 */, 0, 0, {0, 0}},
+        {NULL, 0x0201 /* WM_LBUTTONDOWN */, 0, 0, 0, {0, 0}},
+        {NULL, WM_NCLBUTTONDOWN, 2 /* HTCAPTION */, 0, 0, {0, 0}},
+    };
+    RunMainWindow([&](HWND window) {
+        BeginLongWork(window);
+        for (const MSG &other : others)
+            PostMessageA(window, other.message, other.wParam, other.lParam);
+        EXPECT_TRUE(ShowLongWorkProgress(1, 2));
+        EndLongWork();
+    });
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_FALSE(LongWorkWasStopped());
+}
+
+// While the question is open the work waits, and a second request to stop,
+// the window manager's close box pressed meanwhile, opens no second
+// question; the answer to the one question counts.
+TEST_F(LongWorkTest, ASecondRequestWhileTheQuestionIsOpenAsksNothing)
+{
+    bool askedInsideTheStep = false;
+    RunMainWindow([&](HWND window) {
+        headless::WhileMessageBoxShows([&](const headless::MessageBoxRecord &) {
+            SendMessageA(window, WM_CLOSE, 0, 0);
+            askedInsideTheStep = true;
+        });
+        headless::QueueMessageBoxAnswer(IDNO);
+        BeginLongWork(window);
+        PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(ShowLongWorkProgress(1, 2));
+        EXPECT_TRUE(askedInsideTheStep);
+        EndLongWork();
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{TextAskStopWork});
+    EXPECT_FALSE(LongWorkWasStopped());
+}
+
+// A held Esc repeats: the repeats that waited behind the first are
+// answered with it, and ask nothing more.
+TEST_F(LongWorkTest, RepeatsOfAHeldEscAskOnce)
+{
+    RunMainWindow([&](HWND window) {
+        BeginLongWork(window);
+        for (int repeat = 0; repeat < 3; ++repeat)
+            PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        headless::QueueMessageBoxAnswer(IDNO);
+        EXPECT_TRUE(ShowLongWorkProgress(1, 2));
+        EndLongWork();
+    });
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{TextAskStopWork});
+}
+
+// A request that comes once the work has done its last step has nothing
+// left to stop, and asks nothing; outside long work nothing asks either.
+TEST_F(LongWorkTest, RequestAtTheEndOrOutsideTheWorkAsksNothing)
+{
+    RunMainWindow([&](HWND window) {
+        AskToStopLongWork();
+        BeginLongWork(window);
+        PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageA(window, WM_CLOSE, 0, 0);
+        EndLongWork();
+        EXPECT_TRUE(headless::IsOpen(window));
+        AskToStopLongWork();
+    });
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_FALSE(LongWorkWasStopped());
 }
 
 // --- Through the main window's own commands ------------------------------
@@ -249,7 +406,19 @@ protected:
         folder_.Write("work/large.bin", CountingBytes(Windows * WindowBytes));
     }
 
+    void TearDown() override
+    {
+        user32::SetLongWorkDisplay(NULL);
+        LongWorkTest::TearDown();
+    }
+
     void CipherThroughTheWindow(DWORD clockStep)
+    {
+        WorkThroughTheWindow("large.bin", IDC_MAIN_CIPHER, clockStep);
+    }
+
+    // Types the name and presses the button, as a person would.
+    void WorkThroughTheWindow(const char *name, int button, DWORD clockStep)
     {
         App.Files.WindowBytes = WindowBytes;
         App.Files.BufferBytes = 4096;
@@ -257,10 +426,19 @@ protected:
         RunMainWindow([&](HWND window) {
             SetCursor(arrow_);
             kernel32::DriveTickCount(0, clockStep);
-            headless::Type(window, IDC_MAIN_FILENAME, "large.bin");
-            headless::Press(window, IDC_MAIN_CIPHER);
+            headless::Type(window, IDC_MAIN_FILENAME, name);
+            headless::Press(window, button);
             cursorAfter_ = user32::CurrentCursor();
         });
+    }
+
+    // Esc is pressed while the work lets the windows repaint for the nth
+    // time, and the question it asks is answered so.
+    static void PressEscapeDuringTheWork(int repaint, int answer)
+    {
+        repaintsBeforeEscape_ = repaint;
+        headless::QueueMessageBoxAnswer(answer);
+        user32::SetLongWorkDisplay(&escapeDisplay_);
     }
 
     // The percentages shown, in turn; fails on any other caption but the
@@ -286,7 +464,22 @@ protected:
 
     HCURSOR arrow_ = NULL;
     HCURSOR cursorAfter_ = NULL;
+
+private:
+    static void NoCursor(bool) {}
+    static void EscapeInTime()
+    {
+        if (repaintsBeforeEscape_ > 0 && --repaintsBeforeEscape_ == 0)
+            PostMessageA(App.LongWork.Owner, WM_KEYDOWN, VK_ESCAPE, 0);
+    }
+
+    static int repaintsBeforeEscape_;
+    static const user32::LongWorkDisplay escapeDisplay_;
 };
+
+int WorkThroughWindowTest::repaintsBeforeEscape_ = 0;
+const user32::LongWorkDisplay WorkThroughWindowTest::escapeDisplay_ = {
+    WorkThroughWindowTest::NoCursor, WorkThroughWindowTest::EscapeInTime};
 
 TEST_F(WorkThroughWindowTest, CaptionRisesToAHundredThenComesBackPlain)
 {
@@ -316,6 +509,60 @@ TEST_F(WorkThroughWindowTest, FailureMidwayBringsThePlainCaptionBack)
         return ::testing::Test::HasFailure() ? "see above" : "";
     });
     EXPECT_EQ(child.failure, "");
+}
+
+// Yes: the part goes, a previous output stays byte for byte, the generator
+// is where it was, the caption comes back plain, and the user hears that
+// nothing was written.
+TEST_F(WorkThroughWindowTest, YesStopsTheCipherAndWritesNothing)
+{
+    const std::string previous = "an output of an earlier day";
+    folder_.Write("work/large.bin.xor", previous);
+    DWORD seed1 = App.Seed1, seed2 = App.Seed2;
+    PressEscapeDuringTheWork(3, IDYES);
+    CipherThroughTheWindow(2000);
+
+    EXPECT_EQ(BoxesOf(main_), (std::vector<std::string>{TextAskStopWork,
+                                                         TextWorkStopped}));
+    EXPECT_EQ(headless::MessageBoxes().back().flags, (UINT)MB_ICONINFORMATION);
+    std::vector<int> percents = PercentagesShown();
+    ASSERT_FALSE(percents.empty());
+    EXPECT_LT(percents.back(), 100);
+    EXPECT_EQ(cursorAfter_, arrow_);
+    EXPECT_EQ(folder_.Read("work/large.bin.xor"), previous);
+    EXPECT_FALSE(folder_.Exists("work/large.bin.xor.part"));
+    EXPECT_FALSE(folder_.Exists("work/large.bin.xor.old"));
+    EXPECT_EQ(App.Seed1, seed1);
+    EXPECT_EQ(App.Seed2, seed2);
+}
+
+// No: the work goes on where it was and the output is whole.
+TEST_F(WorkThroughWindowTest, NoGoesOnToAWholeOutput)
+{
+    PressEscapeDuringTheWork(3, IDNO);
+    CipherThroughTheWindow(2000);
+
+    EXPECT_EQ(BoxesOf(main_),
+              (std::vector<std::string>{TextAskStopWork, TextCiphered}));
+    EXPECT_EQ(PercentagesShown().back(), 100);
+    ASSERT_EQ(DecipherFile("large.bin.xor", "back.bin", NULL), 0);
+    EXPECT_EQ(folder_.Read("work/back.bin"), CountingBytes(Windows * WindowBytes));
+}
+
+// A decipher stops the same way, its previous output kept.
+TEST_F(WorkThroughWindowTest, YesStopsTheDecipherAndWritesNothing)
+{
+    ASSERT_EQ(CipherFile("large.bin", "large.bin.xor", NULL), 0);
+    const std::string previous = "the plain file of an earlier day";
+    folder_.Write("work/large.bin", previous);
+    headless::ClearMessageBoxes();
+    PressEscapeDuringTheWork(2, IDYES);
+    WorkThroughTheWindow("large.bin.xor", IDC_MAIN_DECIPHER, 2000);
+
+    EXPECT_EQ(BoxesOf(main_), (std::vector<std::string>{TextAskStopWork,
+                                                         TextWorkStopped}));
+    EXPECT_EQ(folder_.Read("work/large.bin"), previous);
+    EXPECT_FALSE(folder_.Exists("work/large.bin.part"));
 }
 
 } // namespace

@@ -11,9 +11,12 @@
 #include <set>
 #include <string>
 
+#include "app/long_work.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
 #include "keys/key_store.h"
+#include "platform/posix/user32/user32_drop.h"
+#include "platform/posix/user32/user32_foreground.h"
 #include "resources/resource_ids.h"
 #include "support/window_fixture.h"
 #include "ui/main_dialog.h"
@@ -392,6 +395,109 @@ TEST_F(MainWindowTest, WithoutADisplayItClosesAndSavesTheKeyState)
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("display"),
               std::string::npos);
     EXPECT_EQ(RegistryFileValue(registry_->File(), Seed1Value), "0badcafe");
+}
+
+// --- Files dropped on the window ----------------------------------------
+
+// The first file dropped, several at once too, is the input as if chosen
+// with Open: in the field and in InFileName, which the next Open starts
+// from; the window comes to the front and the drop is released.
+TEST_F(MainWindowTest, FirstDroppedFileBecomesTheInputAsIfOpened)
+{
+    folder_.Write("work/notes.txt", CountingBytes(100));
+    const std::string path = folder_.Path("work/notes.txt");
+    const std::string other = folder_.Path("work/other.txt");
+    RunMainWindow([&](HWND window) {
+        headless::Type(window, IDC_MAIN_FILENAME, "typed.txt");
+        EXPECT_TRUE(user32::DropFiles(window, {path, other}));
+        EXPECT_EQ(headless::Text(window, IDC_MAIN_FILENAME), path);
+        EXPECT_EQ(user32::ForegroundWindow(), window);
+        EXPECT_EQ(user32::DropsHeld(), 0u);
+        headless::QueueFileCancel();
+        headless::Press(window, IDC_MAIN_OPEN);
+        headless::Press(window, IDC_MAIN_CIPHER);
+    });
+    EXPECT_STREQ(App.InFileName, path.c_str());
+    ASSERT_EQ(headless::FileDialogs().size(), 1u);
+    EXPECT_EQ(headless::FileDialogs()[0].initialFile, path);
+    EXPECT_EQ(BoxesOfMain(), std::vector<std::string>{TextCiphered});
+    EXPECT_TRUE(folder_.Exists("work/notes.txt.xor"));
+}
+
+struct DroppedName {
+    const char *label;
+    size_t length;
+    bool taken;
+};
+
+void PrintTo(const DroppedName &name, std::ostream *out)
+{
+    *out << name.label;
+}
+
+class DroppedNameTest : public MainWindowTest,
+                        public ::testing::WithParamInterface<DroppedName> {};
+
+// A name that does not fit a name buffer is refused whole, never cut
+// short, which could name another file.
+TEST_P(DroppedNameTest, TakenOnlyWhenItFits)
+{
+    const DroppedName &c = GetParam();
+    const std::string name = "/" + std::string(c.length - 1, 'a');
+    lstrcpyA(App.InFileName, "earlier.txt");
+    RunMainWindow([&](HWND window) {
+        headless::Type(window, IDC_MAIN_FILENAME, "typed.txt");
+        EXPECT_TRUE(user32::DropFiles(window, {name}));
+        EXPECT_EQ(headless::Text(window, IDC_MAIN_FILENAME),
+                  c.taken ? name : "typed.txt");
+        EXPECT_EQ(user32::DropsHeld(), 0u);
+    });
+    EXPECT_EQ(std::string(App.InFileName), c.taken ? name : "earlier.txt");
+    if (c.taken)
+        EXPECT_TRUE(BoxTexts().empty());
+    else
+        ExpectOnlyWarning(TextNameTooLong);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, DroppedNameTest,
+    ::testing::Values(DroppedName{"longest_that_fits", MAX_PATH - 1, true},
+                      DroppedName{"one_too_long", MAX_PATH, false},
+                      DroppedName{"far_too_long", 4096, false}),
+    [](const ::testing::TestParamInfo<DroppedName> &info) {
+        return std::string(info.param.label);
+    });
+
+// During long work a drop is ignored like every other input, and released.
+TEST_F(MainWindowTest, DropDuringLongWorkIsIgnored)
+{
+    RunMainWindow([&](HWND window) {
+        headless::Type(window, IDC_MAIN_FILENAME, "typed.txt");
+        BeginLongWork(window);
+        user32::DropFiles(window, {folder_.Path("work/dropped.txt")});
+        EXPECT_EQ(user32::DropsHeld(), 0u);
+        EndLongWork();
+        EXPECT_EQ(headless::Text(window, IDC_MAIN_FILENAME), "typed.txt");
+    });
+    EXPECT_TRUE(BoxTexts().empty());
+}
+
+// Only a usable window whose template takes files gets a drop: not the
+// Options window, nor the main window under it; nor does a drop of no file.
+TEST_F(MainWindowTest, DropIsRefusedWhereNoFileCanBeTaken)
+{
+    const std::string path = folder_.Path("work/notes.txt");
+    bool optionsTook = true, mainTookUnderOptions = true, noFileTaken = true;
+    RunOverMainWindow(IDC_MAIN_OPTIONS, IDD_OPTIONS, [&](HWND options) {
+        optionsTook = user32::DropFiles(options, {path});
+        mainTookUnderOptions = user32::DropFiles(main_, {path});
+        noFileTaken = user32::DropFiles(main_, {});
+    });
+    EXPECT_FALSE(optionsTook);
+    EXPECT_FALSE(mainTookUnderOptions);
+    EXPECT_FALSE(noFileTaken);
+    EXPECT_EQ(user32::DropsHeld(), 0u);
+    EXPECT_STREQ(App.InFileName, "");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "../resources/resource_ids.h"
 #include "about_dialog.h"
 #include "dialog_services.h"
+#include "dropped_file.h"
 #include "main_commands.h"
 #include "options_dialog.h"
 
@@ -54,13 +55,29 @@ static void RunCommand(HWND window, WPARAM command)
     }
 }
 
+// While a file is worked on, a command or a drop that still reaches the
+// window is dropped, as the keys and clicks are; a request to close asks
+// whether to stop the work, and never closes the window.
+static bool HeldDuringWork(UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        AskToStopLongWork();
+        return true;
+    case WM_DROPFILES:
+        ReleaseDrop((HDROP)wParam);
+        return true;
+    case WM_COMMAND:
+        return true;
+    }
+    return false;
+}
+
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam,
                                 LPARAM lParam)
 {
     (void)lParam;
-    // While a file is worked on, a command or a request to close that still
-    // reaches the window is dropped, as the keys and clicks are.
-    if (LongWorkIsRunning() && (message == WM_COMMAND || message == WM_CLOSE))
+    if (LongWorkIsRunning() && HeldDuringWork(message, wParam))
         return TRUE;
     switch (message) {
     case WM_INITDIALOG:
@@ -68,6 +85,9 @@ INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam,
         break;
     case WM_COMMAND:
         RunCommand(window, wParam);
+        break;
+    case WM_DROPFILES:
+        TakeDroppedFile(window, (HDROP)wParam);
         break;
     case WM_CLOSE:
     case WM_DESTROY:

@@ -210,6 +210,12 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR path);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
 void WINAPI ExitProcess(UINT code) __attribute__((noreturn));
+// Modules that a program looks up while it runs, rather than importing
+// them: the stand-in knows those that its other parts provide.
+typedef intptr_t(WINAPI *FARPROC)(void);
+#define ERROR_PROC_NOT_FOUND 127L
+HMODULE WINAPI LoadLibraryA(LPCSTR name);
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 LPSTR WINAPI lstrcpyA(LPSTR to, LPCSTR from);
 LPSTR WINAPI lstrcatA(LPSTR to, LPCSTR from);
 int WINAPI lstrlenA(LPCSTR text);
@@ -337,6 +343,30 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin,
 LRESULT WINAPI DispatchMessageA(const MSG *message);
 void WINAPI PostQuitMessage(int exitCode);
 DWORD WINAPI GetTickCount(void);
+
+// --- user32 and shell32: files dropped on a window ------------------------
+// A drop is read and released with the shell's DragQueryFileA and
+// DragFinish, which the program looks up with GetProcAddress.
+
+typedef struct HDROP__ *HDROP;
+
+#define WM_DROPFILES 0x0233u
+
+BOOL WINAPI SetForegroundWindow(HWND window);
+BOOL WINAPI IsWindowEnabled(HWND window);
+
+// --- user32: stopping long work -------------------------------------------
+
+#define WM_KEYDOWN 0x0100u
+#define WM_NCLBUTTONDOWN 0x00A1u
+#define VK_ESCAPE 0x1Bu
+#define HTCLOSE 20
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,
+                         LPARAM lParam);
+// No window of the stand-in holds the mouse: a person's clicks reach the
+// dialogs as they happen.
+BOOL WINAPI ReleaseCapture(void);
 
 // --- comdlg32 ------------------------------------------------------------
 

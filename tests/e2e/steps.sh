@@ -246,3 +246,26 @@ expect_about_texts()
 
 # A text's words, one blank apart.
 words() { tr -s ' \t\r\n' '    ' | sed 's/^ //; s/ $//'; }
+
+# ---- files dropped on a window ----------------------------------------------
+
+# file_uri PATH: the URI of a file of this machine as a file manager gives
+# it, every letter beyond a plain name escaped.
+file_uri()
+{
+    python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"
+}
+
+# drop_at X Y OUTCOME URI...: drops the URIs at that place of the display
+# with xdnd-drop, as a file manager drops files; OUTCOME is what the window
+# made of it: finished (taken) or refused.
+drop_at()
+{
+    local x=$1 y=$2 want=$3 got
+    shift 3
+    [ -x "${KESTRINE_XDND_DROP:-}" ] || fail "no xdnd-drop at '${KESTRINE_XDND_DROP:-}'"
+    got=$("$KESTRINE_XDND_DROP" "$x" "$y" "$@") || true
+    [ "$got" = "$want" ] || fail "the drop at $x,$y was '$got', not '$want'"
+    sleep 0.3
+}
+

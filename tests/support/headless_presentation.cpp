@@ -8,6 +8,7 @@ const Presentation driver = {
     headless_parts::RunDialog,  headless_parts::DestroyWindow,
     NothingShown,               headless_parts::AnswerBox,
     headless_parts::ChooseFile, headless_parts::RecordFault,
+    NULL, // the window brought to the front is user32's record
 };
 
 // Tests that use the driver without a fixture find it in place too.

@@ -336,6 +336,9 @@ ShownDialog *Show(HWND window)
     }
     g_signal_connect(shown->window, "delete-event", G_CALLBACK(CloseAsked),
                      window);
+    g_object_set_data(G_OBJECT(shown->window), "kestrine-window", window);
+    if ((source.extendedStyle & styles::ExtendedAcceptFiles) != 0)
+        gtk_parts::AcceptDroppedFiles(window, shown->window);
     g_signal_connect(shown->window, "key-press-event",
                      G_CALLBACK(KeyPressed), window);
     window->display = shown;
@@ -351,6 +354,12 @@ void SetOwnerSensitive(HWND owner)
 }
 
 } // namespace
+
+HWND gtk_parts::WindowShownAs(GtkWidget *shown)
+{
+    HWND window = (HWND)g_object_get_data(G_OBJECT(shown), "kestrine-window");
+    return user32::LiveWindow(window);
+}
 
 GtkWindow *gtk_parts::ShownWindow(HWND window)
 {

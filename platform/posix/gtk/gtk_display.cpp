@@ -16,10 +16,11 @@ const Presentation display = {
     gtk_parts::RunDialog,  gtk_parts::DestroyWindow,
     gtk_parts::WindowChanged, gtk_parts::MessageBox,
     gtk_parts::ChooseFile, WriteFault,
+    gtk_parts::BringToFront,
 };
 
 const user32::LongWorkDisplay longWork = {gtk_parts::ShowWaitCursor,
-                                          gtk_parts::DrawPending};
+                                          gtk_parts::DrawPendingOfWork};
 
 } // namespace
 

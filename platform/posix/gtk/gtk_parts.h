@@ -32,6 +32,16 @@ GtkWindow *ShownWindow(HWND window);
 // drawing that is pending, with no input taken.
 void ShowWaitCursor(bool waiting);
 void DrawPending();
+// The same while long work runs, with Esc and the close box posted for the
+// work to read.
+void DrawPendingOfWork();
+
+// Files dropped on the shown window of one that takes them.
+void AcceptDroppedFiles(HWND window, GtkWidget *shown);
+// SetForegroundWindow: the window to the front, with the keyboard.
+void BringToFront(HWND window);
+// The dialog window shown as that GTK window, or NULL.
+HWND WindowShownAs(GtkWidget *shown);
 
 // The program's icon of that number as a picture, or NULL.
 GdkPixbuf *IconPicture(int number, int size);

@@ -1,11 +1,16 @@
 // The user32 calls that show progress on long work: the system's cursors,
 // the caption, and the message loop that the work runs between its steps.
 //
-// The stand-in's windows have no message queue: no key or click ever waits
-// in one, so PeekMessageA has nothing to hand back. A display that draws
-// the windows does its pending drawing there.
+// The stand-in's windows have no message queue of their own: a person's
+// input reaches the dialogs as it happens. Only the messages posted with
+// PostMessageA wait, in the one queue that PeekMessageA empties: those a
+// display posts while long work holds all input, Esc and the close box,
+// which the work itself reads. A display that draws the windows does its
+// pending drawing in PeekMessageA.
 
 #include "user32_long_work.h"
+
+#include <deque>
 
 #include "user32_windows.h"
 
@@ -21,6 +26,7 @@ HCURSOR CursorHandle(WORD number)
 }
 
 HCURSOR CursorShown = NULL;
+std::deque<MSG> Posted;
 std::vector<user32::CaptionRecord> Captions;
 const user32::LongWorkDisplay *Display = NULL;
 
@@ -58,17 +64,48 @@ extern "C" BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
     return TRUE;
 }
 
+extern "C" BOOL WINAPI ReleaseCapture(void)
+{
+    return TRUE;
+}
+
+// A window of NULL is the thread's own message, as on Windows.
+extern "C" BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam,
+                                    LPARAM lParam)
+{
+    if (window != NULL && user32::LiveWindow(window) == NULL) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    MSG posted = {};
+    posted.hwnd = window;
+    posted.message = message;
+    posted.wParam = wParam;
+    posted.lParam = lParam;
+    Posted.push_back(posted);
+    return TRUE;
+}
+
+// The messages of that window (any for NULL) within the range (any when
+// both ends are 0), oldest first.
 extern "C" BOOL WINAPI PeekMessageA(LPMSG message, HWND window,
                                     UINT filterMin, UINT filterMax,
                                     UINT removal)
 {
-    (void)message;
-    (void)window;
-    (void)filterMin;
-    (void)filterMax;
-    (void)removal;
     if (Display != NULL)
         Display->DrawPending();
+    for (auto each = Posted.begin(); each != Posted.end(); ++each) {
+        bool inRange = (filterMin == 0 && filterMax == 0) ||
+                       (each->message >= filterMin &&
+                        each->message <= filterMax);
+        if ((window != NULL && each->hwnd != window) || !inRange)
+            continue;
+        if (message != NULL)
+            *message = *each;
+        if ((removal & PM_REMOVE) != 0)
+            Posted.erase(each);
+        return TRUE;
+    }
     return FALSE;
 }
 
@@ -108,6 +145,7 @@ void ForgetLongWork()
 {
     CursorShown = NULL;
     Captions.clear();
+    Posted.clear();
 }
 
 } // namespace user32

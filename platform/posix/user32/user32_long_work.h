@@ -32,7 +32,7 @@ const std::vector<CaptionRecord> &CaptionsSet();
 // The cursor last given to SetCursor; NULL before any.
 HCURSOR CurrentCursor();
 
-// Forgets the captions set and the cursor.
+// Forgets the captions set, the cursor and the messages posted.
 void ForgetLongWork();
 
 } // namespace user32

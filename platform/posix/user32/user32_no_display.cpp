@@ -41,7 +41,8 @@ void WriteFault(const std::string &fault)
 }
 
 const Presentation noDisplay = {CloseAtOnce, NothingKept, NothingShown,
-                                WriteBox,    Cancel,      WriteFault};
+                                WriteBox,    Cancel,      WriteFault,
+                                NULL};
 
 } // namespace
 

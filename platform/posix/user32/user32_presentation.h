@@ -33,6 +33,9 @@ struct Presentation {
                        std::string &path);
     // Something the program asked of the manager that cannot be done.
     void (*fault)(const std::string &fault);
+    // SetForegroundWindow: the live window comes to the front and takes
+    // the keyboard. NULL for a presentation that has no front.
+    void (*bringToFront)(HWND window);
 };
 
 // The presentation in use; NULL puts back the plain one.

@@ -21,6 +21,8 @@ constexpr uint32_t WindowSystemMenu = 0x00080000u;
 constexpr uint32_t WindowGroup = 0x00020000u;
 constexpr uint32_t WindowTabStop = 0x00010000u;
 
+constexpr uint32_t ExtendedAcceptFiles = 0x00000010u;
+
 constexpr uint32_t DialogThreeDLook = 0x0004u;
 constexpr uint32_t DialogSetFont = 0x0040u;
 constexpr uint32_t DialogModalFrame = 0x0080u;

@@ -1,0 +1,75 @@
+// LoadLibraryA and GetProcAddress over the modules the stand-in's parts
+// provide.
+#include <string.h>
+#include <strings.h>
+
+#include <vector>
+
+#include "kernel32_modules.h"
+
+namespace {
+
+struct ProvidedModule {
+    const char *fileName;
+    const kernel32::ModuleCall *calls;
+    size_t count;
+};
+
+// Never shrinks, so that a module's handle, the address of its entry, stays
+// valid; reserved so that a new entry never moves the others.
+std::vector<ProvidedModule> &Modules()
+{
+    static std::vector<ProvidedModule> modules;
+    if (modules.capacity() == 0)
+        modules.reserve(16);
+    return modules;
+}
+
+ProvidedModule *Known(HMODULE module)
+{
+    for (ProvidedModule &each : Modules())
+        if ((HMODULE)(void *)&each == module)
+            return &each;
+    return NULL;
+}
+
+} // namespace
+
+void kernel32::ProvideModule(const char *fileName, const ModuleCall *calls,
+                             size_t count)
+{
+    for (ProvidedModule &each : Modules())
+        if (strcasecmp(each.fileName, fileName) == 0) {
+            each.calls = calls;
+            each.count = count;
+            return;
+        }
+    if (Modules().size() < Modules().capacity())
+        Modules().push_back({fileName, calls, count});
+}
+
+extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR name)
+{
+    if (name != NULL)
+        for (ProvidedModule &each : Modules())
+            if (strcasecmp(each.fileName, name) == 0)
+                return (HMODULE)(void *)&each;
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return NULL;
+}
+
+extern "C" FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name)
+{
+    ProvidedModule *known = Known(module);
+    if (known == NULL) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return NULL;
+    }
+    // A call is looked up by name; the program never asks by ordinal.
+    if ((uintptr_t)name > 0xFFFF)
+        for (size_t i = 0; i < known->count; ++i)
+            if (strcmp(known->calls[i].name, name) == 0)
+                return known->calls[i].call;
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return NULL;
+}
