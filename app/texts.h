@@ -1,6 +1,8 @@
 // Every text the program shows, in one place, exactly as the user sees it.
 #pragma once
 
+#include "../resources/version.h"
+
 #define AppCaption "Kestrine by Thessik/OvK"
 
 #define TextFirstStart                                                        \
@@ -44,3 +46,16 @@
     "The association between .xor file and Kestrine could not be set !"
 #define TextAssociationNotRemoved                                             \
     "The association between .xor file and Kestrine could not be removed !"
+
+// What the Linux program prints for `kestrine --version` and `kestrine
+// --help`, each the one argument, on its standard output.
+#define TextVersion "Kestrine " KestrineVersionText "\n"
+#define TextUsage                                                             \
+    "Usage: kestrine [FILE]\n"                                                \
+    "Ciphers any file into a .xor file and deciphers it back, with the key\n" \
+    "of this installation. FILE, if given, is shown in the window's field.\n" \
+    "\n"                                                                      \
+    "  --help     show this text and end\n"                                   \
+    "  --version  show the version and end\n"                                 \
+    "\n"                                                                      \
+    "A file named --help or --version is given as ./--help or ./--version.\n"
