@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix puts every file of the Linux program
-# where the desktop looks for it, with the entry valid, the icons whole
-# PNGs of their size, and the MIME database under the prefix knowing the
-# type of ".xor" files by name and by signature.
+# where the desktop looks for it, with the entry valid and naming the
+# installed program (so that GIO offers it with the prefix off PATH), the
+# icons whole PNGs of their size, the manual page readable, and the MIME
+# database under the prefix knowing the type of ".xor" files by name and by
+# signature. The prefix has a blank and a quote in its path, which the
+# entry's Exec must quote.
 #   check_install.sh BUILD_DIR
 set -euo pipefail
 
 build=${1:?usage: check_install.sh BUILD_DIR}
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+root=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-install.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+prefix="$root/a user's apps"
+mkdir "$prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix/usr" >"$prefix/log" 2>&1 ||
@@ -21,10 +26,19 @@ cmp -s "$prefix/usr/bin/kestrine" "$build/kestrine" || fail "bin/kestrine is not
 entry=$share/applications/kestrine.desktop
 [ -f "$entry" ] || fail "no desktop entry at share/applications/kestrine.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
-for line in 'Exec=kestrine %f' 'MimeType=application/x-kestrine-xor;' 'Name=Kestrine' 'Icon=kestrine'; do
+exec_line="Exec=\"$prefix/usr/bin/kestrine\" %f"
+grep -qxF "$exec_line" "$entry" || fail "the entry's Exec is not '$exec_line': $(grep '^Exec=' "$entry")"
+for line in 'MimeType=application/x-kestrine-xor;' 'Name=Kestrine' 'Icon=kestrine'; do
     grep -qxF "$line" "$entry" || fail "the entry has no line '$line'"
 done
 grep -q '^Categories=.' "$entry" || fail "the entry names no category"
+
+manual=$share/man/man1/kestrine.1.gz
+[ -f "$manual" ] || fail "no manual page at share/man/man1/kestrine.1.gz"
+title=$(MANWIDTH=80 man -l "$manual" 2>&1 | sed -n 1p)
+case $title in KESTRINE\(1\)*) ;; *) fail "the manual page shows '$title'" ;; esac
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns of the manual page: $warnings"
 
 [ -f "$share/mime/packages/kestrine.xml" ] || fail "no MIME package at share/mime/packages/kestrine.xml"
 for size in 32 64 128; do
@@ -51,4 +65,14 @@ for file in "by name.xor" "by signature.dat"; do
         sed -n 's/^ *standard::content-type: //p')
     [ "$type" = application/x-kestrine-xor ] || fail "'$file' is of type '$type' under the installed database"
 done
+# GIO takes the entry for ".xor" files, although the prefix is not on PATH:
+# it finds the program by the entry's full path (gio open asks the same).
+default=$(PATH=/usr/bin:/bin XDG_DATA_HOME=$share XDG_DATA_DIRS=/usr/share \
+    XDG_CONFIG_HOME=$prefix/config XDG_CONFIG_DIRS=$prefix/config \
+    gio mime application/x-kestrine-xor)
+default=${default%%$'\n'*}
+case $default in
+  *": kestrine.desktop") ;;
+  *) fail "GIO does not open .xor files with the installed entry: $default" ;;
+esac
 echo "installed and checked under $prefix"
