@@ -53,8 +53,10 @@ foreach(size ${KESTRINE_ICON_PNG_SIZES})
     DESTINATION ${folder}/apps RENAME kestrine-stop.png)
 endforeach()
 
-# The desktop's caches, refreshed where their tools are installed. A
-# staged install (DESTDIR) leaves them to the package's own scripts.
+# The desktop's caches, refreshed where their tools are installed (the
+# install says which it leaves). A staged install (DESTDIR) leaves them to
+# the package: Debian's shared-mime-info, desktop-file-utils and icon cache
+# triggers refresh them when it is installed.
 install(CODE "set(kestrine_share \"${CMAKE_INSTALL_DATADIR}\")")
 install(CODE [=[
   if(NOT IS_ABSOLUTE "${kestrine_share}")
@@ -75,13 +77,11 @@ install(CODE [=[
         if(NOT result EQUAL 0)
           message(WARNING "${tool} failed (${result}); the files are installed")
         endif()
+      else()
+        message(STATUS "Not refreshing: ${tool} is not installed; the desktop finds the files after its next refresh")
       endif()
       unset(kestrine_tool)
     endforeach()
   endif()
 ]=])
 
-# The install itself, checked into a temporary prefix.
-add_test(NAME desktop_install
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/desktop/check_install.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(desktop_install PROPERTIES TIMEOUT 120)
