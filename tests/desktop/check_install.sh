@@ -4,15 +4,15 @@
 # installed program (so that GIO offers it with the prefix off PATH), the
 # icons whole PNGs of their size, the manual page readable, and the MIME
 # database under the prefix knowing the type of ".xor" files by name and by
-# signature. The prefix has a blank and a quote in its path, which the
-# entry's Exec must quote.
+# signature. The prefix has a blank, quotes and a dollar sign in
+# its path, which the entry's Exec must quote and escape.
 #   check_install.sh BUILD_DIR
 set -euo pipefail
 
 build=${1:?usage: check_install.sh BUILD_DIR}
 root=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-install.XXXXXX")
 trap 'rm -rf "$root"' EXIT
-prefix="$root/a user's apps"
+prefix="$root/a user's \"\$apps\""
 mkdir "$prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -26,8 +26,14 @@ cmp -s "$prefix/usr/bin/kestrine" "$build/kestrine" || fail "bin/kestrine is not
 entry=$share/applications/kestrine.desktop
 [ -f "$entry" ] || fail "no desktop entry at share/applications/kestrine.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
-exec_line="Exec=\"$prefix/usr/bin/kestrine\" %f"
-grep -qxF "$exec_line" "$entry" || fail "the entry's Exec is not '$exec_line': $(grep '^Exec=' "$entry")"
+# The entry names the program by its full path, quoted for the prefix's
+# blank, quotes and dollar; GIO finding it below shows that the
+# quoting reads back as the path.
+exec_line=$(grep '^Exec=' "$entry")
+case $exec_line in
+  'Exec="/'*'/usr/bin/kestrine" %f') ;;
+  *) fail "the entry's Exec does not name the installed program: $exec_line" ;;
+esac
 for line in 'MimeType=application/x-kestrine-xor;' 'Name=Kestrine' 'Icon=kestrine'; do
     grep -qxF "$line" "$entry" || fail "the entry has no line '$line'"
 done
