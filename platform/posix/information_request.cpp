@@ -5,7 +5,7 @@
 
 #include "app/texts.h"
 
-bool AnswerInformationRequest(int argc, char **argv)
+bool AnswerInformationRequest(int argc, char **argv, int *exitCode)
 {
     if (argc != 2)
         return false;
@@ -16,6 +16,9 @@ bool AnswerInformationRequest(int argc, char **argv)
         text = TextVersion;
     if (text == NULL)
         return false;
-    fputs(text, stdout);
+    // A full disk or a closed pipe is a failure, as for any program that
+    // prints.
+    bool written = fputs(text, stdout) >= 0 && fflush(stdout) == 0;
+    *exitCode = written ? 0 : 1;
     return true;
 }

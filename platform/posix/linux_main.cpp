@@ -12,8 +12,9 @@ int main(int argc, char **argv)
 {
     // Answered before GTK looks at the arguments, so that they work with no
     // display as well.
-    if (AnswerInformationRequest(argc, argv))
-        return 0;
+    int exitCode = 0;
+    if (AnswerInformationRequest(argc, argv, &exitCode))
+        return exitCode;
     // GTK takes its own options out of the arguments first.
     StartGtkDisplay(&argc, &argv);
     SetCommandLineFromArguments(argc, argv);

@@ -16,6 +16,9 @@ answers() {
 note "--version and --help answer alone"
 answers --version "Kestrine 1.0.1"
 answers --help "Usage: kestrine [FILE]"
+if (cd "$FILES" && DISPLAY= WAYLAND_DISPLAY= timeout 10 "$PROGRAM" --help >/dev/full); then
+  fail "kestrine --help ended with 0 although its text could not be written"
+fi
 
 note "a file named --help is opened as ./--help"
 printf 'a file with an odd name' >"$FILES/--help"
