@@ -40,6 +40,7 @@ package=(
 packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
+  procps
   # The Linux program's windows under Xvfb: a D-Bus session, the
   # accessibility bus to read the windows back, a small window manager.
   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0

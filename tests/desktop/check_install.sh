@@ -72,13 +72,35 @@ for file in "by name.xor" "by signature.dat"; do
     [ "$type" = application/x-kestrine-xor ] || fail "'$file' is of type '$type' under the installed database"
 done
 # GIO takes the entry for ".xor" files, although the prefix is not on PATH:
-# it finds the program by the entry's full path (gio open asks the same).
-default=$(PATH=/usr/bin:/bin XDG_DATA_HOME=$share XDG_DATA_DIRS=/usr/share \
-    XDG_CONFIG_HOME=$prefix/config XDG_CONFIG_DIRS=$prefix/config \
-    gio mime application/x-kestrine-xor)
+# it finds the program by the entry's full path.
+desktop() {
+    env -u DISPLAY -u WAYLAND_DISPLAY PATH=/usr/bin:/bin \
+        XDG_DATA_HOME="$share" XDG_DATA_DIRS=/usr/share \
+        XDG_CONFIG_HOME="$prefix/config" XDG_CONFIG_DIRS="$prefix/config" "$@"
+}
+default=$(desktop gio mime application/x-kestrine-xor)
 default=${default%%$'\n'*}
 case $default in
   *": kestrine.desktop") ;;
   *) fail "GIO does not open .xor files with the installed entry: $default" ;;
 esac
+# gio open starts it: with no display, the program shows its first-start
+# message on its error output, closes at once and leaves its registry file.
+desktop gio open "$prefix/files/by name.xor" 2>"$root/started.log" ||
+    fail "gio open did not start the installed program: $(cat "$root/started.log")"
+installed_running() {
+    local pid
+    for pid in $(pgrep -x kestrine); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$prefix/usr/bin/kestrine" ] && return 0
+    done
+    return 1
+}
+for _ in $(seq 100); do
+    grep -q "This is the first time" "$root/started.log" && ! installed_running && break
+    sleep 0.1
+done
+grep -q "This is the first time" "$root/started.log" ||
+    fail "the installed program did not run: $(cat "$root/started.log")"
+[ -f "$prefix/config/kestrine/registry.reg" ] ||
+    fail "the program that gio open started left no registry file"
 echo "installed and checked under $prefix"
