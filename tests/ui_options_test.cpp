@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 HCURSOR CursorAtCommit = NULL;
 LONG CommitResult = ERROR_SUCCESS;
 
-LONG NoteCursorAtCommit(const registry::Tree &)
+LONG NoteCursorAtCommit(const registry::Tree &, const registry::Tree &)
 {
     CursorAtCommit = user32::CurrentCursor();
     return CommitResult;

@@ -17,15 +17,14 @@ quit_program
 note "259 characters fit"
 fits=$(path_of_length 259)
 start_again "\"$ProgramWin\" \"$fits\""
-shown=$(control_text "$Main" 111)
+shown=$(control_text "$Main" "$IDC_MAIN_FILENAME")
 [ "$shown" = "$fits" ] || fail "the field shows '$shown', not the 259-character path"
 quit_program
 
 note "260 characters are said to be too long"
 start_program "\"$ProgramWin\" \"$(path_of_length 260)\""
-acknowledge "The file name is too long !" warning
-wait_for "the main window" main_window
-Main=$Found
-shown=$(control_text "$Main" 111)
+acknowledge "$TextNameTooLong" warning
+wait_main
+shown=$(control_text "$Main" "$IDC_MAIN_FILENAME")
 [ -z "$shown" ] || fail "the field shows '$shown'"
 quit_program
