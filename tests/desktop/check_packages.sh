@@ -76,8 +76,8 @@ cmp -s "$root/usr/share/mime/packages/kestrine.xml" "$source_dir/desktop/kestrin
     fail "the MIME package is not desktop/kestrine-xor.xml"
 shown=$("$root/usr/bin/kestrine" --version) || fail "the packaged program does not run"
 [ "$shown" = "Kestrine $version" ] || fail "the packaged program says '$shown'"
-zcat "$root/usr/share/doc/kestrine/changelog.gz" | head -1 | grep -qF "kestrine ($version) " ||
-    fail "the changelog does not name version $version"
+first_entry=$(zcat "$root/usr/share/doc/kestrine/changelog.gz" | sed -n 1p)
+case $first_entry in "kestrine ($version) "*) ;; *) fail "the changelog begins '$first_entry'" ;; esac
 grep -qF "$(sed -n 5p "$source_dir/LICENSE")" "$root/usr/share/doc/kestrine/copyright" ||
     fail "the copyright file does not carry the licence"
 
