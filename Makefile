@@ -6,7 +6,8 @@ WINDOWS_BUILD := build/windows
 WINDOWS_EXE   := $(abspath $(WINDOWS_BUILD))/kestrine.exe
 JOBS          := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps linux windows build test run run-windows install bench screenshots clean
+.PHONY: all deps deps-linux deps-windows linux windows build test \
+  run run-windows install package bench screenshots clean
 
 # The instrumented builds: the unit tests under AddressSanitizer and UBSan,
 # and the libFuzzer harnesses of fuzz/ (clang). make fuzz runs each harness
@@ -22,15 +23,39 @@ ASAN_TESTS    := -R '\.'
 
 all: build
 
-deps:
-	@bash scripts/install-deps.sh
+# Each command installs only what it needs first (the sets of
+# scripts/install-deps.sh): make run the Linux program's set, make
+# run-windows the Windows program's, make package theirs and the package
+# tools', and make test, make build and what only the tests use, everything.
+LINUX_DEPS   = linux
+WINDOWS_DEPS = windows
+test build asan fuzz-build fuzz bench screenshots: LINUX_DEPS = test
+test build asan fuzz-build fuzz bench screenshots: WINDOWS_DEPS = test
+package: LINUX_DEPS = linux package
+package: WINDOWS_DEPS = windows
 
-linux: deps
+# The Linux build's tests and benchmarks need GoogleTest and Google
+# Benchmark, which make run does not install: a build that make run
+# configures first has them off, until a command that installs them turns
+# them on. An existing build keeps its choice.
+LINUX_TESTS  = $(if $(wildcard $(LINUX_BUILD)/CMakeCache.txt),,-DKESTRINE_TESTS=OFF)
+test build asan fuzz-build fuzz bench screenshots: LINUX_TESTS = -DKESTRINE_TESTS=ON
+
+deps:
+	@bash scripts/install-deps.sh test
+
+deps-linux:
+	@bash scripts/install-deps.sh $(LINUX_DEPS)
+
+deps-windows:
+	@bash scripts/install-deps.sh $(WINDOWS_DEPS)
+
+linux: deps-linux
 	cmake -S . -B $(LINUX_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  -DKESTRINE_WINDOWS_EXE=$(WINDOWS_EXE)
+	  -DKESTRINE_WINDOWS_EXE=$(WINDOWS_EXE) $(LINUX_TESTS)
 	cmake --build $(LINUX_BUILD) -j $(JOBS)
 
-windows: deps
+windows: deps-windows
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-i686.cmake)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
@@ -67,6 +92,11 @@ run-windows: windows
 PREFIX ?= $(HOME)/.local
 install: linux
 	cmake --install $(LINUX_BUILD) --prefix "$(PREFIX)"
+
+# build/packages/kestrine_<version>_<arch>.deb and
+# build/packages/kestrine-<version>-windows.zip (see cmake/package.cmake).
+package: windows linux
+	cmake --build $(LINUX_BUILD) --target kestrine_package
 
 # The Linux program's benchmarks, then the Windows program's under Wine.
 bench: build

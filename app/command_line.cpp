@@ -72,11 +72,11 @@ static const char *DecodeArgument(const char *p, bool &tooLong)
     return p;
 }
 
-void ReadCommandLine(const char *line)
+BOOL ReadCommandLine(const char *line)
 {
     App.InFileName[0] = '\0';
     if (line == NULL)
-        return;
+        return TRUE;
 
     const char *p = SkipProgramPath(line);
     bool lastTooLong = false;
@@ -88,6 +88,9 @@ void ReadCommandLine(const char *line)
         p = DecodeArgument(p, lastTooLong);
     }
     // A name that did not fit is never used in part.
-    if (lastTooLong)
+    if (lastTooLong) {
         App.InFileName[0] = '\0';
+        return FALSE;
+    }
+    return TRUE;
 }

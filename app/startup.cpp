@@ -5,12 +5,18 @@
 #include "../ui/main_dialog.h"
 #include "app_state.h"
 #include "command_line.h"
+#include "messages.h"
+#include "texts.h"
 
 void RunProgram()
 {
-    ReadCommandLine(GetCommandLineA());
+    BOOL nameFits = ReadCommandLine(GetCommandLineA());
     LoadKeyState();
     App.Instance = GetModuleHandleA(NULL);
+    // A name left out for its length would otherwise show as an empty field
+    // with no word of why.
+    if (!nameFits)
+        ReportError(NULL, TextNameTooLong);
     // Saving the key state belongs to the main window's close handling.
     DialogBoxParamA(App.Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL,
                     MainDialogProc, 0);

@@ -1,6 +1,8 @@
 // Every text the program shows, in one place, exactly as the user sees it.
 #pragma once
 
+#include "../resources/version.h"
+
 #define AppCaption "Kestrine by Thessik/OvK"
 // The captions of the Open and the Save chooser.
 #define InFileTitle AppCaption " - In File"
@@ -52,3 +54,16 @@
 #define TextAskStopWork                                                       \
     "The file is not finished yet. Do you want to stop now ?"
 #define TextWorkStopped "You have stopped the work, nothing has been written !"
+
+// What the Linux program prints for `kestrine --version` and `kestrine
+// --help`, each the one argument, on its standard output.
+#define TextVersion "Kestrine " KestrineVersionText "\n"
+#define TextUsage                                                             \
+    "Usage: kestrine [FILE]\n"                                                \
+    "Ciphers any file into a .xor file and deciphers it back, with the key\n" \
+    "of this installation. FILE, if given, is shown in the window's field.\n" \
+    "\n"                                                                      \
+    "  --help     show this text and end\n"                                   \
+    "  --version  show the version and end\n"                                 \
+    "\n"                                                                      \
+    "A file named --help or --version is given as ./--help or ./--version.\n"

@@ -1,7 +1,7 @@
 # The Linux program on the desktop: what `cmake --install` puts under the
-# prefix (the program, its menu entry, the MIME type of ".xor" files and the
-# icons in the hicolor theme). The association writes the same MIME package
-# text (see platform/posix/shell).
+# prefix (the program, its menu entry, the MIME type of ".xor" files, the
+# icons in the hicolor theme and the manual page). The association writes
+# the same MIME package text (see platform/posix/shell).
 
 include(GNUInstallDirs)
 set(KESTRINE_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/desktop)
@@ -11,8 +11,27 @@ set(KESTRINE_MIME_PACKAGE_FILE ${KESTRINE_DESKTOP_DIR}/kestrine-xor.xml)
 add_dependencies(kestrine kestrine_icons)
 
 install(TARGETS kestrine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${KESTRINE_DESKTOP_DIR}/kestrine.desktop
-  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The menu entry is written at install time, when the prefix is known: its
+# Exec names the installed program by its full path.
+install(CODE "
+  set(kestrine_entry_template \"${KESTRINE_DESKTOP_DIR}/kestrine.desktop\")
+  set(kestrine_bin \"${CMAKE_INSTALL_BINDIR}\")
+  set(kestrine_share \"${CMAKE_INSTALL_DATADIR}\")")
+install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/menu_entry.cmake)
+
+# The manual page, with the version of this build, compressed as Debian's
+# man pages are (man reads it so everywhere).
+set(KESTRINE_MANUAL ${CMAKE_CURRENT_BINARY_DIR}/kestrine.1)
+configure_file(${KESTRINE_DESKTOP_DIR}/kestrine.1.in ${KESTRINE_MANUAL} @ONLY)
+find_program(KESTRINE_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${KESTRINE_MANUAL}.gz
+  COMMAND ${KESTRINE_GZIP} -9nkf ${KESTRINE_MANUAL}
+  DEPENDS ${KESTRINE_MANUAL}
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(kestrine_manual ALL DEPENDS ${KESTRINE_MANUAL}.gz)
+install(FILES ${KESTRINE_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
 # Named apart from the association's own package, so that removing the
 # association leaves an installed type in place.
 install(FILES ${KESTRINE_MIME_PACKAGE_FILE}
@@ -34,8 +53,10 @@ foreach(size ${KESTRINE_ICON_PNG_SIZES})
     DESTINATION ${folder}/apps RENAME kestrine-stop.png)
 endforeach()
 
-# The desktop's caches, refreshed where their tools are installed. A
-# staged install (DESTDIR) leaves them to the package's own scripts.
+# The desktop's caches, refreshed where their tools are installed (the
+# install says which it leaves). A staged install (DESTDIR) leaves them to
+# the package: Debian's shared-mime-info, desktop-file-utils and icon cache
+# triggers refresh them when it is installed.
 install(CODE "set(kestrine_share \"${CMAKE_INSTALL_DATADIR}\")")
 install(CODE [=[
   if(NOT IS_ABSOLUTE "${kestrine_share}")
@@ -56,13 +77,11 @@ install(CODE [=[
         if(NOT result EQUAL 0)
           message(WARNING "${tool} failed (${result}); the files are installed")
         endif()
+      else()
+        message(STATUS "Not refreshing: ${tool} is not installed; the desktop finds the files after its next refresh")
       endif()
       unset(kestrine_tool)
     endforeach()
   endif()
 ]=])
 
-# The install itself, checked into a temporary prefix.
-add_test(NAME desktop_install
-  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/desktop/check_install.sh ${CMAKE_BINARY_DIR})
-set_tests_properties(desktop_install PROPERTIES TIMEOUT 120)

@@ -79,7 +79,11 @@ void RoundTripArguments(const uint8_t *data, size_t size)
     bool argumentsKept = line != programLine || arguments.size() == 1;
 
     ResetAppState();
-    ReadCommandLine(line.c_str());
+    BOOL fits = ReadCommandLine(line.c_str());
+    bool lastTooLong = arguments.size() > 1 && argumentsKept &&
+                       arguments.back().size() >= MAX_PATH;
+    Require((fits == FALSE) == lastTooLong,
+            "the line's reading told a fit name from a long one wrongly");
 
     std::string expected;
     if (arguments.size() > 1 && argumentsKept &&

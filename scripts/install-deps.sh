@@ -1,34 +1,77 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Kestrine
-# need, when they are missing. Needs root or sudo for that.
+# Installs the Debian packages of the named sets, when they are missing.
+# Needs root or sudo for that.
+#   install-deps.sh SET...
+#     linux    build and run the Linux program (make run, make install)
+#     windows  build the Windows program and run it under Wine (make run-windows)
+#     package  build the packages and check them (make package)
+#     test     everything make test needs: the three sets above, and the
+#              tools of the tests, the benchmarks and the fuzzing build
 set -euo pipefail
 
-packages=(
-  cmake make g++ pkg-config
-  libgtest-dev libbenchmark-dev
+# The Linux program. Its resources are compiled from the Windows program's
+# resource script, by the cross compiler's windres (which preprocesses with
+# the cross C compiler and its <windows.h>).
+linux=(
+  cmake make g++ pkg-config libpng-dev
+  gcc-mingw-w64-i686 binutils-mingw-w64-i686
+  libgtk-3-dev
   # the Linux stand-in's writes behind (io_uring)
   liburing-dev
+)
+# The Linux desktop: the MIME database, desktop entries and their tools,
+# which the install and the association refresh and the tests ask.
+linux+=(
+  shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
+  gtk-update-icon-cache
+)
+
+# The Windows program; the icon generator runs on the building machine.
+windows=(
+  cmake make g++ pkg-config libpng-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 fonts-wine
+)
+
+# The .deb (its dependencies computed by dpkg-shlibdeps) and its check.
+package=(
+  dpkg-dev lintian
+)
+
+# The tests' own tools, beyond the sets above.
+packages=(
+  libgtest-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils imagemagick
-  # The Linux program's windows, and its tests under Xvfb: a D-Bus session,
-  # the accessibility bus to read the windows back, a small window manager.
-  libgtk-3-dev dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  procps
+  # The Linux program's windows under Xvfb: a D-Bus session, the
+  # accessibility bus to read the windows back, a small window manager.
+  dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   openbox
   # the tests' own drag source, xdnd-drop, on Xlib
   libx11-dev
   # the fuzzing build (build/fuzz): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )
-# The Linux desktop: the MIME database, desktop entries and their tools,
-# which the install and the association refresh and the tests ask.
-packages+=(
-  shared-mime-info desktop-file-utils xdg-utils libglib2.0-bin
-  gtk-update-icon-cache
-)
+test=("${linux[@]}" "${windows[@]}" "${package[@]}" "${packages[@]}")
+
+[ $# -gt 0 ] || { echo "usage: install-deps.sh linux|windows|package|test..." >&2; exit 2; }
+wanted=()
+for set in "$@"; do
+  case $set in
+    linux) wanted+=("${linux[@]}") ;;
+    windows) wanted+=("${windows[@]}") ;;
+    package) wanted+=("${package[@]}") ;;
+    test) wanted+=("${test[@]}") ;;
+    *) echo "kestrine: no set of packages named '$set'" >&2; exit 2 ;;
+  esac
+done
+
+# One installer at a time: make -j starts one for each program.
+exec 9>"${TMPDIR:-/tmp}/kestrine-install-deps.lock"
+flock 9
 
 missing=()
-for package in "${packages[@]}"; do
+for package in $(printf '%s\n' "${wanted[@]}" | sort -u); do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null |
       grep -q 'install ok installed'; then
     missing+=("$package")
@@ -47,7 +90,8 @@ else
 fi
 
 echo "kestrine: installing ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+    ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${as_root[@]}" dpkg --add-architecture i386
 fi
 "${as_root[@]}" apt-get update -q

@@ -18,7 +18,7 @@ TEST_P(CommandLineTest, TakesTheLastArgumentWhole)
 {
     ResetAppState();
     lstrcpyA(App.InFileName, "left over");
-    ReadCommandLine(GetParam().line);
+    EXPECT_TRUE(ReadCommandLine(GetParam().line));
     EXPECT_STREQ(App.InFileName, GetParam().expectedName);
 }
 
@@ -52,15 +52,16 @@ TEST(CommandLineLimits, NameOfExactlyMaxPathMinusOneFits)
     std::string name(MAX_PATH - 1, 'n');
     std::string line = "kestrine.exe " + name;
     ResetAppState();
-    ReadCommandLine(line.c_str());
+    EXPECT_TRUE(ReadCommandLine(line.c_str()));
     EXPECT_EQ(std::string(App.InFileName), name);
 }
 
-TEST(CommandLineLimits, LongerNameIsDroppedNotCut)
+// The caller tells the user why the field is empty.
+TEST(CommandLineLimits, LongerNameIsDroppedNotCutAndReported)
 {
     std::string line = "kestrine.exe \"" + std::string(MAX_PATH, 'n') + "\"";
     ResetAppState();
-    ReadCommandLine(line.c_str());
+    EXPECT_FALSE(ReadCommandLine(line.c_str()));
     EXPECT_STREQ(App.InFileName, "");
 }
 
@@ -69,7 +70,7 @@ TEST(CommandLineLimits, LongEarlierArgumentDoesNotHideTheLastOne)
     std::string line =
         "kestrine.exe " + std::string(MAX_PATH * 2, 'x') + " last.txt";
     ResetAppState();
-    ReadCommandLine(line.c_str());
+    EXPECT_TRUE(ReadCommandLine(line.c_str()));
     EXPECT_STREQ(App.InFileName, "last.txt");
 }
 

@@ -104,13 +104,22 @@ private:
     bool hadPrevious_;
 };
 
+// The bounds come from the clock GetLocalTime reads: time() reads a coarser
+// one that can lag it by a tick, so the second could turn between them.
+time_t WallClockSeconds()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 TEST(LocalTime, IsTheWallClockOfTheLocalZone)
 {
     LocalZone zone;
-    time_t before = time(NULL);
+    time_t before = WallClockSeconds();
     SYSTEMTIME now;
     GetLocalTime(&now);
-    time_t after = time(NULL);
+    time_t after = WallClockSeconds();
 
     struct tm fields = {};
     fields.tm_year = now.wYear - 1900;

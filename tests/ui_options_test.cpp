@@ -12,6 +12,8 @@
 #include "keys/key_mask.h"
 #include "keys/key_store.h"
 #include "options/association.h"
+#include "platform/posix/advapi32/advapi32_registry.h"
+#include "platform/posix/user32/user32_long_work.h"
 #include "resources/resource_ids.h"
 #include "support/window_fixture.h"
 #include "ui/main_dialog.h"
@@ -198,6 +200,76 @@ TEST_P(RefusedCommandTest, SaysSoInsteadOfSuccess)
 INSTANTIATE_TEST_SUITE_P(
     Commands, RefusedCommandTest, ::testing::ValuesIn(RefusedCommands),
     [](const ::testing::TestParamInfo<RefusedCommand> &info) {
+        return std::string(info.param.label);
+    });
+
+// The cursor while the registry commits an association command, as the
+// desktop's files follow that commit on Linux and take seconds.
+HCURSOR CursorAtCommit = NULL;
+LONG CommitResult = ERROR_SUCCESS;
+
+LONG NoteCursorAtCommit(const registry::Tree &, const registry::Tree &)
+{
+    CursorAtCommit = user32::CurrentCursor();
+    return CommitResult;
+}
+
+struct SlowAssociation {
+    const char *label;
+    int button;
+    LONG commitResult;
+    const char *outcome;
+};
+
+void PrintTo(const SlowAssociation &command, std::ostream *out)
+{
+    *out << command.label;
+}
+
+class SlowAssociationTest
+    : public OptionsWindowTest,
+      public ::testing::WithParamInterface<SlowAssociation> {
+protected:
+    void TearDown() override
+    {
+        registry::SetCommitObserver(nullptr);
+        OptionsWindowTest::TearDown();
+    }
+};
+
+TEST_P(SlowAssociationTest, ShowsTheWaitCursorUntilTheOutcome)
+{
+    if (GetParam().button == IDC_OPTIONS_REMOVE_ASSOCIATION) {
+        ASSERT_TRUE(SetAssociation());
+    }
+    HCURSOR arrow = LoadCursorA(NULL, IDC_ARROW);
+    SetCursor(arrow);
+    CursorAtCommit = NULL;
+    CommitResult = GetParam().commitResult;
+    registry::SetCommitObserver(NoteCursorAtCommit);
+    headless::QueueMessageBoxAnswer(IDYES);
+    RunOptions([](HWND options) {
+        headless::Press(options, GetParam().button);
+    });
+    EXPECT_EQ(CursorAtCommit, LoadCursorA(NULL, IDC_WAIT));
+    EXPECT_EQ(user32::CurrentCursor(), arrow);
+    std::vector<std::string> boxes = BoxesOfOptions();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], GetParam().outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SlowAssociationTest,
+    ::testing::Values(
+        SlowAssociation{"Set", IDC_OPTIONS_SET_ASSOCIATION, ERROR_SUCCESS,
+                        TextAssociationSet},
+        SlowAssociation{"SetRefused", IDC_OPTIONS_SET_ASSOCIATION,
+                        ERROR_ACCESS_DENIED, TextAssociationNotSet},
+        SlowAssociation{"Remove", IDC_OPTIONS_REMOVE_ASSOCIATION,
+                        ERROR_SUCCESS, TextAssociationRemoved},
+        SlowAssociation{"RemoveRefused", IDC_OPTIONS_REMOVE_ASSOCIATION,
+                        ERROR_ACCESS_DENIED, TextAssociationNotRemoved}),
+    [](const ::testing::TestParamInfo<SlowAssociation> &info) {
         return std::string(info.param.label);
     });
 

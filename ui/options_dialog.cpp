@@ -1,5 +1,6 @@
 #include "options_dialog.h"
 
+#include "../app/long_work.h"
 #include "../app/messages.h"
 #include "../app/texts.h"
 #include "../options/association.h"
@@ -11,6 +12,17 @@
 static bool Agrees(HWND window, LPCSTR question)
 {
     return AskYesNo(window, question) != IDNO;
+}
+
+// Setting or removing the association can keep the desktop busy for some
+// seconds (the Linux program refreshes its caches): the wait cursor shows
+// meanwhile, and a click then starts nothing.
+static bool RunAssociationCommand(HWND window, bool (*command)())
+{
+    BeginLongWork(window);
+    bool done = command();
+    EndLongWork();
+    return done;
 }
 
 // Matched on the whole wParam, as in the main window.
@@ -26,7 +38,7 @@ static void RunCommand(HWND window, WPARAM command)
         break;
     case IDC_OPTIONS_SET_ASSOCIATION:
         if (Agrees(window, TextAskSetAssociation)) {
-            if (SetAssociation())
+            if (RunAssociationCommand(window, SetAssociation))
                 ShowMessage(window, TextAssociationSet);
             else
                 ReportError(window, TextAssociationNotSet);
@@ -34,7 +46,7 @@ static void RunCommand(HWND window, WPARAM command)
         break;
     case IDC_OPTIONS_REMOVE_ASSOCIATION:
         if (Agrees(window, TextAskRemoveAssociation)) {
-            if (RemoveAssociation())
+            if (RunAssociationCommand(window, RemoveAssociation))
                 ShowMessage(window, TextAssociationRemoved);
             else
                 ReportError(window, TextAssociationNotRemoved);

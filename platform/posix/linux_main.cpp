@@ -1,13 +1,20 @@
 // The Linux program's entry: the same program as on Windows, given the
 // command line Windows would give it, with its windows on the desktop's
-// display, or none when no display can be opened.
+// display, or none when no display can be opened. Only --help and
+// --version, alone, are answered here instead.
 #include "app/startup.h"
 #include "gtk_display.h"
+#include "information_request.h"
 #include "posix_entry.h"
 #include "shell_association.h"
 
 int main(int argc, char **argv)
 {
+    // Answered before GTK looks at the arguments, so that they work with no
+    // display as well.
+    int exitCode = 0;
+    if (AnswerInformationRequest(argc, argv, &exitCode))
+        return exitCode;
     // GTK takes its own options out of the arguments first.
     StartGtkDisplay(&argc, &argv);
     SetCommandLineFromArguments(argc, argv);

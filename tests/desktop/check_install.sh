@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix puts every file of the Linux program
-# where the desktop looks for it, with the entry valid, the icons whole
-# PNGs of their size, and the MIME database under the prefix knowing the
-# type of ".xor" files by name and by signature.
+# where the desktop looks for it, with the entry valid and naming the
+# installed program (so that GIO offers it with the prefix off PATH), the
+# icons whole PNGs of their size, the manual page readable, and the MIME
+# database under the prefix knowing the type of ".xor" files by name and by
+# signature. The prefix has a blank, quotes and a dollar sign in
+# its path, which the entry's Exec must quote and escape.
 #   check_install.sh BUILD_DIR
 set -euo pipefail
 
 build=${1:?usage: check_install.sh BUILD_DIR}
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+root=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-install.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+prefix="$root/a user's \"\$apps\""
+mkdir "$prefix"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix/usr" >"$prefix/log" 2>&1 ||
@@ -21,10 +26,25 @@ cmp -s "$prefix/usr/bin/kestrine" "$build/kestrine" || fail "bin/kestrine is not
 entry=$share/applications/kestrine.desktop
 [ -f "$entry" ] || fail "no desktop entry at share/applications/kestrine.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
-for line in 'Exec=kestrine %f' 'MimeType=application/x-kestrine-xor;' 'Name=Kestrine' 'Icon=kestrine'; do
+# The entry names the program by its full path, quoted for the prefix's
+# blank, quotes and dollar; GIO finding it below shows that the
+# quoting reads back as the path.
+exec_line=$(grep '^Exec=' "$entry")
+case $exec_line in
+  'Exec="/'*'/usr/bin/kestrine" %f') ;;
+  *) fail "the entry's Exec does not name the installed program: $exec_line" ;;
+esac
+for line in 'MimeType=application/x-kestrine-xor;' 'Name=Kestrine' 'Icon=kestrine'; do
     grep -qxF "$line" "$entry" || fail "the entry has no line '$line'"
 done
 grep -q '^Categories=.' "$entry" || fail "the entry names no category"
+
+manual=$share/man/man1/kestrine.1.gz
+[ -f "$manual" ] || fail "no manual page at share/man/man1/kestrine.1.gz"
+title=$(MANWIDTH=80 man -l "$manual" 2>&1 | sed -n 1p)
+case $title in KESTRINE\(1\)*) ;; *) fail "the manual page shows '$title'" ;; esac
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man warns of the manual page: $warnings"
 
 [ -f "$share/mime/packages/kestrine.xml" ] || fail "no MIME package at share/mime/packages/kestrine.xml"
 for size in 32 64 128; do
@@ -51,4 +71,36 @@ for file in "by name.xor" "by signature.dat"; do
         sed -n 's/^ *standard::content-type: //p')
     [ "$type" = application/x-kestrine-xor ] || fail "'$file' is of type '$type' under the installed database"
 done
+# GIO takes the entry for ".xor" files, although the prefix is not on PATH:
+# it finds the program by the entry's full path.
+desktop() {
+    env -u DISPLAY -u WAYLAND_DISPLAY PATH=/usr/bin:/bin \
+        XDG_DATA_HOME="$share" XDG_DATA_DIRS=/usr/share \
+        XDG_CONFIG_HOME="$prefix/config" XDG_CONFIG_DIRS="$prefix/config" "$@"
+}
+default=$(desktop gio mime application/x-kestrine-xor)
+default=${default%%$'\n'*}
+case $default in
+  *": kestrine.desktop") ;;
+  *) fail "GIO does not open .xor files with the installed entry: $default" ;;
+esac
+# gio open starts it: with no display, the program shows its first-start
+# message on its error output, closes at once and leaves its registry file.
+desktop gio open "$prefix/files/by name.xor" 2>"$root/started.log" ||
+    fail "gio open did not start the installed program: $(cat "$root/started.log")"
+installed_running() {
+    local pid
+    for pid in $(pgrep -x kestrine); do
+        [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = "$prefix/usr/bin/kestrine" ] && return 0
+    done
+    return 1
+}
+for _ in $(seq 100); do
+    grep -q "This is the first time" "$root/started.log" && ! installed_running && break
+    sleep 0.1
+done
+grep -q "This is the first time" "$root/started.log" ||
+    fail "the installed program did not run: $(cat "$root/started.log")"
+[ -f "$prefix/config/kestrine/registry.reg" ] ||
+    fail "the program that gio open started left no registry file"
 echo "installed and checked under $prefix"

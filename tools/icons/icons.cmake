@@ -16,6 +16,20 @@ include_guard(GLOBAL)
 find_program(KESTRINE_HOST_CXX NAMES g++ c++ clang++ REQUIRED
   DOC "C++ compiler for programs that run during the build")
 
+# The PNG files are written with the host's libpng (Debian's libpng-dev),
+# found through the host's pkg-config: find_package would look in the cross
+# compiler's tree.
+find_program(KESTRINE_HOST_PKG_CONFIG pkg-config REQUIRED)
+execute_process(
+  COMMAND ${KESTRINE_HOST_PKG_CONFIG} --cflags --libs libpng
+  OUTPUT_VARIABLE KESTRINE_HOST_LIBPNG
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  RESULT_VARIABLE KESTRINE_HOST_LIBPNG_FOUND)
+if(NOT KESTRINE_HOST_LIBPNG_FOUND EQUAL 0)
+  message(FATAL_ERROR "The icon generator needs libpng on the building machine (Debian: libpng-dev)")
+endif()
+separate_arguments(KESTRINE_HOST_LIBPNG UNIX_COMMAND "${KESTRINE_HOST_LIBPNG}")
+
 set(KESTRINE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(KESTRINE_ICON_GENERATOR ${KESTRINE_ICON_DIR}/make_icons)
 set(KESTRINE_ICON_FILES
@@ -37,7 +51,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${KESTRINE_ICON_DIR}
   COMMAND ${KESTRINE_HOST_CXX} -std=c++17 -O2 -Wall -Wextra
           -o ${KESTRINE_ICON_GENERATOR}
-          ${CMAKE_CURRENT_LIST_DIR}/make_icons.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/make_icons.cpp ${KESTRINE_HOST_LIBPNG}
   DEPENDS ${CMAKE_CURRENT_LIST_DIR}/make_icons.cpp
   COMMENT "Building the icon generator with the host compiler"
   VERBATIM)

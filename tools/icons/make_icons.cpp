@@ -6,7 +6,7 @@
 // The .ico files of the Windows program are 32 x 32 pixels in the 16
 // standard Windows colours, with a transparency mask. The same pictures
 // are also written as PNG files for the Linux desktop's icon theme, at 32,
-// 64 and 128 pixels: whole multiples of the 32-pixel design, so that the
+// 64 and 128 pixels (through libpng): whole multiples of the 32-pixel design, so that the
 // block letters of the stop sign stay sharp. The pictures are made of
 // simple shapes tested at each pixel's centre, painted one over the other,
 // so that nothing is drawn by hand and no binary is kept in the repository.
@@ -22,6 +22,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -280,84 +282,45 @@ std::string IcoFile(const Canvas &canvas)
     return out;
 }
 
-// CRC-32 as PNG chunks carry it (the zlib polynomial, reflected).
-unsigned long Crc32(const std::string &bytes)
-{
-    unsigned long crc = 0xFFFFFFFFul;
-    for (unsigned char byte : bytes) {
-        crc ^= byte;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320ul & (0ul - (crc & 1)));
-    }
-    return crc ^ 0xFFFFFFFFul;
-}
-
-void PutBigLong(std::string &out, unsigned long value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-void PutChunk(std::string &out, const char *type, const std::string &data)
-{
-    std::string typed = std::string(type, 4) + data;
-    PutBigLong(out, data.size());
-    out += typed;
-    PutBigLong(out, Crc32(typed));
-}
-
-// A zlib stream of stored (uncompressed) deflate blocks: the icons are a
-// few tens of KiB at most, not worth a compressor.
-std::string StoredZlib(const std::string &bytes)
-{
-    std::string out("\x78\x01", 2);
-    const size_t blockLimit = 65535;
-    size_t done = 0;
-    do {
-        size_t length = std::min(blockLimit, bytes.size() - done);
-        bool last = done + length == bytes.size();
-        out += static_cast<char>(last ? 1 : 0);
-        PutWord(out, length);
-        PutWord(out, ~length & 0xFFFF);
-        out.append(bytes, done, length);
-        done += length;
-    } while (done < bytes.size());
-    unsigned long a = 1, b = 0;  // Adler-32
-    for (unsigned char byte : bytes) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    PutBigLong(out, (b << 16) | a);
-    return out;
-}
-
-// A PNG file: 8-bit RGBA, each row unfiltered, transparent where the
-// icon's mask is.
-std::string PngFile(const Canvas &canvas)
+// A PNG file through libpng: 8-bit RGBA, transparent where the icon's mask
+// is. libpng reports a failure by jumping back to the setjmp.
+bool WritePng(const std::string &path, const Canvas &canvas)
 {
     const int pixels = canvas.Pixels();
-    std::string rows;
+    std::vector<png_byte> rgba(static_cast<size_t>(pixels) * pixels * 4);
+    std::vector<png_bytep> rows(pixels);
     for (int row = 0; row < pixels; ++row) {
-        rows += '\0';  // filter: none
+        rows[row] = &rgba[static_cast<size_t>(row) * pixels * 4];
         for (int column = 0; column < pixels; ++column) {
             const std::uint8_t *rgb = Palette[canvas.At(column, row)];
             bool opaque = canvas.Opaque(column, row);
-            rows += static_cast<char>(opaque ? rgb[0] : 0);
-            rows += static_cast<char>(opaque ? rgb[1] : 0);
-            rows += static_cast<char>(opaque ? rgb[2] : 0);
-            rows += static_cast<char>(opaque ? 255 : 0);
+            png_bytep pixel = rows[row] + column * 4;
+            pixel[0] = opaque ? rgb[0] : 0;
+            pixel[1] = opaque ? rgb[1] : 0;
+            pixel[2] = opaque ? rgb[2] : 0;
+            pixel[3] = opaque ? 255 : 0;
         }
     }
-    std::string header;
-    PutBigLong(header, pixels);
-    PutBigLong(header, pixels);
-    header += std::string("\x08\x06\x00\x00\x00", 5);  // 8 bits, RGBA
 
-    std::string out("\x89PNG\r\n\x1a\n", 8);
-    PutChunk(out, "IHDR", header);
-    PutChunk(out, "IDAT", StoredZlib(rows));
-    PutChunk(out, "IEND", "");
-    return out;
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    volatile bool written = false;
+    if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, pixels, pixels, 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, info);
+        written = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && written;
 }
 
 bool WriteFile(const std::string &path, const std::string &bytes)
@@ -394,7 +357,7 @@ int main(int argc, char **argv)
             if (!written)
                 break;
             path = folder + "/" + icon.name + "-" + std::to_string(pixels) + ".png";
-            written = WriteFile(path, PngFile(icon.draw(pixels)));
+            written = WritePng(path, icon.draw(pixels));
         }
         if (!written) {
             std::perror(path.c_str());

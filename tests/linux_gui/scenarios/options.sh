@@ -10,8 +10,11 @@ has_xor_key() {
 # GIO offers the association's entry for a file of any type
 # (application/octet-stream), as Windows puts "Kestrine" in every file's menu.
 offered_for_any_file() {
-  GIO_USE_VFS=local gio mime application/octet-stream 2>/dev/null |
-    grep -qF kestrine-xorfile.desktop
+  # Read whole before the search: grep -q in a pipe would end gio with
+  # SIGPIPE at times, which pipefail takes for "not offered".
+  local offered
+  offered=$(GIO_USE_VFS=local gio mime application/octet-stream 2>/dev/null)
+  grep -qF kestrine-xorfile.desktop <<<"$offered"
 }
 
 start_first_time
