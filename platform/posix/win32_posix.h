@@ -213,6 +213,21 @@ LPSTR WINAPI lstrcatA(LPSTR to, LPCSTR from);
 int WINAPI lstrlenA(LPCSTR text);
 int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 
+// Named mutexes, which one instance of the program holds while it reads or
+// makes the key store. A mutex whose owner ended without releasing it is
+// abandoned: the next wait owns it and says so with WAIT_ABANDONED.
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_ABANDONED 0x00000080u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+#define ERROR_NOT_OWNER 288L
+
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner,
+                           LPCSTR name);
+DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+BOOL WINAPI ReleaseMutex(HANDLE mutex);
+
 #define lstrcpy lstrcpyA
 #define lstrcat lstrcatA
 #define lstrlen lstrlenA
