@@ -7,6 +7,16 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #include <commdlg.h>
+
+// The one call beyond Win32 the program makes: the Linux registry keeps a
+// copy of a damaged file it recovered, and says where (posix/win32_posix.h).
+// Windows' registry never reports a recovery, so there is never a copy.
+inline DWORD RegGetRecoveredCopyA(LPSTR name, DWORD size)
+{
+    if (size > 0)
+        name[0] = '\0';
+    return 0;
+}
 #else
 #include "posix/win32_posix.h"
 #endif

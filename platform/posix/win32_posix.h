@@ -198,7 +198,6 @@ BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL WINAPI DeleteFileA(LPCSTR name);
 void WINAPI GetLocalTime(LPSYSTEMTIME time);
 BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time, LPFILETIME fileTime);
-// Waiting, for the key store while another instance writes it.
 void WINAPI Sleep(DWORD milliseconds);
 LPSTR WINAPI GetCommandLineA(void);
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);
@@ -257,6 +256,10 @@ BOOL WINAPI ReleaseMutex(HANDLE mutex);
 #define ERROR_KEY_DELETED 1018L
 // Returned for a change that would make the registry larger than it may be.
 #define ERROR_NO_SYSTEM_RESOURCES 1450L
+// Returned, with the key opened, by the call that opens a key when it found
+// the registry file damaged: what could be read of it is kept, and the
+// damaged file itself has been kept aside (see RegGetRecoveredCopyA).
+#define ERROR_REGISTRY_RECOVERED 1014L
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved,
                                LPSTR keyClass, DWORD options, REGSAM access,
@@ -272,6 +275,13 @@ LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data,
                             DWORD size);
 LSTATUS WINAPI RegCloseKey(HKEY key);
 LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey);
+// Not a Win32 call: this registry is a file, and the program tells the user
+// where the copy of a damaged one is. Copies into name the path of the copy
+// that the last recovery of this process kept, and returns its length; 0
+// when there was none; the size needed, zero included, when it does not fit
+// (nothing is copied then). platform/win32.h gives the Windows program a
+// twin that finds none, since Windows never reports a recovery.
+DWORD WINAPI RegGetRecoveredCopyA(LPSTR name, DWORD size);
 
 // --- user32 --------------------------------------------------------------
 

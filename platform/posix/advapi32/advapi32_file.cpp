@@ -2,11 +2,13 @@
 // registry.reg. It holds the owner key, hence the care: replaced whole and
 // atomically under a lock so that two processes never lose each other's
 // writes, never written larger than it may be read back, and never
-// overwritten when it cannot be parsed, so that a key in it can still be
-// recovered by hand.
+// overwritten when it cannot be parsed: what is well-formed in it is read,
+// and the file itself is kept aside before anything is written in its
+// place, so that all of it can still be recovered by hand.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -55,6 +57,13 @@ CommitObserver &Observer()
 {
     static CommitObserver observer = nullptr;
     return observer;
+}
+
+// Where the last damaged file this process kept aside is.
+std::string &KeptCopy()
+{
+    static std::string path;
+    return path;
 }
 
 } // namespace
@@ -110,6 +119,7 @@ LONG FileSession::Load(const std::string &base)
         last.held = false;
     } else if (!ParseRegistryText(text, &tree_)) {
         unreadable_ = true;
+        SalvageRegistryText(text, &tree_);
     }
     if (!unreadable_) {
         text_.swap(text);
@@ -162,8 +172,12 @@ static int RenameWithoutReplacing(int folderFd, const char *from,
     return renameat(folderFd, from, folderFd, to.c_str()) == 0 ? 0 : errno;
 }
 
-// registry.reg.unreadable-YYYYMMDD-HHMMSS, with -2, -3, ... when taken.
-static LONG MoveAside(int folderFd)
+// Gives the damaged file a second name, registry.reg.unreadable-YYYYMMDD-
+// HHMMSS (with -2, -3, ... when taken), so that registry.reg holds it until
+// the new text replaces it in one rename. Where the file system has no
+// links, the file is renamed instead. *aside is "" when the file is gone
+// already, with nothing to keep; *linked tells which way it was kept.
+static LONG KeepAside(int folderFd, std::string *aside, bool *linked)
 {
     time_t now = time(nullptr);
     struct tm local;
@@ -172,14 +186,29 @@ static LONG MoveAside(int folderFd)
         strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0)
         return ERROR_ACCESS_DENIED;
     const std::string first = std::string(FileName) + ".unreadable-" + stamp;
-    std::string aside = first;
+    *aside = first;
+    *linked = true;
     for (int counter = 2; counter < 10000; ++counter) {
-        int error = RenameWithoutReplacing(folderFd, FileName, aside);
-        if (error == 0 || error == ENOENT)
-            return ERROR_SUCCESS; // ENOENT: gone already, nothing to keep
+        int error = 0;
+        if (*linked &&
+            linkat(folderFd, FileName, folderFd, aside->c_str(), 0) != 0) {
+            error = errno;
+            if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+                *linked = false;
+                error = 0;
+            }
+        }
+        if (!*linked)
+            error = RenameWithoutReplacing(folderFd, FileName, *aside);
+        if (error == 0)
+            return ERROR_SUCCESS;
+        if (error == ENOENT) {
+            aside->clear();
+            return ERROR_SUCCESS;
+        }
         if (error != EEXIST)
             return ErrorFromErrno(error);
-        aside = first + "-" + std::to_string(counter);
+        *aside = first + "-" + std::to_string(counter);
     }
     return ERROR_ALREADY_EXISTS;
 }
@@ -263,19 +292,45 @@ LONG FileSession::Commit()
         if (observed != ERROR_SUCCESS)
             return observed;
     }
+    std::string aside;
+    bool linked = false;
     if (unreadable_) {
-        LONG result = MoveAside(folderFd_);
+        LONG result = KeepAside(folderFd_, &aside, &linked);
         if (result != ERROR_SUCCESS)
             return result;
-        unreadable_ = false;
+        // Renamed, it is kept: the next commit finds no file to keep.
+        unreadable_ = linked;
     }
     LONG result = ReplaceFile(folderFd_, text);
-    if (result == ERROR_SUCCESS) {
-        text_.swap(text);
-        matchesText_ = true;
-        textRevision_ = tree_.Revision();
+    if (result != ERROR_SUCCESS) {
+        // The damaged file is still registry.reg: the name made for it goes.
+        if (linked && !aside.empty())
+            (void)unlinkat(folderFd_, aside.c_str(), 0);
+        return result;
     }
+    if (!aside.empty())
+        KeptCopy() = folder_ + "/" + aside;
+    unreadable_ = false;
+    text_.swap(text);
+    matchesText_ = true;
+    textRevision_ = tree_.Revision();
     return result;
 }
 
 } // namespace registry
+
+// The path of the copy, for the program to name it to the user.
+extern "C" DWORD WINAPI RegGetRecoveredCopyA(LPSTR name, DWORD size)
+{
+    std::lock_guard<std::mutex> guard(registry::CallMutex());
+    const std::string &copy = registry::KeptCopy();
+    if (copy.empty()) {
+        if (name && size > 0)
+            name[0] = '\0';
+        return 0;
+    }
+    if (!name || copy.size() >= size)
+        return (DWORD)copy.size() + 1;
+    memcpy(name, copy.c_str(), copy.size() + 1);
+    return (DWORD)copy.size();
+}
