@@ -200,8 +200,17 @@ static LONG KeepAside(int folderFd, std::string *aside, bool *linked)
         }
         if (!*linked)
             error = RenameWithoutReplacing(folderFd, FileName, *aside);
-        if (error == 0)
+        if (error == 0) {
+            // It holds the owner key: private, whatever mode it had. A link
+            // is not followed.
+            int fd = openat(folderFd, aside->c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            if (fd >= 0) {
+                (void)fchmod(fd, 0600);
+                close(fd);
+            }
             return ERROR_SUCCESS;
+        }
         if (error == ENOENT) {
             aside->clear();
             return ERROR_SUCCESS;
