@@ -11,12 +11,6 @@
 // belongs to an instance that hangs.
 const DWORD KeyStoreWaitLimit = 10000;
 
-// Both mean the key is open: a recovered store is a usable one.
-static bool IsOpen(LSTATUS status)
-{
-    return status == ERROR_SUCCESS || status == ERROR_REGISTRY_RECOVERED;
-}
-
 // Waits for the store's mutex; true when this instance may make a first
 // start: it holds the mutex (one abandoned by a killed instance counts), or
 // there is no mutex to be had, so no other instance can hold it either.
@@ -161,7 +155,7 @@ void LoadKeyState()
                                      NULL, REG_OPTION_NON_VOLATILE,
                                      KEY_ALL_ACCESS, NULL, &App.RegistryKey,
                                      &App.Disposition);
-    if (IsOpen(opened)) {
+    if (RegistryKeyOpened(opened)) {
         recovered = opened == ERROR_REGISTRY_RECOVERED;
         kept = ReadKeyState(App.RegistryKey);
         if (!kept && mayMakeKey)
@@ -191,7 +185,7 @@ void SaveKeyState()
     TakeKeyStore(&mutex); // the values are written even past the wait
     bool saved = false;
     App.RegistryKey = NULL;
-    if (IsOpen(RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0,
+    if (RegistryKeyOpened(RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0,
                              KEY_ALL_ACCESS, &App.RegistryKey))) {
         DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
         saved = WriteDword(App.RegistryKey, Seed1Value, &App.Seed1) &&

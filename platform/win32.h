@@ -20,3 +20,11 @@ inline DWORD RegGetRecoveredCopyA(LPSTR name, DWORD size)
 #else
 #include "posix/win32_posix.h"
 #endif
+
+// A call that opens a key and finds the registry damaged recovers it and
+// opens the key all the same, saying so with ERROR_REGISTRY_RECOVERED (only
+// the Linux registry ever does).
+inline bool RegistryKeyOpened(LONG status)
+{
+    return status == ERROR_SUCCESS || status == ERROR_REGISTRY_RECOVERED;
+}
