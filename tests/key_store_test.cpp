@@ -607,6 +607,33 @@ TEST_F(KeyStoreTest, AFirstStartKilledMidwayIsMadeAgainByTheNext)
     EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
+// An instance that hangs while it holds the mutex: one started meanwhile
+// waits for it, then never makes a first start of its own beside it. Its
+// key lives in memory only, and its close leaves the store as it was.
+TEST_F(KeyStoreTest, AStoreHeldPastTheWaitIsNeverMadeASecondTime)
+{
+    CreateStore();
+    SteppedChild hung;
+    hung.Start([](SteppedChild &self) {
+        HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
+        if (mutex == NULL || WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
+            return 1;
+        self.Pause();
+        return 0;
+    });
+    ASSERT_TRUE(hung.AwaitPause());
+    LoadKeyState();
+    hung.Resume();
+    hung.Finish();
+    ExpectOnlyBox(NULL, TextKeyNotKept, MB_ICONWARNING);
+    DWORD ownerKey = 0;
+    EXPECT_FALSE(StoredValue(OwnerKeyValue, ownerKey));
+    const std::string before = folder_.Read("config/kestrine/registry.reg");
+    SaveKeyState();
+    EXPECT_EQ(folder_.Read("config/kestrine/registry.reg"), before);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+}
+
 // Real first starts killed at moments spread over their first milliseconds:
 // whatever the kill left, the next start keeps a key in the store, with a
 // first start or without a word, never one in memory only.
