@@ -57,7 +57,8 @@
     "earlier files !\r\n"
 #define TextStoreCopyIn "A copy of the damaged store has been kept in "
 #define TextStoreCopyEnd " !"
-#define TextStoreCopyBeside "A copy of the damaged store has been kept beside it !"
+#define TextStoreCopyBeside                                                   \
+    "A copy of the damaged store has been kept beside it !"
 #define TextConfKeyNotKept                                                    \
     "The key you loaded from kestrine.conf could not be kept on this "       \
     "computer !\r\n"                                                          \

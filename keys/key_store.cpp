@@ -186,7 +186,7 @@ void SaveKeyState()
     bool saved = false;
     App.RegistryKey = NULL;
     if (RegistryKeyOpened(RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0,
-                             KEY_ALL_ACCESS, &App.RegistryKey))) {
+                                        KEY_ALL_ACCESS, &App.RegistryKey))) {
         DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
         saved = WriteDword(App.RegistryKey, Seed1Value, &App.Seed1) &&
                 WriteDword(App.RegistryKey, Seed2Value, &App.Seed2) &&

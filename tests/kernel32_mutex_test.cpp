@@ -87,7 +87,8 @@ DWORD WaitInChild(const char *name, DWORD milliseconds)
 TEST_F(MutexTest, OneProcessOwnsItAtATime)
 {
     SteppedChild owner;
-    owner.Start([](SteppedChild &self) { return OwnAndPause(self, Name, true); });
+    owner.Start(
+        [](SteppedChild &self) { return OwnAndPause(self, Name, true); });
     ASSERT_TRUE(owner.AwaitPause());
     EXPECT_EQ(WaitInChild(Name, 0), WAIT_TIMEOUT);
     EXPECT_EQ(WaitInChild(Name, 100), WAIT_TIMEOUT);
@@ -105,7 +106,8 @@ TEST_F(MutexTest, OneProcessOwnsItAtATime)
 TEST_F(MutexTest, AWaiterGetsItWhenTheOwnerReleasesIt)
 {
     SteppedChild owner;
-    owner.Start([](SteppedChild &self) { return OwnAndPause(self, Name, true); });
+    owner.Start(
+        [](SteppedChild &self) { return OwnAndPause(self, Name, true); });
     ASSERT_TRUE(owner.AwaitPause());
     std::thread releaser([&]() {
         usleep(200 * 1000);

@@ -382,8 +382,8 @@ TEST_F(KeyStoreTest, ACopyTooLongToNameIsSaidToBeBesideTheStore)
     std::string deep = "config";
     while (folder_.Path(deep).size() < MAX_PATH)
         deep += "/" + std::string(40, 'd');
-    ASSERT_EQ(system(("mkdir -p '" + folder_.Path(deep) + "/kestrine'").c_str()),
-              0);
+    const std::string make = "mkdir -p '" + folder_.Path(deep) + "/kestrine'";
+    ASSERT_EQ(system(make.c_str()), 0);
     PrivateRegistry registry(folder_.Path(deep));
     folder_.Write(deep + "/kestrine/registry.reg",
                   std::string("REGEDIT5\n\n") + SoundStore);
@@ -542,7 +542,8 @@ TEST_F(KeyStoreTest, ValuesWrittenUnderTheMutexAreWaitedFor)
     SteppedChild writer;
     writer.Start([](SteppedChild &self) {
         HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
-        if (mutex == NULL || WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
+        if (mutex == NULL ||
+            WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
             return 1;
         self.Pause();
         usleep(300 * 1000);
@@ -578,7 +579,8 @@ TEST_F(KeyStoreTest, AFirstStartKilledMidwayIsMadeAgainByTheNext)
     SteppedChild killed;
     killed.Start([](SteppedChild &self) {
         HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
-        if (mutex == NULL || WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
+        if (mutex == NULL ||
+            WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
             return 1;
         HKEY key = NULL;
         DWORD disposition = 0, seed = 5;
@@ -616,7 +618,8 @@ TEST_F(KeyStoreTest, AStoreHeldPastTheWaitIsNeverMadeASecondTime)
     SteppedChild hung;
     hung.Start([](SteppedChild &self) {
         HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
-        if (mutex == NULL || WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
+        if (mutex == NULL ||
+            WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
             return 1;
         self.Pause();
         return 0;

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -191,7 +192,7 @@ std::vector<std::string> CopiesIn(const TempFolder &home)
     if (!dir)
         return copies;
     while (struct dirent *entry = readdir(dir))
-        if (std::string(entry->d_name).find(".unreadable-") != std::string::npos)
+        if (strstr(entry->d_name, ".unreadable-") != NULL)
             copies.push_back(entry->d_name);
     closedir(dir);
     return copies;
@@ -201,7 +202,7 @@ std::vector<std::string> CopiesIn(const TempFolder &home)
 // one cut short, and a fault that a whole read would refuse. The call that
 // opens a key keeps the file aside, byte for byte, writes back what is
 // well-formed and nothing else, and says so.
-TEST_F(RegistryFileTest, ADamagedFileIsSalvagedAndKeptAsideByTheCallThatOpensAKey)
+TEST_F(RegistryFileTest, ADamagedFileIsSalvagedAndKeptAsideWhenAKeyIsOpened)
 {
     const std::string section =
         "[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]\n";
@@ -213,9 +214,11 @@ TEST_F(RegistryFileTest, ADamagedFileIsSalvagedAndKeptAsideByTheCallThatOpensAKe
         bool sectionKept; // without the key: only where it is cut short
     } damaged[] = {
         {"", false, false},
-        {"REGEDIT5\n\n" + section + "\"Owner Key\"=dword:0001e240\n", true, true},
+        {"REGEDIT5\n\n" + section + "\"Owner Key\"=dword:0001e240\n", true,
+         true},
         {sound.substr(9), true, true},
-        {"Windows Registry Editor Version 5.00\n" + sound.substr(9), true, true},
+        {"Windows Registry Editor Version 5.00\n" + sound.substr(9), true,
+         true},
         {sound + "\"Seed\"=dword:0001e24g\n", true, true},
         {sound + "\"Seed\"=dword:123456789\n", true, true},
         {sound + "\"Seed\"=dword:\n", true, true},
