@@ -5,6 +5,9 @@
 // it held was left by an owner that never released it, and owns an
 // abandoned mutex. Within the process, ownership belongs to a thread and
 // may be taken again by that thread, once more for each ReleaseMutex.
+// Short of Windows: a mutex is abandoned when its last handle closes while
+// it is owned, not when the owning thread ends, and ERROR_ALREADY_EXISTS
+// tells only of this process's own handles.
 #include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
