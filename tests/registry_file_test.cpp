@@ -681,4 +681,41 @@ TEST_F(RegistryFileTest, TwoProcessesWritingAtOnceLoseNothing)
     RegCloseKey(childKey);
 }
 
+// Two processes opening a damaged file at once: one recovers it, the other
+// finds it sound under the lock; one copy is kept, and both read the key.
+TEST_F(RegistryFileTest, TwoProcessesOpeningADamagedFileRecoverItOnce)
+{
+    MakeStoreFolder();
+    const std::string text = "REGEDIT5\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\"
+                             "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
+    for (int round = 0; round < 10; ++round) {
+        for (const std::string &name : SetAside())
+            unlink(folder_.Path(store_ + name).c_str());
+        folder_.Write(store_ + "registry.reg", text);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        HKEY key = NULL;
+        LSTATUS opened =
+            RegOpenKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, KEY_READ, &key);
+        DWORD value = 0, size = 4;
+        bool read = RegistryKeyOpened(opened) &&
+                    RegQueryValueExA(key, "Owner Key", NULL, NULL,
+                                     (LPBYTE)&value, &size) == ERROR_SUCCESS &&
+                    value == 0x1e240u;
+        RegCloseKey(key);
+        const int outcome = !read ? 2 : opened == ERROR_REGISTRY_RECOVERED;
+        if (child == 0)
+            _exit(outcome);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << round;
+        ASSERT_NE(outcome, 2) << round;
+        ASSERT_NE(WEXITSTATUS(status), 2) << round;
+        EXPECT_EQ(outcome + WEXITSTATUS(status), 1)
+            << "recovered by both or by neither";
+        ASSERT_EQ(SetAside().size(), 1u) << round;
+        EXPECT_EQ(folder_.Read(store_ + SetAside()[0]), text);
+    }
+}
+
 } // namespace
