@@ -11,15 +11,12 @@ picture() {
   import -window "$id" -frame "$KESTRINE_SHOTS/$2.png"
 }
 
-start_fresh
-picture "$Main" linux-main
-click "$Main" "push button" "Options"
-wait_window frame "$Options"
+start_first_time
+picture "$AppCaption" linux-main
+open_options
 picture "$Options" linux-options
-click "$Options" "push button" "Quit"
-wait_gone frame "$Options"
-click "$Main" "push button" "About"
-wait_window frame "$About"
+close_options
+open_about
 picture "$About" linux-about
 press Return
-wait_gone frame "$About"
+wait_window_gone "$About"
