@@ -10,23 +10,20 @@ cp "$store/registry.reg" "$WORK/damaged"
 
 note "the damaged store is named, with its copy, and its key is kept"
 start_program
-wait_window alert "$Main"
+wait_for_window alert "$AppCaption"
 copy=$(ls "$store"/registry.reg.unreadable-* 2>/dev/null)
 [ -n "$copy" ] || fail "no copy of the damaged store beside it"
 cmp -s "$copy" "$WORK/damaged" || fail "the copy is not the damaged store byte for byte"
-answer_box "Your key store was damaged, but your key could be read from it and has been kept !\\nA copy of the damaged store has been kept in $copy !" \
-  Warning OK
-wait_window frame "$Main"
+acknowledge "$TextStoreDamagedKeyKept$TextStoreCopyIn$copy$TextStoreCopyEnd" warning
+wait_main
 [ "$(owner_key)" = '"Owner Key"=dword:0001e240' ] ||
   fail "the store now holds $(owner_key)"
-click "$Main" "push button" "Quit"
-expect_program_ended
+quit_program
 
 note "the next start is a quiet one"
 start_program
-wait_window frame "$Main"
-expect_no_box "at the start after the store was recovered"
+wait_main
+expect_nothing_happened "$Main" "the start after the store was recovered"
 [ "$(owner_key)" = '"Owner Key"=dword:0001e240' ] ||
   fail "the store now holds $(owner_key)"
-click "$Main" "push button" "Quit"
-expect_program_ended
+quit_program

@@ -5,24 +5,17 @@
 . "$(dirname "$0")/../lib.sh"
 wine_test_begin
 
-conf=$(unix_path "$DocsWin\\kestrine.conf")
 start_first_time
-printf '\x21\x43\x65\x07' >"$conf"
-click "$Main" 103
-wait_for "the Options window" window_captioned "$AppCaption [Options]"
-Options=$Found
-click "$Options" 102
-expect_message "You are about to load a new conf. Continue ?" question
-answer y
-acknowledge "You have successfully loaded a new conf from kestrine.conf !" information
-click "$Options" 105
-wait_for "the Options window to close" window_gone "$Options"
+printf '\x21\x43\x65\x07' >"$(unix_path "$DocsWin\\kestrine.conf")"
+open_options
+confirm "$Options" "$IDC_OPTIONS_LOAD_CONF" "$TextAskLoadConf" y
+acknowledge "$TextConfLoaded" information
+close_options
 
 note "the key store is taken away before the close"
 wine reg delete "$KeyStore" /f >/dev/null 2>&1 </dev/null ||
     fail "could not delete the key store"
-click "$Main" 105
-acknowledge $'The key you loaded from kestrine.conf could not be kept on this computer !\r\nKeep that conf file: the files you ciphered with this key can only be deciphered with it !' warning
-wait_for "the program to end" program_gone
-key_exists "$KeyStore" && fail "the close made the key store again"
-true
+press_control "$Main" "$IDC_MAIN_QUIT"
+acknowledge "$TextConfKeyNotKept" warning
+wait_program_ended "after the key could not be kept"
+! key_exists "$KeyStore" || fail "the close made the key store again"

@@ -32,16 +32,12 @@ quit_program
 note "an owner key put back by hand as hex:44,33,22,11"
 store_value "Owner Key" REG_BINARY 44332211
 start_again
-click "$Main" 103
-wait_for "the Options window" window_captioned "$AppCaption [Options]"
-Options=$Found
-click "$Options" 101
-acknowledge "You have successfully saved your conf into kestrine.conf !" information
+open_options
+make_conf_file
 conf=$(unix_path "$DocsWin\\kestrine.conf")
 [ "$(le_word "$conf")" = 0x11223344 ] ||
     fail "kestrine.conf holds $(le_word "$conf"), not the key put back by hand"
-click "$Options" 105
-wait_for "the Options window to close" window_gone "$Options"
+close_options
 quit_program
 [ "$(reg_type "$KeyStore" "Owner Key")" = REG_DWORD ] ||
     fail "the close left the owner key as $(reg_type "$KeyStore" "Owner Key")"
