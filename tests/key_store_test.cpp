@@ -534,6 +534,18 @@ INSTANTIATE_TEST_SUITE_P(Closes, TwoInstancesTest, ::testing::Bool(),
                                                     : "SecondClosesFirst");
                          });
 
+// In a child: holds the key store's mutex as another instance would; NULL
+// when it cannot.
+HANDLE HoldStoreMutex()
+{
+    HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
+    if (mutex != NULL && WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED) {
+        CloseHandle(mutex);
+        return NULL;
+    }
+    return mutex;
+}
+
 // Another instance's first start holds the store's mutex while it writes
 // the values: they are waited for, not read as missing.
 TEST_F(KeyStoreTest, ValuesWrittenUnderTheMutexAreWaitedFor)
@@ -541,9 +553,8 @@ TEST_F(KeyStoreTest, ValuesWrittenUnderTheMutexAreWaitedFor)
     CreateStore();
     SteppedChild writer;
     writer.Start([](SteppedChild &self) {
-        HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
-        if (mutex == NULL ||
-            WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
+        HANDLE mutex = HoldStoreMutex();
+        if (mutex == NULL)
             return 1;
         self.Pause();
         usleep(300 * 1000);
@@ -578,9 +589,8 @@ TEST_F(KeyStoreTest, AFirstStartKilledMidwayIsMadeAgainByTheNext)
 {
     SteppedChild killed;
     killed.Start([](SteppedChild &self) {
-        HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
-        if (mutex == NULL ||
-            WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
+        HANDLE mutex = HoldStoreMutex();
+        if (mutex == NULL)
             return 1;
         HKEY key = NULL;
         DWORD disposition = 0, seed = 5;
@@ -617,9 +627,8 @@ TEST_F(KeyStoreTest, AStoreHeldPastTheWaitIsNeverMadeASecondTime)
     CreateStore();
     SteppedChild hung;
     hung.Start([](SteppedChild &self) {
-        HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
-        if (mutex == NULL ||
-            WaitForSingleObject(mutex, INFINITE) == WAIT_FAILED)
+        HANDLE mutex = HoldStoreMutex();
+        if (mutex == NULL)
             return 1;
         self.Pause();
         return 0;
