@@ -301,6 +301,27 @@ TEST_F(RegistryFileTest, ADamagedFileIsSalvagedAndKeptAsideWhenAKeyIsOpened)
     }
 }
 
+// A recovery killed after it kept the damaged file under a second name and
+// before it wrote the new text: the next one keeps that name, not another.
+TEST_F(RegistryFileTest, ARecoveryKilledAfterItsCopyKeepsThatCopyOnly)
+{
+    MakeStoreFolder();
+    const std::string text = "REGEDIT5\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\"
+                             "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
+    folder_.Write(store_ + "registry.reg", text);
+    const std::string left = "registry.reg.unreadable-20200101-000000";
+    ASSERT_EQ(link(folder_.Path(store_ + "registry.reg").c_str(),
+                   folder_.Path(store_ + left).c_str()),
+              0);
+    DWORD disposition = 0;
+    EXPECT_EQ(CreateStore(&disposition), ERROR_REGISTRY_RECOVERED);
+    EXPECT_EQ(SetAside(), std::vector<std::string>{left});
+    EXPECT_EQ(folder_.Read(store_ + left), text);
+    char where[MAX_PATH];
+    ASSERT_GT(RegGetRecoveredCopyA(where, sizeof where), 0u);
+    EXPECT_EQ(std::string(where), folder_.Path(store_ + left));
+}
+
 // A damaged file in a folder that cannot be written is left as it was, and
 // still serves what could be salvaged from it.
 TEST_F(RegistryFileTest, ADamagedFileThatCannotBeWrittenBackIsStillRead)

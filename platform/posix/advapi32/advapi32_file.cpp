@@ -5,6 +5,7 @@
 // overwritten when it cannot be parsed: what is well-formed in it is read,
 // and the file itself is kept aside before anything is written in its
 // place, so that all of it can still be recovered by hand.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -172,6 +173,38 @@ static int RenameWithoutReplacing(int folderFd, const char *from,
     return renameat(folderFd, from, folderFd, to.c_str()) == 0 ? 0 : errno;
 }
 
+// A name the damaged file was kept under already, by a recovery killed
+// before it wrote the new text: the same file, not a copy of it.
+static bool FindKeptName(int folderFd, std::string *aside)
+{
+    struct stat file;
+    if (fstatat(folderFd, FileName, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(file.st_mode) || file.st_nlink < 2)
+        return false;
+    int fd = dup(folderFd);
+    DIR *folder = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!folder) {
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    rewinddir(folder); // a copy of the folder's descriptor shares its place
+    const std::string prefix = std::string(FileName) + ".unreadable-";
+    bool found = false;
+    while (struct dirent *entry = readdir(folder)) {
+        struct stat kept;
+        if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
+            fstatat(folderFd, entry->d_name, &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
+            kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) {
+            *aside = entry->d_name;
+            found = true;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
 // Gives the damaged file a second name, registry.reg.unreadable-YYYYMMDD-
 // HHMMSS (with -2, -3, ... when taken), so that registry.reg holds it until
 // the new text replaces it in one rename. Where the file system has no
@@ -250,10 +283,14 @@ LONG FileSession::Commit()
             return observed;
     }
     std::string aside;
-    bool linked = false, kept = false;
+    bool linked = false, kept = false, keptBefore = false;
     LONG result = ERROR_SUCCESS;
     if (unreadable_) {
-        result = KeepAside(folderFd_, &aside, &linked);
+        keptBefore = FindKeptName(folderFd_, &aside);
+        if (keptBefore)
+            linked = true;
+        else
+            result = KeepAside(folderFd_, &aside, &linked);
         kept = result == ERROR_SUCCESS && !aside.empty();
         // Renamed, it is kept: the next commit finds no file to keep.
         if (result == ERROR_SUCCESS)
@@ -270,7 +307,7 @@ LONG FileSession::Commit()
         textRevision_ = tree_.Revision();
     } else {
         // The damaged file is still registry.reg: the name made for it goes.
-        if (kept && linked)
+        if (kept && linked && !keptBefore)
             (void)unlinkat(folderFd_, aside.c_str(), 0);
         if (observer)
             observer(tree_, committed);
