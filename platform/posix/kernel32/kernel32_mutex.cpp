@@ -294,7 +294,7 @@ DWORD WaitForMutex(int slot, DWORD milliseconds)
 // ERROR_INVALID_HANDLE.
 int TakeMutex(HANDLE handle)
 {
-    TableGuard table;
+    TableGuard table(LeaveWritesBehind);
     int index = IndexOf(handle, MutexObject);
     if (index < 0)
         return -1;
@@ -304,20 +304,9 @@ int TakeMutex(HANDLE handle)
     return slot;
 }
 
-// A child made by fork is a new process, which on Windows would hold none
-// of its parent's handles: it forgets the parent's mutexes, closing only its
-// own copies of their files, so that the parent keeps what it owns.
-void LockForFork()
-{
-    LockTable();
-    pthread_mutex_lock(&mutexLock);
-}
+} // namespace
 
-void UnlockAfterFork()
-{
-    pthread_mutex_unlock(&mutexLock);
-    UnlockTable();
-}
+namespace kernel32 {
 
 void ForgetMutexesInChild()
 {
@@ -329,20 +318,10 @@ void ForgetMutexesInChild()
             close(mutex.descriptor);
         mutex.used = false;
     }
+    // Another thread of the parent may have held them: the child has none.
+    pthread_mutex_init(&mutexLock, NULL);
     pthread_cond_init(&mutexFreed, NULL);
-    UnlockAfterFork();
 }
-
-pthread_once_t forkHandlers = PTHREAD_ONCE_INIT;
-
-void SetForkHandlers()
-{
-    pthread_atfork(LockForFork, UnlockAfterFork, ForgetMutexesInChild);
-}
-
-} // namespace
-
-namespace kernel32 {
 
 void CloseMutexHandle(int index)
 {
@@ -363,7 +342,6 @@ extern "C" HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security,
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    pthread_once(&forkHandlers, SetForkHandlers);
     char fileName[MAX_PATH] = "";
     if (name != NULL) {
         DWORD error = FileNameOf(name, fileName);
@@ -372,7 +350,7 @@ extern "C" HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security,
             return NULL;
         }
     }
-    TableGuard table;
+    TableGuard table(LeaveWritesBehind);
     MutexGuard guard;
     int index = NewObject(MutexObject);
     if (index < 0)
