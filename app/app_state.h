@@ -96,6 +96,9 @@ struct AppState {
     char OpenCommandText[MAX_PATH];
     SYSTEMTIME LocalTime;
     DWORD OwnerKeySource; // an OwnerKeyOrigin
+    // The message about a damaged key store, and where its copy is.
+    char KeyStoreCopyName[MAX_PATH];
+    char KeyStoreMessage[MAX_PATH + 256];
     LongWorkState LongWork;
 };
 

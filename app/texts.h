@@ -67,3 +67,23 @@
     "  --version  show the version and end\n"                                 \
     "\n"                                                                      \
     "A file named --help or --version is given as ./--help or ./--version.\n"
+
+// The key store: a damaged store that was recovered (its copy's name
+// follows TextStoreCopyIn), and a close that cannot keep a key loaded from
+// a conf file.
+#define TextStoreDamagedKeyKept                                               \
+    "Your key store was damaged, but your key could be read from it and "    \
+    "has been kept !\r\n"
+#define TextStoreDamagedKeyLost                                               \
+    "Your key store was damaged and your key could not be read from it !\r\n" \
+    "If you saved it in a conf file, load that conf to decipher your "       \
+    "earlier files !\r\n"
+#define TextStoreCopyIn "A copy of the damaged store has been kept in "
+#define TextStoreCopyEnd " !"
+#define TextStoreCopyBeside                                                   \
+    "A copy of the damaged store has been kept beside it !"
+#define TextConfKeyNotKept                                                    \
+    "The key you loaded from kestrine.conf could not be kept on this "       \
+    "computer !\r\n"                                                          \
+    "Keep that conf file: the files you ciphered with this key can only be " \
+    "deciphered with it !"

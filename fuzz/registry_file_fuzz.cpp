@@ -1,6 +1,7 @@
-// The registry file's text form: whatever text the parser accepts, the
-// writer turns into a text that the parser accepts again, with every key
-// and value as it was, and that writes back to the very same text.
+// The registry file's text form: whatever tree the parser reads, or the
+// salvage of a text it refuses, the writer turns into a text that the
+// parser accepts again, with every key and value as it was, and that writes
+// back to the very same text; a sound text salvages to the tree it parses.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -52,9 +53,18 @@ void ExpectSameKeys(const Tree &before, const Tree &after)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    const std::string text((const char *)data, size);
     Tree first;
-    if (!ParseRegistryText(std::string((const char *)data, size), &first))
-        return 0;
+    if (!ParseRegistryText(text, &first)) {
+        // What a damaged text salvages is written and read back like any
+        // tree.
+        SalvageRegistryText(text, &first);
+    } else if (!text.empty() && text.back() == '\n') {
+        // A sound text loses nothing to the salvage.
+        Tree salvaged;
+        SalvageRegistryText(text, &salvaged);
+        ExpectSameKeys(first, salvaged);
+    }
     const std::string written = FormatRegistryText(first);
     // The writer refuses to write a text this large, so it is never read.
     if (written.size() > MaxFileSize)

@@ -6,11 +6,35 @@
 #include "key_mask.h"
 #include "random.h"
 
-// Another instance's first start creates the store and then writes its
-// values: one that finds the store without them gives that start this long
-// (steps of StoreWaitStep ms) before it takes the store as unusable.
-const int StoreWaitSteps = 40;
-const DWORD StoreWaitStep = 50;
+// Another instance holds the store's mutex only while it reads or writes the
+// store, never while a box waits for the user: one held longer than this
+// belongs to an instance that hangs.
+const DWORD KeyStoreWaitLimit = 10000;
+
+// Waits for the store's mutex; true when this instance may make a first
+// start: it holds the mutex (one abandoned by a killed instance counts), or
+// there is no mutex to be had, so no other instance can hold it either.
+// False when another instance has held it past the wait.
+static bool TakeKeyStore(HANDLE *mutex)
+{
+    *mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
+    if (*mutex == NULL)
+        return true;
+    DWORD waited = WaitForSingleObject(*mutex, KeyStoreWaitLimit);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        return true;
+    CloseHandle(*mutex);
+    *mutex = NULL;
+    return waited != WAIT_TIMEOUT;
+}
+
+static void GiveBackKeyStore(HANDLE mutex)
+{
+    if (mutex == NULL)
+        return;
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+}
 
 static bool WriteDword(HKEY key, LPCSTR name, const DWORD *value)
 {
@@ -18,14 +42,15 @@ static bool WriteDword(HKEY key, LPCSTR name, const DWORD *value)
            ERROR_SUCCESS;
 }
 
-// Only a whole 4-byte REG_DWORD counts; otherwise the field stays as it was.
+// Any value of exactly 4 bytes counts, whatever its type: a key put back by
+// hand as hex:44,33,22,11 is the same key. Otherwise the field stays.
 static bool ReadDword(HKEY key, LPCSTR name, DWORD *field)
 {
-    DWORD value = 0, type = 0;
+    DWORD value = 0;
     App.ValueSize = 4;
-    if (RegQueryValueExA(key, name, NULL, &type, (LPBYTE)&value,
+    if (RegQueryValueExA(key, name, NULL, NULL, (LPBYTE)&value,
                          &App.ValueSize) != ERROR_SUCCESS ||
-        type != REG_DWORD || App.ValueSize != 4)
+        App.ValueSize != 4)
         return false;
     *field = value;
     return true;
@@ -57,8 +82,6 @@ bool FirstStart(HKEY key)
     SeedFromClock();
     const DWORD seed1 = App.Seed1, seed2 = App.Seed2;
     DWORD ownerKey = NextRandom();
-    // Everything is in the store before the box waits for the user, so that
-    // an instance started meanwhile finds this key, not an empty store.
     bool kept = WriteDword(key, Seed1Value, &seed1) &&
                 WriteDword(key, Seed2Value, &seed2) &&
                 WriteDword(key, OwnerKeyValue, &ownerKey);
@@ -70,27 +93,17 @@ bool FirstStart(HKEY key)
     App.MaskedOwnerKey = ownerKey ^ KeyMask;
     ownerKey = 0;
     App.OwnerKeySource = OwnerKeyFromStore;
-    MessageBoxA(NULL, TextFirstStart, AppCaption, MB_ICONINFORMATION);
     return true;
 }
 
-// Reads the three values, waiting for another instance's first start to
-// write them. A store with its owner key but without a seed seeds that run
-// from the clock; one without an owner key cannot serve.
+// Reads the three values; false when there is no owner key. A store with
+// its owner key but without a seed seeds that run from the clock.
 static bool ReadKeyState(HKEY key)
 {
     DWORD ownerKey = 0, seed1 = 0, seed2 = 0;
-    bool hasKey = false, hasSeed1 = false, hasSeed2 = false;
-    for (int step = 0; step <= StoreWaitSteps; ++step) {
-        if (step > 0)
-            Sleep(StoreWaitStep);
-        hasSeed1 = ReadDword(key, Seed1Value, &seed1);
-        hasSeed2 = ReadDword(key, Seed2Value, &seed2);
-        hasKey = ReadDword(key, OwnerKeyValue, &ownerKey);
-        if (hasKey && hasSeed1 && hasSeed2)
-            break;
-    }
-    if (!hasKey)
+    bool hasSeed1 = ReadDword(key, Seed1Value, &seed1);
+    bool hasSeed2 = ReadDword(key, Seed2Value, &seed2);
+    if (!ReadDword(key, OwnerKeyValue, &ownerKey))
         return false;
     if (hasSeed1 && hasSeed2) {
         App.Seed1 = seed1;
@@ -104,21 +117,59 @@ static bool ReadKeyState(HKEY key)
     return true;
 }
 
+// The registry found the store damaged and kept a copy of it: the user
+// hears whether the key could be read from it, and where the copy is.
+static void ReportDamagedStore(bool keyKept)
+{
+    static_assert(sizeof TextStoreDamagedKeyLost + sizeof TextStoreCopyIn +
+                          MAX_PATH + sizeof TextStoreCopyEnd <=
+                      sizeof(AppState::KeyStoreMessage),
+                  "the message holds the longest text and name");
+    DWORD length = RegGetRecoveredCopyA(App.KeyStoreCopyName, MAX_PATH);
+    char *text = App.KeyStoreMessage;
+    lstrcpy(text, keyKept ? TextStoreDamagedKeyKept : TextStoreDamagedKeyLost);
+    // A name that does not fit is never cut: the box then says less.
+    if (length > 0 && length < MAX_PATH) {
+        lstrcat(text, TextStoreCopyIn);
+        lstrcat(text, App.KeyStoreCopyName);
+        lstrcat(text, TextStoreCopyEnd);
+    } else {
+        lstrcat(text, TextStoreCopyBeside);
+    }
+    ReportError(NULL, text);
+}
+
 void LoadKeyState()
 {
     App.OwnerKeySource = OwnerKeyNone;
     App.RegistryKey = NULL;
     App.Disposition = 0;
-    bool kept = false;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0, NULL,
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
-                        &App.RegistryKey, &App.Disposition) == ERROR_SUCCESS) {
-        kept = App.Disposition == REG_OPENED_EXISTING_KEY
-                   ? ReadKeyState(App.RegistryKey)
-                   : FirstStart(App.RegistryKey);
+    // The store is read, and made when it has no owner key, under the
+    // mutex: a store that a killed first start left without its key is
+    // then made again by the next start, which no other instance can be
+    // making at the same time.
+    HANDLE mutex = NULL;
+    const bool mayMakeKey = TakeKeyStore(&mutex);
+    bool kept = false, firstStart = false, recovered = false;
+    LSTATUS opened = RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0,
+                                     NULL, REG_OPTION_NON_VOLATILE,
+                                     KEY_ALL_ACCESS, NULL, &App.RegistryKey,
+                                     &App.Disposition);
+    if (RegistryKeyOpened(opened)) {
+        recovered = opened == ERROR_REGISTRY_RECOVERED;
+        kept = ReadKeyState(App.RegistryKey);
+        if (!kept && mayMakeKey)
+            kept = firstStart = FirstStart(App.RegistryKey);
         RegCloseKey(App.RegistryKey);
         App.RegistryKey = NULL;
     }
+    GiveBackKeyStore(mutex);
+
+    // The boxes wait for the user, so they come once others may go on.
+    if (recovered)
+        ReportDamagedStore(kept && !firstStart);
+    if (firstStart)
+        MessageBoxA(NULL, TextFirstStart, AppCaption, MB_ICONINFORMATION);
     if (!kept)
         KeepKeyInMemoryOnly();
 }
@@ -130,15 +181,25 @@ void SaveKeyState()
     if (App.OwnerKeySource != OwnerKeyFromStore &&
         App.OwnerKeySource != OwnerKeyFromConfFile)
         return;
+    HANDLE mutex = NULL;
+    TakeKeyStore(&mutex); // the values are written even past the wait
+    bool saved = false;
     App.RegistryKey = NULL;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0, KEY_ALL_ACCESS,
-                      &App.RegistryKey) != ERROR_SUCCESS)
-        return;
-    DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
-    WriteDword(App.RegistryKey, Seed1Value, &App.Seed1);
-    WriteDword(App.RegistryKey, Seed2Value, &App.Seed2);
-    WriteDword(App.RegistryKey, OwnerKeyValue, &ownerKey);
-    ownerKey = 0;
-    RegCloseKey(App.RegistryKey);
-    App.RegistryKey = NULL;
+    if (RegistryKeyOpened(RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0,
+                                        KEY_ALL_ACCESS, &App.RegistryKey))) {
+        DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
+        saved = WriteDword(App.RegistryKey, Seed1Value, &App.Seed1) &&
+                WriteDword(App.RegistryKey, Seed2Value, &App.Seed2) &&
+                WriteDword(App.RegistryKey, OwnerKeyValue, &ownerKey);
+        ownerKey = 0;
+        RegCloseKey(App.RegistryKey);
+        App.RegistryKey = NULL;
+    }
+    GiveBackKeyStore(mutex);
+    // The files ciphered with a key from a conf file decipher later only
+    // with it. Told once: the key now lives in this run's memory only.
+    if (!saved && App.OwnerKeySource == OwnerKeyFromConfFile) {
+        App.OwnerKeySource = OwnerKeyInMemoryOnly;
+        ReportError(NULL, TextConfKeyNotKept);
+    }
 }

@@ -11,9 +11,9 @@
 static bool OpenForWriting(LPCSTR path)
 {
     App.RegistryKey = NULL;
-    return RegCreateKeyExA(HKEY_LOCAL_MACHINE, path, 0, NULL,
-                           REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
-                           &App.RegistryKey, &App.Disposition) == ERROR_SUCCESS;
+    return RegistryKeyOpened(RegCreateKeyExA(
+        HKEY_LOCAL_MACHINE, path, 0, NULL, REG_OPTION_NON_VOLATILE,
+        KEY_ALL_ACCESS, NULL, &App.RegistryKey, &App.Disposition));
 }
 
 static void CloseRegistryKey()

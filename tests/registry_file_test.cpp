@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -186,72 +187,161 @@ std::string DeepSections(int count)
     return text;
 }
 
-// Each damaged text starts sound, so that a half read would show.
-TEST_F(RegistryFileTest, ADamagedFileReadsAsEmptyAndIsSetAsideBeforeAWrite)
+// The copies of damaged files in the folder.
+std::vector<std::string> CopiesIn(const TempFolder &home)
 {
-    const std::string sound = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\"
-                              "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
-    const std::string damaged[] = {
-        "",
-        sound.substr(9),
-        "Windows Registry Editor Version 5.00\n" + sound.substr(9),
-        sound + "\"Seed\"=dword:0001e24g\n",
-        sound + "\"Seed\"=dword:123456789\n",
-        sound + "\"Seed\"=dword:\n",
-        sound + "\"Seed\"=dw",
-        sound + "Seed=1\n",
-        sound + "\"Seed\"=\"open\n",
-        sound + "\"Seed\"=\"bad \\n escape\"\n",
-        sound + "\"Seed\"=\"text\" after\n",
-        sound + "\"Seed\"=hex:0,1\n",
-        sound + "\"Seed\"=hex:01,\n",
-        sound + "\"\"=dword:00000001\n",
-        sound + "[HKEY_USERS\\Other]\n",
-        sound + "[-HKEY_LOCAL_MACHINE\\Software]\n",
-        sound + "[HKEY_LOCAL_MACHINE\\Software\\\\Twice]\n",
-        sound + "[HKEY_LOCAL_MACHINE\\Software\n",
-        sound + "  \"Indented\"=dword:00000001\n",
-        sound + std::string("\"Seed\"=\"nul\0\"\n", 13),
-        "REGEDIT4\n\"Seed\"=dword:00000001\n" + sound.substr(9),
-        sound + DeepSections(5),
+    std::vector<std::string> copies;
+    DIR *dir = opendir(home.Path("config/kestrine").c_str());
+    if (!dir)
+        return copies;
+    while (struct dirent *entry = readdir(dir))
+        if (strstr(entry->d_name, ".unreadable-") != NULL)
+            copies.push_back(entry->d_name);
+    closedir(dir);
+    return copies;
+}
+
+// Each damaged text holds the store's owner key in a well-formed line, or
+// one cut short, and a fault that a whole read would refuse. The call that
+// opens a key keeps the file aside, byte for byte, writes back what is
+// well-formed and nothing else, and says so.
+TEST_F(RegistryFileTest, ADamagedFileIsSalvagedAndKeptAsideWhenAKeyIsOpened)
+{
+    const std::string section =
+        "[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]\n";
+    const std::string sound =
+        "REGEDIT4\n\n" + section + "\"Owner Key\"=dword:0001e240\n";
+    const struct {
+        std::string text;
+        bool keyKept;
+        bool sectionKept; // without the key: only where it is cut short
+    } damaged[] = {
+        {"", false, false},
+        {"REGEDIT5\n\n" + section + "\"Owner Key\"=dword:0001e240\n", true,
+         true},
+        {sound.substr(9), true, true},
+        {"Windows Registry Editor Version 5.00\n" + sound.substr(9), true,
+         true},
+        {sound + "\"Seed\"=dword:0001e24g\n", true, true},
+        {sound + "\"Seed\"=dword:123456789\n", true, true},
+        {sound + "\"Seed\"=dword:\n", true, true},
+        {sound + "\"Seed\"=dw", true, true},
+        {sound + "Seed=1\n", true, true},
+        {sound + "\"Seed\"=\"open\n", true, true},
+        {sound + "\"Seed\"=\"bad \\n escape\"\n", true, true},
+        {sound + "\"Seed\"=\"text\" after\n", true, true},
+        {sound + "\"Seed\"=hex:0,1\n", true, true},
+        {sound + "\"Seed\"=hex:01,\n", true, true},
+        {sound + "\"\"=dword:00000001\n", true, true},
+        {sound + "[HKEY_USERS\\Other]\n\"Seed\"=dword:00000001\n", true, true},
+        {sound + "[-HKEY_LOCAL_MACHINE\\Software]\n", true, true},
+        {sound + "[HKEY_LOCAL_MACHINE\\Software\\\\Twice]\n", true, true},
+        {sound + "[HKEY_LOCAL_MACHINE\\Software\n\"Seed\"=dword:00000001\n",
+         true, true},
+        {sound + "  \"Indented\"=dword:00000001\n", true, true},
+        {sound + std::string("\"Seed\"=\"nul\0\"\n", 13), true, true},
+        {"REGEDIT4\n\"Seed\"=dword:00000001\n" + sound.substr(9), true, true},
+        {sound + DeepSections(5), true, true},
+        // A hex list broken before a section: the section still counts.
+        {"REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\A]\n\"Seed\"=hex:01,\\\n" +
+             section + "\"Owner Key\"=dword:0001e240\n",
+         true, true},
+        // The key's own section damaged, or its number cut short.
+        {"REGEDIT4\n\n" + section.substr(0, section.size() - 2) + "\n" +
+             "\"Owner Key\"=dword:0001e240\n",
+         false, false},
+        {"REGEDIT5\n\n" + section + "\"Owner Key\"=dword:0001e2", false,
+         true},
     };
-    for (const std::string &text : damaged) {
+    for (const auto &c : damaged) {
         TempFolder home;
         PrivateRegistry registry(home.Path("config"));
         ASSERT_EQ(mkdir(home.Path("config").c_str(), 0700), 0);
         ASSERT_EQ(mkdir(home.Path("config/kestrine").c_str(), 0700), 0);
-        home.Write("config/kestrine/registry.reg", text);
+        home.Write("config/kestrine/registry.reg", c.text);
 
+        const bool sectionKept = c.keyKept || c.sectionKept;
+        HKEY key = NULL;
+        LSTATUS opened =
+            RegOpenKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, KEY_READ, &key);
+        RegCloseKey(key);
+        EXPECT_EQ(opened, sectionKept ? ERROR_REGISTRY_RECOVERED
+                                      : ERROR_FILE_NOT_FOUND)
+            << c.text;
         DWORD value = 0;
-        EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_FILE_NOT_FOUND)
-            << text;
-        // A delete that finds nothing writes nothing either.
-        EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, StorePath),
-                  ERROR_FILE_NOT_FOUND);
-        EXPECT_EQ(home.Read("config/kestrine/registry.reg"), text);
+        if (c.keyKept) {
+            ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+            EXPECT_EQ(value, 0x1e240u);
+        } else {
+            EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_FILE_NOT_FOUND)
+                << c.text;
+        }
+        EXPECT_EQ(GetStoreDword("Seed", &value), ERROR_FILE_NOT_FOUND)
+            << c.text;
 
-        // The program sees a first start; the old file waits beside.
+        std::vector<std::string> copies = CopiesIn(home);
+        ASSERT_EQ(copies.size(), 1u) << c.text;
+        EXPECT_EQ(home.Read("config/kestrine/" + copies[0]), c.text);
+        EXPECT_EQ(home.Mode("config/kestrine/" + copies[0]), 0600u);
+        EXPECT_EQ(copies[0].size(), std::string("registry.reg.unreadable-"
+                                                "YYYYMMDD-HHMMSS")
+                                        .size());
+        char where[MAX_PATH];
+        const std::string copy = home.Path("config/kestrine/" + copies[0]);
+        EXPECT_EQ(RegGetRecoveredCopyA(where, 5), copy.size() + 1);
+        ASSERT_EQ(RegGetRecoveredCopyA(where, sizeof where), copy.size());
+        EXPECT_EQ(std::string(where), copy);
+
+        // Sound again: the next calls open it quietly and keep no copy more.
         DWORD disposition = 0;
-        ASSERT_EQ(CreateStore(&disposition), ERROR_SUCCESS) << text;
-        EXPECT_EQ(disposition, REG_CREATED_NEW_KEY) << text;
-        ASSERT_EQ(SetStoreDword("Owner Key", 5), ERROR_SUCCESS);
-        EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
-        EXPECT_EQ(value, 5u);
-
-        DIR *dir = opendir(home.Path("config/kestrine").c_str());
-        ASSERT_NE(dir, nullptr);
-        std::vector<std::string> aside;
-        while (struct dirent *entry = readdir(dir))
-            if (std::string(entry->d_name).find(".unreadable-") !=
-                std::string::npos)
-                aside.push_back(entry->d_name);
-        closedir(dir);
-        ASSERT_EQ(aside.size(), 1u) << text;
-        EXPECT_EQ(home.Read("config/kestrine/" + aside[0]), text);
-        EXPECT_EQ(aside[0].size(), std::string("registry.reg.unreadable-"
-                                               "YYYYMMDD-HHMMSS")
-                                       .size());
+        EXPECT_EQ(CreateStore(&disposition), ERROR_SUCCESS) << c.text;
+        EXPECT_EQ(disposition, sectionKept ? (DWORD)REG_OPENED_EXISTING_KEY
+                                           : (DWORD)REG_CREATED_NEW_KEY);
+        EXPECT_EQ(CopiesIn(home), copies);
     }
+}
+
+// A recovery killed after it kept the damaged file under a second name and
+// before it wrote the new text: the next one keeps that name, not another.
+TEST_F(RegistryFileTest, ARecoveryKilledAfterItsCopyKeepsThatCopyOnly)
+{
+    MakeStoreFolder();
+    const std::string text = "REGEDIT5\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\"
+                             "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
+    folder_.Write(store_ + "registry.reg", text);
+    const std::string left = "registry.reg.unreadable-20200101-000000";
+    ASSERT_EQ(link(folder_.Path(store_ + "registry.reg").c_str(),
+                   folder_.Path(store_ + left).c_str()),
+              0);
+    DWORD disposition = 0;
+    EXPECT_EQ(CreateStore(&disposition), ERROR_REGISTRY_RECOVERED);
+    EXPECT_EQ(SetAside(), std::vector<std::string>{left});
+    EXPECT_EQ(folder_.Read(store_ + left), text);
+    char where[MAX_PATH];
+    ASSERT_GT(RegGetRecoveredCopyA(where, sizeof where), 0u);
+    EXPECT_EQ(std::string(where), folder_.Path(store_ + left));
+}
+
+// A damaged file in a folder that cannot be written is left as it was, and
+// still serves what could be salvaged from it.
+TEST_F(RegistryFileTest, ADamagedFileThatCannotBeWrittenBackIsStillRead)
+{
+    MakeStoreFolder();
+    const std::string text = "REGEDIT5\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\"
+                             "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
+    folder_.Write(store_ + "registry.reg", text);
+    // No lock can be taken on a folder: nothing may be written.
+    ASSERT_EQ(mkdir(folder_.Path(store_ + "registry.reg.lock").c_str(), 0700),
+              0);
+    DWORD value = 0;
+    ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, 0x1e240u);
+    DWORD disposition = 0;
+    EXPECT_EQ(CreateStore(&disposition), ERROR_SUCCESS);
+    EXPECT_EQ(disposition, (DWORD)REG_OPENED_EXISTING_KEY);
+    EXPECT_NE(SetStoreDword("Owner Key", 5), ERROR_SUCCESS);
+    EXPECT_EQ(FileText(), text);
+    EXPECT_TRUE(SetAside().empty());
 }
 
 // The name a file set aside at that time would take first.
@@ -271,7 +361,7 @@ TEST_F(RegistryFileTest, ASecondDamagedFileNeverReplacesTheFirstSetAside)
     const std::string second = "second garbage";
     DWORD disposition = 0;
     folder_.Write(store_ + "registry.reg", first);
-    ASSERT_EQ(CreateStore(&disposition), ERROR_SUCCESS);
+    ASSERT_EQ(CreateStore(&disposition), ERROR_REGISTRY_RECOVERED);
     ASSERT_EQ(SetAside().size(), 1u);
     // Earlier files under the names of the next few seconds, so that the
     // second move surely meets a name that is taken.
@@ -283,7 +373,7 @@ TEST_F(RegistryFileTest, ASecondDamagedFileNeverReplacesTheFirstSetAside)
             folder_.Write(store_ + planted.back(), "planted");
         }
     folder_.Write(store_ + "registry.reg", second);
-    ASSERT_EQ(CreateStore(&disposition), ERROR_SUCCESS);
+    ASSERT_EQ(CreateStore(&disposition), ERROR_REGISTRY_RECOVERED);
     EXPECT_EQ(disposition, REG_CREATED_NEW_KEY);
 
     for (const std::string &name : planted)
@@ -664,6 +754,43 @@ TEST_F(RegistryFileTest, TwoProcessesWritingAtOnceLoseNothing)
         }
     RegCloseKey(parentKey);
     RegCloseKey(childKey);
+}
+
+// Two processes opening a damaged file at once: one recovers it, the other
+// finds it sound under the lock; one copy is kept, and both read the key.
+TEST_F(RegistryFileTest, TwoProcessesOpeningADamagedFileRecoverItOnce)
+{
+    MakeStoreFolder();
+    const std::string text = "REGEDIT5\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\"
+                             "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
+    for (int round = 0; round < 10; ++round) {
+        for (const std::string &name : SetAside())
+            unlink(folder_.Path(store_ + name).c_str());
+        folder_.Write(store_ + "registry.reg", text);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        HKEY key = NULL;
+        LSTATUS opened =
+            RegOpenKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, KEY_READ, &key);
+        DWORD value = 0, size = 4;
+        bool read = RegistryKeyOpened(opened) &&
+                    RegQueryValueExA(key, "Owner Key", NULL, NULL,
+                                     (LPBYTE)&value, &size) == ERROR_SUCCESS &&
+                    value == 0x1e240u;
+        RegCloseKey(key);
+        const int outcome = !read ? 2 : opened == ERROR_REGISTRY_RECOVERED;
+        if (child == 0)
+            _exit(outcome);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << round;
+        ASSERT_NE(outcome, 2) << round;
+        ASSERT_NE(WEXITSTATUS(status), 2) << round;
+        EXPECT_EQ(outcome + WEXITSTATUS(status), 1)
+            << "recovered by both or by neither";
+        ASSERT_EQ(SetAside().size(), 1u) << round;
+        EXPECT_EQ(folder_.Read(store_ + SetAside()[0]), text);
+    }
 }
 
 } // namespace

@@ -200,7 +200,6 @@ BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL WINAPI DeleteFileA(LPCSTR name);
 void WINAPI GetLocalTime(LPSYSTEMTIME time);
 BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time, LPFILETIME fileTime);
-// Waiting, for the key store while another instance writes it.
 void WINAPI Sleep(DWORD milliseconds);
 LPSTR WINAPI GetCommandLineA(void);
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);
@@ -220,6 +219,21 @@ LPSTR WINAPI lstrcpyA(LPSTR to, LPCSTR from);
 LPSTR WINAPI lstrcatA(LPSTR to, LPCSTR from);
 int WINAPI lstrlenA(LPCSTR text);
 int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
+
+// Named mutexes, which one instance of the program holds while it reads or
+// makes the key store. A mutex whose owner ended without releasing it is
+// abandoned: the next wait owns it and says so with WAIT_ABANDONED.
+#define INFINITE 0xFFFFFFFFu
+#define WAIT_OBJECT_0 0x00000000u
+#define WAIT_ABANDONED 0x00000080u
+#define WAIT_TIMEOUT 0x00000102u
+#define WAIT_FAILED 0xFFFFFFFFu
+#define ERROR_NOT_OWNER 288L
+
+HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner,
+                           LPCSTR name);
+DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
+BOOL WINAPI ReleaseMutex(HANDLE mutex);
 
 #define lstrcpy lstrcpyA
 #define lstrcat lstrcatA
@@ -250,6 +264,10 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 #define ERROR_KEY_DELETED 1018L
 // Returned for a change that would make the registry larger than it may be.
 #define ERROR_NO_SYSTEM_RESOURCES 1450L
+// Returned, with the key opened, by the call that opens a key when it found
+// the registry file damaged: what could be read of it is kept, and the
+// damaged file itself has been kept aside (see RegGetRecoveredCopyA).
+#define ERROR_REGISTRY_RECOVERED 1014L
 
 LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey, DWORD reserved,
                                LPSTR keyClass, DWORD options, REGSAM access,
@@ -265,6 +283,13 @@ LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data,
                             DWORD size);
 LSTATUS WINAPI RegCloseKey(HKEY key);
 LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey);
+// Not a Win32 call: this registry is a file, and the program tells the user
+// where the copy of a damaged one is. Copies into name the path of the copy
+// that the last recovery of this process kept, and returns its length; 0
+// when there was none; the size needed, zero included, when it does not fit
+// (nothing is copied then). platform/win32.h gives the Windows program a
+// twin that finds none, since Windows never reports a recovery.
+DWORD WINAPI RegGetRecoveredCopyA(LPSTR name, DWORD size);
 
 // --- user32 --------------------------------------------------------------
 

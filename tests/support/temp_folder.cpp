@@ -120,6 +120,12 @@ PrivateRegistry::PrivateRegistry(const std::string &configHome)
     if (oldData)
         previousData_ = oldData;
     setenv("XDG_DATA_HOME", DataHome().c_str(), 1);
+
+    const char *oldRuntime = getenv("XDG_RUNTIME_DIR");
+    hadPreviousRuntime_ = oldRuntime != nullptr;
+    if (oldRuntime)
+        previousRuntime_ = oldRuntime;
+    setenv("XDG_RUNTIME_DIR", runtime_.Root().c_str(), 1);
 }
 
 PrivateRegistry::~PrivateRegistry()
@@ -132,6 +138,10 @@ PrivateRegistry::~PrivateRegistry()
         setenv("XDG_DATA_HOME", previousData_.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
+    if (hadPreviousRuntime_)
+        setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 std::string PrivateRegistry::DataHome() const

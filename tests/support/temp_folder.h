@@ -38,7 +38,9 @@ private:
 
 // Points XDG_CONFIG_HOME at a folder for as long as it lives, so that the
 // registry of a test is its own. XDG_DATA_HOME goes to DataHome() inside
-// it, so that the desktop files the association writes are the test's too.
+// it, so that the desktop files the association writes are the test's too,
+// and XDG_RUNTIME_DIR to a folder of its own, so that the named mutexes
+// that guard the registry's key store are the test's as well.
 class PrivateRegistry {
 public:
     explicit PrivateRegistry(const std::string &configHome);
@@ -52,4 +54,7 @@ private:
     bool hadPrevious_;
     std::string previousData_;
     bool hadPreviousData_;
+    TempFolder runtime_;
+    std::string previousRuntime_;
+    bool hadPreviousRuntime_;
 };

@@ -1,5 +1,5 @@
 // What the registry calls share: their opening steps, the creation of keys,
-// and the one mutex they run under.
+// the recovery of a damaged file, and the one mutex they run under.
 #include "advapi32_registry.h"
 
 namespace registry {
@@ -38,6 +38,17 @@ LONG CreateKey(Tree *tree, const std::string &path, bool *created)
     if (result == ERROR_SUCCESS)
         *created = tree->Create(path);
     return result;
+}
+
+bool RecoverDamagedFile(FileSession *file)
+{
+    if (!file->Unreadable())
+        return false;
+    // Under the lock the file is read again: another process may have
+    // recovered it meanwhile.
+    if (file->LockForChange() != ERROR_SUCCESS || !file->Unreadable())
+        return false;
+    return file->Commit() == ERROR_SUCCESS;
 }
 
 std::mutex &CallMutex()

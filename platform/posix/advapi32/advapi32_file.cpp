@@ -2,11 +2,14 @@
 // registry.reg. It holds the owner key, hence the care: replaced whole and
 // atomically under a lock so that two processes never lose each other's
 // writes, never written larger than it may be read back, and never
-// overwritten when it cannot be parsed, so that a key in it can still be
-// recovered by hand.
+// overwritten when it cannot be parsed: what is well-formed in it is read,
+// and the file itself is kept aside before anything is written in its
+// place, so that all of it can still be recovered by hand.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -55,6 +58,13 @@ CommitObserver &Observer()
 {
     static CommitObserver observer = nullptr;
     return observer;
+}
+
+// Where the last damaged file this process kept aside is.
+std::string &KeptCopy()
+{
+    static std::string path;
+    return path;
 }
 
 } // namespace
@@ -110,6 +120,7 @@ LONG FileSession::Load(const std::string &base)
         last.held = false;
     } else if (!ParseRegistryText(text, &tree_)) {
         unreadable_ = true;
+        SalvageRegistryText(text, &tree_);
     }
     if (!unreadable_) {
         text_.swap(text);
@@ -162,8 +173,44 @@ static int RenameWithoutReplacing(int folderFd, const char *from,
     return renameat(folderFd, from, folderFd, to.c_str()) == 0 ? 0 : errno;
 }
 
-// registry.reg.unreadable-YYYYMMDD-HHMMSS, with -2, -3, ... when taken.
-static LONG MoveAside(int folderFd)
+// A name the damaged file was kept under already, by a recovery killed
+// before it wrote the new text: the same file, not a copy of it.
+static bool FindKeptName(int folderFd, std::string *aside)
+{
+    struct stat file;
+    if (fstatat(folderFd, FileName, &file, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(file.st_mode) || file.st_nlink < 2)
+        return false;
+    int fd = dup(folderFd);
+    DIR *folder = fd >= 0 ? fdopendir(fd) : nullptr;
+    if (!folder) {
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    rewinddir(folder); // a copy of the folder's descriptor shares its place
+    const std::string prefix = std::string(FileName) + ".unreadable-";
+    bool found = false;
+    while (struct dirent *entry = readdir(folder)) {
+        struct stat kept;
+        if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0 &&
+            fstatat(folderFd, entry->d_name, &kept, AT_SYMLINK_NOFOLLOW) == 0 &&
+            kept.st_dev == file.st_dev && kept.st_ino == file.st_ino) {
+            *aside = entry->d_name;
+            found = true;
+            break;
+        }
+    }
+    closedir(folder);
+    return found;
+}
+
+// Gives the damaged file a second name, registry.reg.unreadable-YYYYMMDD-
+// HHMMSS (with -2, -3, ... when taken), so that registry.reg holds it until
+// the new text replaces it in one rename. Where the file system has no
+// links, the file is renamed instead. *aside is "" when the file is gone
+// already, with nothing to keep; *linked tells which way it was kept.
+static LONG KeepAside(int folderFd, std::string *aside, bool *linked)
 {
     time_t now = time(nullptr);
     struct tm local;
@@ -172,14 +219,38 @@ static LONG MoveAside(int folderFd)
         strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0)
         return ERROR_ACCESS_DENIED;
     const std::string first = std::string(FileName) + ".unreadable-" + stamp;
-    std::string aside = first;
+    *aside = first;
+    *linked = true;
     for (int counter = 2; counter < 10000; ++counter) {
-        int error = RenameWithoutReplacing(folderFd, FileName, aside);
-        if (error == 0 || error == ENOENT)
-            return ERROR_SUCCESS; // ENOENT: gone already, nothing to keep
+        int error = 0;
+        if (*linked &&
+            linkat(folderFd, FileName, folderFd, aside->c_str(), 0) != 0) {
+            error = errno;
+            if (error == EPERM || error == EOPNOTSUPP || error == EMLINK) {
+                *linked = false;
+                error = 0;
+            }
+        }
+        if (!*linked)
+            error = RenameWithoutReplacing(folderFd, FileName, *aside);
+        if (error == 0) {
+            // It holds the owner key: private, whatever mode it had. A link
+            // is not followed.
+            int fd = openat(folderFd, aside->c_str(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            if (fd >= 0) {
+                (void)fchmod(fd, 0600);
+                close(fd);
+            }
+            return ERROR_SUCCESS;
+        }
+        if (error == ENOENT) {
+            aside->clear();
+            return ERROR_SUCCESS;
+        }
         if (error != EEXIST)
             return ErrorFromErrno(error);
-        aside = first + "-" + std::to_string(counter);
+        *aside = first + "-" + std::to_string(counter);
     }
     return ERROR_ALREADY_EXISTS;
 }
@@ -211,22 +282,53 @@ LONG FileSession::Commit()
         if (observed != ERROR_SUCCESS)
             return observed;
     }
+    std::string aside;
+    bool linked = false, kept = false, keptBefore = false;
     LONG result = ERROR_SUCCESS;
     if (unreadable_) {
-        result = MoveAside(folderFd_);
+        keptBefore = FindKeptName(folderFd_, &aside);
+        if (keptBefore)
+            linked = true;
+        else
+            result = KeepAside(folderFd_, &aside, &linked);
+        kept = result == ERROR_SUCCESS && !aside.empty();
+        // Renamed, it is kept: the next commit finds no file to keep.
         if (result == ERROR_SUCCESS)
-            unreadable_ = false;
+            unreadable_ = linked;
     }
     if (result == ERROR_SUCCESS)
         result = ReplaceFile(folderFd_, text);
     if (result == ERROR_SUCCESS) {
+        if (kept)
+            KeptCopy() = folder_ + "/" + aside;
+        unreadable_ = false;
         text_.swap(text);
         matchesText_ = true;
         textRevision_ = tree_.Revision();
-    } else if (observer) {
-        observer(tree_, committed);
+    } else {
+        // The damaged file is still registry.reg: the name made for it goes.
+        if (kept && linked && !keptBefore)
+            (void)unlinkat(folderFd_, aside.c_str(), 0);
+        if (observer)
+            observer(tree_, committed);
     }
     return result;
 }
 
 } // namespace registry
+
+// The path of the copy, for the program to name it to the user.
+extern "C" DWORD WINAPI RegGetRecoveredCopyA(LPSTR name, DWORD size)
+{
+    std::lock_guard<std::mutex> guard(registry::CallMutex());
+    const std::string &copy = registry::KeptCopy();
+    if (copy.empty()) {
+        if (name && size > 0)
+            name[0] = '\0';
+        return 0;
+    }
+    if (!name || copy.size() >= size)
+        return (DWORD)copy.size() + 1;
+    memcpy(name, copy.c_str(), copy.size() + 1);
+    return (DWORD)copy.size();
+}

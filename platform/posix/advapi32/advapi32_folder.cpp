@@ -184,6 +184,7 @@ void FileSession::RemoveStaleCopies()
             close(fd);
         return;
     }
+    rewinddir(folder); // a copy of the folder's descriptor shares its place
     const std::string prefix = std::string(FileName) + ".new-";
     while (struct dirent *entry = readdir(folder))
         if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)

@@ -1,4 +1,6 @@
-// The registry calls on keys: create, open, close, delete.
+// The registry calls on keys: create, open, close, delete. The calls that
+// open a key recover a damaged file first, and say so with
+// ERROR_REGISTRY_RECOVERED, the key opened all the same.
 #include "advapi32_registry.h"
 
 using namespace registry;
@@ -26,6 +28,7 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
     LONG status = StartKeyCall(parent, subKey, 0, ReadTheFile, &file, &path);
     if (status != ERROR_SUCCESS)
         return status;
+    bool recovered = RecoverDamagedFile(&file);
     DWORD outcome = REG_OPENED_EXISTING_KEY;
     if (!file.Registry().Exists(path)) {
         // A refusal known from what was read makes no folder.
@@ -35,17 +38,20 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
         bool created = false;
         if (status == ERROR_SUCCESS) // another process may have made it since
             status = CreateKey(&file.Registry(), path, &created);
+        const bool damaged = file.Unreadable();
         if (status == ERROR_SUCCESS && created) {
             status = file.Commit();
             outcome = REG_CREATED_NEW_KEY;
         }
         if (status != ERROR_SUCCESS)
             return status;
+        recovered = recovered || (created && damaged);
     }
     status = OpenKeyHandle(file.Registry().Spelling(path), access, result);
     if (status == ERROR_SUCCESS && disposition)
         *disposition = outcome;
-    return status;
+    return status == ERROR_SUCCESS && recovered ? ERROR_REGISTRY_RECOVERED
+                                                : status;
 }
 
 extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
@@ -62,10 +68,13 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
     LONG status = StartKeyCall(parent, subKey, 0, ReadTheFile, &file, &path);
     if (status != ERROR_SUCCESS)
         return status;
+    const bool recovered = RecoverDamagedFile(&file);
     const Tree &tree = file.Registry();
     if (!tree.Exists(path))
         return ERROR_FILE_NOT_FOUND;
-    return OpenKeyHandle(tree.Spelling(path), access, result);
+    status = OpenKeyHandle(tree.Spelling(path), access, result);
+    return status == ERROR_SUCCESS && recovered ? ERROR_REGISTRY_RECOVERED
+                                                : status;
 }
 
 extern "C" LSTATUS WINAPI RegCloseKey(HKEY key)

@@ -26,7 +26,7 @@ const size_t MaxValueDataSize = 65536;
 const size_t MaxFileSize = 16u << 20; // larger: unreadable, set aside
 
 // The registry file in its folder, and the names beside it: .lock, .new-*
-// while a change is written, .unreadable-* for a file set aside.
+// while a change is written, .unreadable-* for a damaged file kept aside.
 const char FileName[] = "registry.reg";
 
 // Names are equal as the registry has it: ASCII letters without case.
@@ -121,6 +121,12 @@ bool SplitKeyPath(const std::string &path, std::vector<std::string> *parts);
 // parsed back to the same tree whenever it fits in MaxFileSize.
 bool ParseRegistryText(const std::string &text, Tree *tree);
 std::string FormatRegistryText(const Tree &tree);
+// What can be read from a text Parse refuses: every well-formed section,
+// and every well-formed value under one (a damaged header, line or section
+// costs only itself and, for a section, its values). A last line without
+// its end is left out: it may have been cut. The tree is never larger than
+// a text of MaxFileSize can write.
+void SalvageRegistryText(const std::string &text, Tree *tree);
 
 // One call's view of the registry file. StartReading reads the file fresh,
 // without the lock: the file only ever changes by a rename, so a reader
@@ -142,7 +148,10 @@ public:
     LONG StartChange(const std::string &base);
     // From reading to changing: the file read again, under the lock.
     LONG LockForChange() { return StartChange(base_); }
-    // Writes the tree back, moving an unreadable file aside first; refused
+    // The file could not be parsed: the tree holds what could be salvaged
+    // from it, and the next Commit keeps the file aside first.
+    bool Unreadable() const { return unreadable_; }
+    // Writes the tree back, keeping an unreadable file aside first; refused
     // with ERROR_NO_SYSTEM_RESOURCES, before anything is written, when the
     // text would be too large to read back.
     LONG Commit();
@@ -202,6 +211,12 @@ LONG CreateKey(Tree *tree, const std::string &path, bool *created);
 std::mutex &CallMutex();
 
 LONG ErrorFromErrno(int error);
+
+// A file that could not be parsed is recovered by the call that opens a key
+// in it: kept aside, and what could be salvaged written in its place. True
+// when this call did so; a file that cannot be written back is left as it
+// was, and the session still serves what could be salvaged.
+bool RecoverDamagedFile(FileSession *file);
 
 // Another part of the stand-in that keeps files of its own in step with the
 // registry's keys (the desktop's association files). It is called with the

@@ -2,7 +2,8 @@
 // key, each followed by its values, one a line:
 //   "Name"="text"   @="default"   "N"=dword:0001e240   "B"=hex:01,02
 // Anything else this module would not write makes the whole text unreadable,
-// so that a damaged file is noticed instead of half read.
+// so that a damaged file is noticed instead of half read; what is still
+// well-formed in it can then be salvaged, line by line.
 #include <stdio.h>
 #include <string.h>
 
@@ -132,10 +133,20 @@ bool ReadNumber(const std::string &line, size_t *at, DWORD *number)
     return digits > 0;
 }
 
+// Reads a whole text, failing at its first fault; or, salvaging, passes
+// over every line that is not well-formed and keeps the others: a value
+// counts under the last well-formed section before it, never under one
+// that is damaged.
 class Parser {
 public:
-    explicit Parser(const std::string &text) : lines_(SplitLines(text)) {}
+    Parser(const std::string &text, bool salvage)
+        : lines_(SplitLines(text)), end_(lines_.size()), salvage_(salvage)
+    {
+    }
     bool Run(Tree *tree);
+    // Salvaging: the sections grew too large at this line; the lines
+    // before it are what can be kept.
+    bool StoppedEarly() const { return end_ < lines_.size(); }
 
 private:
     bool ReadQuoted(const std::string &line, size_t *at, std::string *text);
@@ -144,35 +155,52 @@ private:
     bool ReadHexList(std::string line, size_t at, std::string *bytes);
 
     std::vector<std::string> lines_;
+    size_t end_;      // the lines read go up to this one
+    bool salvage_;
     size_t next_ = 0; // the line after the one being read
 };
 
 bool Parser::Run(Tree *tree)
 {
-    if (lines_.empty() || lines_[0] != Header)
+    bool headed = !lines_.empty() && lines_[0] == Header;
+    if (!headed && !salvage_)
         return false;
     std::string section; // "" before the first section
-    for (next_ = 1; next_ < lines_.size();) {
+    for (next_ = headed ? 1 : 0; next_ < end_;) {
+        const size_t at = next_;
         const std::string &line = lines_[next_++];
         if (line.empty() || line[0] == ';')
             continue;
+        if (salvage_ && line.find('\0') != std::string::npos)
+            continue; // a line with a zero was never written whole
         if (line[0] == '[') {
             std::vector<std::string> parts;
             if (line.back() != ']' ||
                 !SplitKeyPath(line.substr(1, line.size() - 2), &parts) ||
-                Tree::RootOf(parts[0]).empty())
-                return false;
+                Tree::RootOf(parts[0]).empty()) {
+                if (!salvage_)
+                    return false;
+                section.clear(); // its values belong to no key we know
+                continue;
+            }
             section = line.substr(1, line.size() - 2);
             tree->Create(section);
             // Past this, the text could not be written back, and the tree
             // would take memory out of all proportion to the file.
-            if (tree->SectionBytes() > MaxFileSize)
+            if (tree->SectionBytes() > MaxFileSize) {
+                if (salvage_)
+                    end_ = at;
                 return false;
+            }
             continue;
         }
         Value value;
-        if (section.empty() || !ReadValue(line, &value))
-            return false;
+        if (section.empty() || !ReadValue(line, &value)) {
+            if (!salvage_)
+                return false;
+            next_ = at + 1; // lines a broken hex list took are read again
+            continue;
+        }
         tree->SetValue(section, value);
     }
     return true;
@@ -286,11 +314,27 @@ bool ParseRegistryText(const std::string &text, Tree *tree)
     *tree = Tree();
     if (text.size() > MaxFileSize || memchr(text.data(), '\0', text.size()))
         return false;
-    Parser parser(text);
+    Parser parser(text, false);
     if (parser.Run(tree))
         return true;
     *tree = Tree();
     return false;
+}
+
+void SalvageRegistryText(const std::string &text, Tree *tree)
+{
+    *tree = Tree();
+    // A damaged file may have been cut anywhere: its last line counts only
+    // when it ends, so that a number cut short is never read as a smaller
+    // one. Past MaxFileSize nothing is read.
+    size_t end = text.rfind('\n', MaxFileSize - 1);
+    if (end == std::string::npos)
+        return;
+    Parser parser(text.substr(0, end + 1), true);
+    if (!parser.Run(tree) && parser.StoppedEarly()) {
+        *tree = Tree();
+        parser.Run(tree);
+    }
 }
 
 } // namespace registry

@@ -71,6 +71,7 @@ void LockBeforeFork()
 void UnlockInChild()
 {
     LeaveParentsRing();
+    ForgetMutexesInChild();
     UnlockTable();
 }
 
@@ -271,6 +272,12 @@ extern "C" void WINAPI SetLastError(DWORD code)
 extern "C" BOOL WINAPI CloseHandle(HANDLE object)
 {
     TableGuard guard(object);
+    int mutex = IndexOf(object, MutexObject);
+    if (mutex >= 0) {
+        ObjectAt(mutex).handleOpen = false;
+        CloseMutexHandle(mutex);
+        return TRUE;
+    }
     int index = IndexOf(object, FileObject);
     DWORD error = ERROR_SUCCESS;
     if (index >= 0)

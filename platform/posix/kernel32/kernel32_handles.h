@@ -1,5 +1,6 @@
 // The kernel objects behind the kernel32 handles of the Linux stand-in:
-// open files, file mappings and searches, kept in one small fixed table.
+// open files, file mappings, searches and mutexes, kept in one small fixed
+// table.
 // Private to the kernel32_*.cpp files.
 #pragma once
 
@@ -10,7 +11,13 @@
 
 namespace kernel32 {
 
-enum ObjectKind { NoObject, FileObject, MappingObject, SearchObject };
+enum ObjectKind {
+    NoObject,
+    FileObject,
+    MappingObject,
+    SearchObject,
+    MutexObject,
+};
 
 // One open file, mapping or search. An object outlives its handle while
 // something still depends on it: a file while a mapping of it exists (its
@@ -33,7 +40,8 @@ struct KernelObject {
     FileBehind behind;
     DWORD writeError;
 
-    // Mappings.
+    // Mappings: the file's index. Mutex handles: their mutex's place in
+    // kernel32_mutex.cpp.
     int fileIndex;
     DWORD protect;
     unsigned long long size;
@@ -90,6 +98,14 @@ bool TransferAllowed(LPCVOID buffer, DWORD count, LPDWORD done,
 // The Win32 error that best describes an errno value.
 DWORD ErrorFromErrno(int error);
 void SetLastErrorFromErrno(int error);
+
+// Closes a mutex handle (kernel32_mutex.cpp), under the table's lock.
+void CloseMutexHandle(int index);
+// In a child made by fork, under the table's lock: a new process, which on
+// Windows would hold none of its parent's handles, forgets the parent's
+// mutexes, closing only its own copies of their files, so that the parent
+// keeps what it owns.
+void ForgetMutexesInChild();
 
 // Whether a mapping of that file is alive, its handle open or not.
 bool FileHasMapping(dev_t device, ino_t inode);
