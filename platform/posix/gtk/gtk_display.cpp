@@ -16,20 +16,13 @@ const Presentation display = {
     gtk_parts::RunDialog,  gtk_parts::DestroyWindow,
     gtk_parts::WindowChanged, gtk_parts::MessageBox,
     gtk_parts::ChooseFile, WriteFault,
+    gtk_parts::FocusMoved,
 };
 
 const user32::LongWorkDisplay longWork = {gtk_parts::ShowWaitCursor,
                                           gtk_parts::DrawPending};
 
 } // namespace
-
-std::string gtk_parts::Showable(const std::string &text)
-{
-    gchar *valid = g_utf8_make_valid(text.c_str(), (gssize)text.size());
-    std::string shown = valid;
-    g_free(valid);
-    return shown;
-}
 
 bool StartGtkDisplay(int *argc, char ***argv)
 {

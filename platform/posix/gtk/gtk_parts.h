@@ -16,14 +16,11 @@ namespace gtk_parts {
 void RunDialog(HWND window);
 void DestroyWindow(HWND window);
 void WindowChanged(HWND window, const DialogControl *control);
+void FocusMoved(HWND window);
 int MessageBox(HWND owner, const char *text, const char *caption,
                UINT flags);
 bool ChooseFile(FileChooserKind kind, const OPENFILENAMEA &request,
                 std::string &path);
-
-// A text as GTK can show it: the program's texts may be in any encoding,
-// GTK's are UTF-8.
-std::string Showable(const std::string &text);
 
 // The GTK window shown for a dialog window, or NULL.
 GtkWindow *ShownWindow(HWND window);

@@ -33,6 +33,9 @@ struct Presentation {
                        std::string &path);
     // Something the program asked of the manager that cannot be done.
     void (*fault)(const std::string &fault);
+    // The focus moved to another control of the window (the manager's
+    // FocusedControl), or the window has its input back: show it there.
+    void (*focusMoved)(HWND window);
 };
 
 // The presentation in use; NULL puts back the plain one.
