@@ -14,12 +14,12 @@ picture() {
 start_fresh
 picture "$Main" linux-main
 click "$Main" "push button" "Options"
-wait_window frame "$Options"
+wait_window dialog "$Options"
 picture "$Options" linux-options
 click "$Options" "push button" "Quit"
-wait_gone frame "$Options"
+wait_gone dialog "$Options"
 click "$Main" "push button" "About"
-wait_window frame "$About"
+wait_window dialog "$About"
 picture "$About" linux-about
 press Return
-wait_gone frame "$About"
+wait_gone dialog "$About"

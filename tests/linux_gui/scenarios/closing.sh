@@ -27,7 +27,7 @@ sleep 0.5
 
 note "About shows the licence, read-only, and Esc does nothing there"
 click "$Main" "push button" "About"
-wait_window frame "$About"
+wait_window dialog "$About"
 [ "$(focused_control "$About")" = "OK" ] || fail "the focus is not on OK"
 heading=$(control_field "$About" label 3)
 [ "${heading%%\\n*}" = "Kestrine 1.0.1" ] || fail "About says \"$heading\""
@@ -40,12 +40,12 @@ states=$(control_field "$About" text 8)
 case "$states" in *editable*) fail "the licence can be edited" ;; esac
 press Escape
 sleep 0.5
-has_window frame "$About" || fail "Esc closed About"
+has_window dialog "$About" || fail "Esc closed About"
 [ "$(control_field "$Main" "push button" 8)" = "" ] ||
   fail "the main window can be used under About"
 note "Enter presses the focused OK"
 press Return
-wait_gone frame "$About"
+wait_gone dialog "$About"
 
 # end_by WAY: ciphers a file, so that the key state moves on, then ends
 # the program that way; the registry then holds the new state.

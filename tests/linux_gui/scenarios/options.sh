@@ -10,7 +10,7 @@ has_xor_key() {
 start_fresh
 key_first=$(owner_key)
 click "$Main" "push button" "Options"
-wait_window frame "$Options"
+wait_window dialog "$Options"
 [ "$(control_field "$Main" "push button" 8)" = "" ] ||
   fail "the main window can still be used under Options"
 
@@ -72,7 +72,7 @@ has_xor_key &&
 
 note "Quit returns to the main window, which then saves the loaded key"
 click "$Options" "push button" "Quit"
-wait_gone frame "$Options"
+wait_gone dialog "$Options"
 click "$Main" "push button" "Quit"
 expect_program_ended "after Quit"
 key_after=$(owner_key)

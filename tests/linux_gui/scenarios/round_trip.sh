@@ -66,13 +66,13 @@ cmp "$folder/plain file.bin" "$folder/back again.bin" ||
 
 note "the chosen file's folder became the current one, as on Windows"
 click "$Main" "push button" "Options"
-wait_window frame "$Options"
+wait_window dialog "$Options"
 click "$Options" "push button" "Make conffile"
 answer_box "You have successfully saved your conf into kestrine.conf !" \
   Information OK
 [ -f "$folder/kestrine.conf" ] || fail "kestrine.conf is not beside the file"
 click "$Options" "push button" "Quit"
-wait_gone frame "$Options"
+wait_gone dialog "$Options"
 
 click "$Main" "push button" "Quit"
 expect_program_ended "after Quit"
