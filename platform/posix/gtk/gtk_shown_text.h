@@ -17,6 +17,8 @@ std::string Shown(const std::string &bytes);
 // The bytes of a field that showed Shown(before) and now shows edited
 // (UTF-8): the characters left unchanged at its start and at its end keep
 // the bytes they were shown for; what is new in between is taken as typed.
+// Where a run of characters looks alike (two U+FFFD for two other bytes),
+// the edit is taken at the run's end.
 std::string Edited(const std::string &before, const std::string &edited);
 
 } // namespace shown_text
