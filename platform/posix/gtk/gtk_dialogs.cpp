@@ -283,7 +283,7 @@ void SetLabel(GtkWidget *field, GtkWidget *label, const std::string &text)
 void SetIcon(HWND window, ShownDialog &shown)
 {
     int number = user32::IconNumber(window->smallIcon);
-    GdkPixbuf *picture = number != 0 ? gtk_parts::IconPicture(number, 16)
+    GdkPixbuf *picture = number != 0 ? gtk_parts::IconPicture(number)
                                      : NULL;
     gtk_window_set_icon(GTK_WINDOW(shown.window), picture);
     if (picture != NULL)

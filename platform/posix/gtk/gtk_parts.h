@@ -30,7 +30,8 @@ GtkWindow *ShownWindow(HWND window);
 void ShowWaitCursor(bool waiting);
 void DrawPending();
 
-// The program's icon of that number as a picture, or NULL.
-GdkPixbuf *IconPicture(int number, int size);
+// The program's icon of that number as a picture (the image of its group
+// that gdk-pixbuf finds best), or NULL. The caller unrefs it.
+GdkPixbuf *IconPicture(int number);
 
 } // namespace gtk_parts
