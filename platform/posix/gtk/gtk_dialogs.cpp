@@ -204,6 +204,9 @@ GtkWidget *ShowControl(HWND window, const DialogControl &control)
                     GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
             gtk_container_add(GTK_CONTAINER(widget), view);
             g_object_set_data(G_OBJECT(widget), "view", view);
+            // The view takes the focus, and says for which control.
+            g_object_set_data(G_OBJECT(view), "control",
+                              GINT_TO_POINTER(control.id));
         } else {
             widget = gtk_entry_new();
             GtkEntry *entry = GTK_ENTRY(widget);

@@ -47,6 +47,15 @@ case "$licence" in
   "Kestrine 1.0.1\\n"*"licence"*"|Kestrine 1.0.1\\n"*) ;;
   *) fail "the licence is heard as \"$licence\"" ;;
 esac
+licence_name=$("${READER[@]}" show "$About" | awk -F'|' '$1 == "text" { print $2; exit }')
+note "Enter in the licence, clicked into, does nothing; Tab goes to OK"
+click "$About" text "*"
+expect_focus "$About" "$licence_name" "after a click into the licence"
+press Return
+sleep 0.5
+has_window dialog "$About" || fail "Enter in the licence closed About"
+press Tab
+expect_focus "$About" OK "after Tab from the licence"
 press Return
 wait_gone dialog "$About"
 expect_focus "$Main" About "after About closed"
