@@ -239,6 +239,25 @@ std::vector<uint8_t> TemplateBytes(int id)
     return std::vector<uint8_t>(found.data, found.data + found.size);
 }
 
+// What a screen reader names each edit field by: its group box, or else
+// the static text before it; a made-up field in no group and after a
+// button has none.
+TEST(DialogTemplates, AFieldIsLabelledByItsGroupElseTheTextBeforeIt)
+{
+    DialogTemplate main, about;
+    ASSERT_TRUE(FindDialogTemplate(IDD_MAIN, main));
+    ASSERT_TRUE(FindDialogTemplate(IDD_ABOUT, about));
+    ASSERT_EQ(main.controls[1].id, IDC_MAIN_FILENAME);
+    EXPECT_EQ(main.controls[LabelOfField(main, 1)].text, "In File");
+    ASSERT_EQ(about.controls[1].id, IDC_ABOUT_LICENCE);
+    EXPECT_EQ(LabelOfField(about, 1), 0); // the heading above it
+    // Moved out of its group, below the Actions group's buttons.
+    main.controls[1].y = 145;
+    main.controls[1].height = 4;
+    EXPECT_EQ(LabelOfField(main, 1), -1);
+    EXPECT_EQ(LabelOfField(main, 99), -1);
+}
+
 TEST(DialogTemplates, EveryTemplateCutShortIsRefused)
 {
     for (int id : {IDD_MAIN, IDD_OPTIONS, IDD_ABOUT}) {

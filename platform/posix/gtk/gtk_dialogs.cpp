@@ -240,40 +240,15 @@ GtkWidget *FocusWidget(GtkWidget *widget)
     return view != NULL ? view : widget;
 }
 
-bool Contains(const DialogControlTemplate &outer,
-              const DialogControlTemplate &inner)
-{
-    return inner.x >= outer.x && inner.y >= outer.y &&
-           inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
-
-// The control whose text names an edit field for a screen reader, as on
-// Windows: the group box around it, or else the static text just before
-// it in the template's order. -1 for none.
-int LabelOf(const DialogTemplate &source, size_t field)
-{
-    for (size_t i = 0; i < source.controls.size(); ++i)
-        if (source.controls[i].kind == ControlKind::GroupBox &&
-            Contains(source.controls[i], source.controls[field]))
-            return (int)i;
-    if (field > 0) {
-        ControlKind before = source.controls[field - 1].kind;
-        if (before == ControlKind::LeftText ||
-            before == ControlKind::CenterText ||
-            before == ControlKind::RightText)
-            return (int)field - 1;
-    }
-    return -1;
-}
-
 // The field is named by the label's text and says which widget labels it,
 // as a person sees it from the screen.
 void SetLabel(GtkWidget *field, GtkWidget *label, const std::string &text)
 {
     GtkWidget *shownLabel =
         GTK_IS_FRAME(label) ? gtk_frame_get_label_widget(GTK_FRAME(label))
-                            : label;
+                            : NULL;
+    if (shownLabel == NULL)
+        shownLabel = label;
     AtkObject *fieldObject = gtk_widget_get_accessible(FocusWidget(field));
     AtkObject *labelObject = gtk_widget_get_accessible(shownLabel);
     atk_object_set_name(fieldObject, shown_text::Shown(text).c_str());
@@ -351,7 +326,7 @@ ShownDialog *Show(HWND window)
     }
     for (size_t i = 0; i < window->controls.size(); ++i) {
         int label = window->controls[i].kind == ControlKind::Edit
-                        ? LabelOf(source, i)
+                        ? LabelOfField(source, i)
                         : -1;
         if (label >= 0 && shown->widgets[i] != NULL &&
             shown->widgets[label] != NULL)
