@@ -12,7 +12,7 @@ const double DesktopNormalSize = 10.0;
 
 // The desktop's own font: its family, "Sans" when it names none, and its
 // size in points, the normal size when it gives none.
-void DesktopFont(std::string &family, double &size)
+void ReadDesktopFont(std::string &family, double &size)
 {
     family = "Sans";
     size = DesktopNormalSize;
@@ -29,6 +29,21 @@ void DesktopFont(std::string &family, double &size)
         size = (double)desktopSize / PANGO_SCALE;
     pango_font_description_free(desktop);
     g_free(name);
+}
+
+// The desktop's font as it was at the first window: the CSS that gives every window its font is made then, so
+// that the text and the dialog units of every window come from one font.
+void DesktopFont(std::string &family, double &size)
+{
+    static bool known = false;
+    static std::string knownFamily;
+    static double knownSize;
+    if (!known) {
+        ReadDesktopFont(knownFamily, knownSize);
+        known = true;
+    }
+    family = knownFamily;
+    size = knownSize;
 }
 
 } // namespace
