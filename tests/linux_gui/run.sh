@@ -3,6 +3,7 @@
 # its own D-Bus session with the accessibility bus and a small window
 # manager, with private XDG folders.
 #   run.sh PROGRAM SCENARIO    (a name in scenarios/, or a script's path)
+# KESTRINE_SCREEN gives the screen another size than 1024x768x24.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "$1")

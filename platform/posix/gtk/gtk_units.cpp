@@ -11,7 +11,7 @@ const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const double DesktopNormalSize = 10.0;
 
 // The desktop's own font: its family, "Sans" when it names none, and its
-// size in points, the normal size when it gives none.
+// size in points, the normal size when it gives none in points.
 void ReadDesktopFont(std::string &family, double &size)
 {
     family = "Sans";
