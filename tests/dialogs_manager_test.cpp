@@ -416,14 +416,19 @@ TEST_F(DialogManagerTest, TypingReplacesTheFieldAndNotifiesAChange)
     headless::OnDialog(IDD_MAIN, [](HWND window) {
         EXPECT_TRUE(headless::Type(window, 111, "report.txt"));
         EXPECT_EQ(headless::Text(window, 111), "report.txt");
+        // The same text again changes nothing, and says nothing.
+        EXPECT_TRUE(headless::Type(window, 111, "report.txt"));
         EXPECT_FALSE(headless::Type(window, 106, "x")); // a button
         EXPECT_EQ(headless::Text(window, 106), "Open");
         headless::Press(window, 101);
     });
     ShowDialog(IDD_MAIN);
-    ASSERT_GE(received.size(), 2u);
     const WPARAM editChanged = 0x0300;
-    EXPECT_EQ(received[1], (Message{WM_COMMAND, (editChanged << 16) | 111, 0}));
+    EXPECT_EQ(received, (std::vector<Message>{
+                            {WM_INITDIALOG, 0, 0},
+                            {WM_COMMAND, (editChanged << 16) | 111, 0},
+                            {WM_COMMAND, 101, 0},
+                            {WM_DESTROY, 0, 0}}));
 }
 
 TEST_F(DialogManagerTest, ReadOnlyFieldCannotBeTypedInto)
