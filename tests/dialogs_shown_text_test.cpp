@@ -88,4 +88,50 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.label);
     });
 
+// Typing and rubbing out as GTK tells them, at character places: exact
+// even inside a run of characters shown alike.
+struct ChangeCase {
+    const char *label;
+    std::string before;
+    bool insert;          // else delete
+    size_t at, to;        // characters; to for a deletion only
+    std::string typed;    // for an insertion only
+    std::string bytes;    // what the program reads back
+};
+
+class ChangedTextTest : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedTextTest, KeepsTheBytesOfEveryOtherCharacter)
+{
+    const ChangeCase &c = GetParam();
+    EXPECT_EQ(c.insert ? shown_text::Inserted(c.before, c.at, c.typed)
+                       : shown_text::Deleted(c.before, c.at, c.to),
+              c.bytes);
+}
+
+const size_t ToTheEnd = (size_t)-1;
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedTextTest,
+    ::testing::Values(
+        ChangeCase{"FirstOfARunRubbedOut", "x\xE9\xE8.txt", false, 1, 2, "",
+                   "x\xE8.txt"},
+        ChangeCase{"TypedInsideARun", "\xE9\xE8", true, 1, 0, "-",
+                   "\xE9-\xE8"},
+        ChangeCase{"TypedAfterAUtf8Character", "\xC3\xA9\xE9", true, 1, 0,
+                   "x", "\xC3\xA9x\xE9"},
+        ChangeCase{"TypedAtTheEnd", "caf\xE9", true, 4, 0, "x",
+                   "caf\xE9x"},
+        ChangeCase{"TypedPastTheEnd", "caf\xE9", true, 9, 0, "x",
+                   "caf\xE9x"},
+        ChangeCase{"RubbedOutToTheEnd", "caf\xE9.txt", false, 3, ToTheEnd,
+                   "", "caf"},
+        ChangeCase{"NothingRubbedOut", "caf\xE9", false, 2, 2, "",
+                   "caf\xE9"},
+        ChangeCase{"ABackwardRangeRemovesNothing", "caf\xE9", false, 3, 1,
+                   "", "caf\xE9"}),
+    [](const ::testing::TestParamInfo<ChangeCase> &info) {
+        return std::string(info.param.label);
+    });
+
 } // namespace

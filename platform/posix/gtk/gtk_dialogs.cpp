@@ -4,6 +4,8 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <string.h>
+
 #include <vector>
 
 #include "gtk_parts.h"
@@ -19,6 +21,10 @@ struct ShownDialog {
     GtkWidget *window;
     std::vector<GtkWidget *> widgets; // one for each control, NULL for none
     bool updating; // the program is changing a text; no EN_CHANGE for it
+    // The bytes a field holds after the edit GTK is making, as its
+    // insert-text or delete-text said, until its changed follows.
+    std::string edited;
+    bool editKnown;
 };
 
 ShownDialog *Shown(HWND window)
@@ -47,20 +53,60 @@ void Clicked(GtkButton *button, gpointer data)
     user32::ClickControl((HWND)data, ControlNumber(GTK_WIDGET(button)));
 }
 
+// The control of a single-line field that a person is editing, or NULL
+// when the program is changing its text.
+DialogControl *EditedControl(GtkEditable *field, HWND window,
+                             ShownDialog *&shown)
+{
+    shown = Shown(window);
+    if (shown == NULL || shown->updating)
+        return NULL;
+    return user32::FindControl(window, ControlNumber(GTK_WIDGET(field)));
+}
+
+// Typing and rubbing out are told before they happen, with the places of
+// the characters: the bytes of every other character are kept as they
+// were, even those that are not UTF-8.
+void TextInserted(GtkEditable *field, gchar *text, gint length,
+                  gint *position, gpointer data)
+{
+    ShownDialog *shown;
+    DialogControl *control = EditedControl(field, (HWND)data, shown);
+    if (control == NULL || *position < 0)
+        return;
+    shown->edited = shown_text::Inserted(
+        control->text, (size_t)*position,
+        std::string(text, length < 0 ? strlen(text) : (size_t)length));
+    shown->editKnown = true;
+}
+
+void TextDeleted(GtkEditable *field, gint from, gint to, gpointer data)
+{
+    ShownDialog *shown;
+    DialogControl *control = EditedControl(field, (HWND)data, shown);
+    if (control == NULL || from < 0)
+        return;
+    shown->edited = shown_text::Deleted(control->text, (size_t)from,
+                                        to < 0 ? (size_t)-1 : (size_t)to);
+    shown->editKnown = true;
+}
+
 void FieldChanged(GtkEditable *field, gpointer data)
 {
     HWND window = (HWND)data;
-    ShownDialog *shown = Shown(window);
-    int id = ControlNumber(GTK_WIDGET(field));
-    DialogControl *control = user32::FindControl(window, id);
-    if (shown == NULL || control == NULL || shown->updating)
+    ShownDialog *shown;
+    DialogControl *control = EditedControl(field, window, shown);
+    if (control == NULL)
         return;
-    // The field shows the program's bytes as UTF-8; what a person left of
-    // them keeps its bytes, even those that are not UTF-8.
-    user32::EditControlText(
-        window, id,
-        shown_text::Edited(control->text,
-                           gtk_entry_get_text(GTK_ENTRY(field))));
+    std::string now = gtk_entry_get_text(GTK_ENTRY(field));
+    // Should GTK have changed the text otherwise than it said, the bytes
+    // are mapped back from what it shows now.
+    bool known =
+        shown->editKnown && shown_text::Shown(shown->edited) == now;
+    std::string bytes =
+        known ? shown->edited : shown_text::Edited(control->text, now);
+    shown->editKnown = false;
+    user32::EditControlText(window, control->id, bytes);
 }
 
 // The display moved the focus, by a click or by its own doing: the dialog
@@ -217,6 +263,10 @@ GtkWidget *ShowControl(HWND window, const DialogControl &control)
             gtk_editable_set_editable(
                 GTK_EDITABLE(widget),
                 (control.style & styles::EditReadOnly) == 0);
+            g_signal_connect(widget, "insert-text", G_CALLBACK(TextInserted),
+                             window);
+            g_signal_connect(widget, "delete-text", G_CALLBACK(TextDeleted),
+                             window);
             g_signal_connect(widget, "changed", G_CALLBACK(FieldChanged),
                              window);
         }
@@ -273,6 +323,7 @@ ShownDialog *Show(HWND window)
     const DialogTemplate &source = window->source;
     ShownDialog *shown = new ShownDialog();
     shown->updating = false;
+    shown->editKnown = false;
     shown->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow *gtkWindow = GTK_WINDOW(shown->window);
     gtk_window_set_title(gtkWindow,

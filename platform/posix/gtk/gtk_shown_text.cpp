@@ -57,6 +57,12 @@ std::vector<Piece> PiecesOf(const std::string &bytes)
     return pieces;
 }
 
+// Where the character at lies in the bytes; the end for one past it.
+size_t ByteOf(const std::vector<Piece> &pieces, size_t at, size_t size)
+{
+    return at < pieces.size() ? pieces[at].from : size;
+}
+
 } // namespace
 
 namespace shown_text {
@@ -67,6 +73,23 @@ std::string Shown(const std::string &bytes)
     for (const Piece &piece : PiecesOf(bytes))
         shown += piece.shown;
     return shown;
+}
+
+std::string Inserted(const std::string &bytes, size_t at,
+                     const std::string &typed)
+{
+    size_t where = ByteOf(PiecesOf(bytes), at, bytes.size());
+    return bytes.substr(0, where) + typed + bytes.substr(where);
+}
+
+std::string Deleted(const std::string &bytes, size_t from, size_t to)
+{
+    std::vector<Piece> pieces = PiecesOf(bytes);
+    if (to < from)
+        return bytes;
+    size_t start = ByteOf(pieces, from, bytes.size());
+    size_t end = ByteOf(pieces, to, bytes.size());
+    return bytes.substr(0, start) + bytes.substr(end);
 }
 
 std::string Edited(const std::string &before, const std::string &edited)
@@ -83,12 +106,10 @@ std::string Edited(const std::string &before, const std::string &edited)
                now[now.size() - 1 - sameAtEnd].shown)
         ++sameAtEnd;
 
-    size_t keptHead = same < old.size() ? old[same].from : before.size();
-    size_t keptTail = sameAtEnd == 0 ? before.size()
-                                     : old[old.size() - sameAtEnd].from;
-    size_t newFrom = same < now.size() ? now[same].from : edited.size();
-    size_t newTo = sameAtEnd == 0 ? edited.size()
-                                  : now[now.size() - sameAtEnd].from;
+    size_t keptHead = ByteOf(old, same, before.size());
+    size_t keptTail = ByteOf(old, old.size() - sameAtEnd, before.size());
+    size_t newFrom = ByteOf(now, same, edited.size());
+    size_t newTo = ByteOf(now, now.size() - sameAtEnd, edited.size());
     return before.substr(0, keptHead) +
            edited.substr(newFrom, newTo - newFrom) + before.substr(keptTail);
 }

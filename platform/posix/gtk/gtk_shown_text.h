@@ -14,11 +14,19 @@ namespace shown_text {
 // U+FFFD.
 std::string Shown(const std::string &bytes);
 
-// The bytes of a field that showed Shown(before) and now shows edited
-// (UTF-8): the characters left unchanged at its start and at its end keep
-// the bytes they were shown for; what is new in between is taken as typed.
-// Where a run of characters looks alike (two U+FFFD for two other bytes),
-// the edit is taken at the run's end.
+// The bytes of a field that showed Shown(bytes) once a person typed typed
+// (UTF-8) before its character at, or removed its characters from from up
+// to to (to not included; past the end means to the end). Every other
+// character keeps the bytes it was shown for.
+std::string Inserted(const std::string &bytes, size_t at,
+                     const std::string &typed);
+std::string Deleted(const std::string &bytes, size_t from, size_t to);
+
+// The same for a field that showed Shown(before) and now shows edited
+// (UTF-8), when what changed is not known: the characters left unchanged
+// at its start and at its end keep their bytes, and what is new in
+// between is taken as typed. Where a run of characters looks alike (two
+// U+FFFD for two other bytes), the edit is taken at the run's end.
 std::string Edited(const std::string &before, const std::string &edited);
 
 } // namespace shown_text
