@@ -54,9 +54,11 @@ wait_window() {
   fail "no $1 \"$2\""
 }
 
+# Once gone, the program draws what the window uncovered before it takes
+# input again: a click meanwhile would be lost.
 wait_gone() {
   for _ in $(seq 150); do
-    has_window "$1" "$2" || return 0
+    has_window "$1" "$2" || { sleep 0.3; return 0; }
     sleep 0.1
   done
   fail "the $1 \"$2\" is still open"
