@@ -73,6 +73,8 @@ bench: build
 	cmake --build $(LINUX_BUILD) --target kestrine_bench -j $(JOBS)
 	KESTRINE_WINDOWS_BUILD=$(WINDOWS_BUILD) bash bench/run.sh $(LINUX_BUILD)
 
+# The texts and control numbers that the scripts name, written by the build.
+screenshots: export KESTRINE_NAMES := $(abspath $(LINUX_BUILD))/tests/e2e/names.sh
 screenshots: build
 	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots
 	bash tests/linux_gui/screenshots.sh "$(abspath $(LINUX_BUILD))/kestrine" docs/screenshots

@@ -2,6 +2,9 @@
 #pragma once
 
 #define AppCaption "Kestrine by Thessik/OvK"
+// The captions of the Open and the Save chooser.
+#define InFileTitle AppCaption " - In File"
+#define OutFileTitle AppCaption " - Out File"
 
 #define TextFirstStart                                                        \
     "This is the first time you are using this software !\r\n"                \

@@ -9,7 +9,8 @@
 // the worst ratio.
 double RunTransformBenchmarks(int argc, char **argv);
 
-// Ciphers a 1 GiB file in the page cache against cp of the same file, in
+// Ciphers a 1 GiB and a 5 GiB file in the page cache against cp of the same
+// file (KESTRINE_BENCH_FILE_MIB=1024 or 5120 runs only one size), in
 // separate processes, and prints the median wall-time ratio over a few rounds
 // and the peak resident memory of the cipher. coldMemory leaves free memory
 // as the runs before left it (see BackFreeMemory in file_bench.cpp).

@@ -1,6 +1,7 @@
 // make bench: the word transform against memcpy, then CipherFile on a 1 GiB
-// file against cp. Options: --folder DIR for the test files, --cold-memory
-// to run without backing free memory first.
+// and a 5 GiB file against cp. Options: --folder DIR for the test files, --cold-memory
+// to run without backing free memory first, --files-only to skip the
+// transform.
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -15,12 +16,14 @@ int main(int argc, char **argv)
         return CipherOnce(argv[2], argv[3]);
 
     std::string folder = "bench-data";
-    bool coldMemory = false;
+    bool coldMemory = false, filesOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (i + 1 < argc && strcmp(argv[i], "--folder") == 0)
             folder = argv[i + 1];
         if (strcmp(argv[i], "--cold-memory") == 0)
             coldMemory = true;
+        if (strcmp(argv[i], "--files-only") == 0)
+            filesOnly = true;
     }
 
     char self[4096] = {0};
@@ -28,7 +31,8 @@ int main(int argc, char **argv)
         fprintf(stderr, "kestrine_bench: cannot find itself\n");
         return 1;
     }
-    RunTransformBenchmarks(1, argv);
+    if (!filesOnly)
+        RunTransformBenchmarks(1, argv);
     RunFileBenchmarks(self, folder, coldMemory);
     return 0;
 }

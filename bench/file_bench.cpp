@@ -21,8 +21,17 @@ extern char **environ;
 
 namespace {
 
-const long long FileBytes = 1ll << 30;
+const long long MiB = 1ll << 20;
 const int Rounds = 5;
+
+// The sizes and the targets of the Linux program against cp: at 5 GiB the
+// page cache's dirty limit throttles every writer, which is part of the
+// work.
+struct FileSize {
+    long long bytes;
+    double target;
+};
+const FileSize Sizes[] = {{1024 * MiB, 0.85}, {5120 * MiB, 0.70}};
 
 struct ChildResult {
     double seconds;
@@ -69,6 +78,9 @@ ChildResult RunChild(const std::vector<std::string> &args, bool reportsPeak)
         posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, report[0]);
         posix_spawn_file_actions_addclose(&actions, report[1]);
+        // The cipher's message of success says nothing the bench needs.
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null",
+                                         O_WRONLY, 0);
     }
     double start = Now();
     pid_t child = 0;
@@ -108,10 +120,10 @@ long OwnPeakKiB()
     return peak;
 }
 
-bool MakeInput(const std::string &path)
+bool MakeInput(const std::string &path, long long fileBytes)
 {
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && info.st_size == FileBytes)
+    if (stat(path.c_str(), &info) == 0 && info.st_size == fileBytes)
         return true;
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0)
@@ -119,7 +131,7 @@ bool MakeInput(const std::string &path)
     std::vector<char> block(1 << 20);
     for (size_t i = 0; i < block.size(); ++i)
         block[i] = (char)(i * 2654435761u >> 13);
-    for (long long done = 0; done < FileBytes; done += (long long)block.size())
+    for (long long done = 0; done < fileBytes; done += (long long)block.size())
         if (write(fd, block.data(), block.size()) != (ssize_t)block.size()) {
             close(fd);
             return false;
@@ -144,10 +156,11 @@ void WarmUp(const std::string &path)
 // first touch of a page that sat free for a while costs a fault in the host
 // as well. Whole free 2 MiB blocks go first, the very blocks that huge pages
 // are made of. Touching that much memory just before a run gives both
-// contenders memory the host already backs, whatever ran before.
-void BackFreeMemory()
+// contenders memory the host already backs, whatever ran before: as much as
+// the output's pages and 1 GiB more.
+void BackFreeMemory(long long fileBytes)
 {
-    const size_t bytes = (size_t)FileBytes * 2;
+    const size_t bytes = (size_t)(fileBytes + 1024 * MiB);
     void *memory = mmap(NULL, bytes, PROT_READ | PROT_WRITE,
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED)
@@ -162,7 +175,8 @@ void BackFreeMemory()
 // this one), the input in the page cache and, unless asked for cold memory,
 // free memory the host backs.
 void PrepareRun(const std::string &input,
-                const std::vector<std::string> &outputs, bool coldMemory)
+                const std::vector<std::string> &outputs, long long fileBytes,
+                bool coldMemory)
 {
     sync();
     for (const std::string &output : outputs)
@@ -170,7 +184,7 @@ void PrepareRun(const std::string &input,
     sync();
     WarmUp(input);
     if (!coldMemory)
-        BackFreeMemory();
+        BackFreeMemory(fileBytes);
 }
 
 double Median(std::vector<double> values)
@@ -189,61 +203,83 @@ int CipherOnce(const char *in, const char *out)
     return result;
 }
 
-void RunFileBenchmarks(const std::string &self, const std::string &folder,
-                       bool coldMemory)
+namespace {
+
+// One size: cp, the program writing behind and the program writing
+// plainly (its fallback where the kernel refuses io_uring), in turns.
+void RunFileBenchmark(const std::string &self, const std::string &folder,
+                      const FileSize &size, bool coldMemory)
 {
-    mkdir(folder.c_str(), 0700);
-    std::string input = folder + "/input.bin";
+    const long long fileBytes = size.bytes;
+    const std::string tag = std::to_string(fileBytes / MiB);
+    std::string input = folder + "/input-" + tag + ".bin";
     std::string copied = folder + "/copied.bin";
-    std::string ciphered = folder + "/input.bin.xor";
-    if (!MakeInput(input)) {
+    std::string ciphered = input + ".xor";
+    if (!MakeInput(input, fileBytes)) {
         fprintf(stderr, "kestrine_bench: cannot write %s\n", input.c_str());
+        unlink(input.c_str());
         return;
     }
 
-    // The output takes its name durably, its bytes on the disk, so the
-    // run also times cp followed by a sync of the copy: the same work for
-    // the disk.
     const std::vector<std::string> outputs = {copied, ciphered};
-    const char *names[] = {"cp", "cp + sync", "CipherFile"};
+    const char *names[] = {"cp", "CipherFile", "CipherFile, plain writes"};
     const std::vector<std::string> commands[] = {
         {"cp", input, copied},
-        {"sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", input, copied},
-        {self, "--cipher-once", input, ciphered}};
-    const int Contenders = 3, Cipher = 2;
+        {self, "--cipher-once", input, ciphered},
+        {"env", "KESTRINE_PLAIN_WRITES=1", self, "--cipher-once", input,
+         ciphered}};
+    const int Contenders = 3, Cipher = 1, Plain = 2;
     std::vector<double> times[Contenders];
-    long peakKiB = 0;
+    long peakKiB = 0, plainPeakKiB = 0;
     for (int round = 0; round < Rounds; ++round) {
         ChildResult results[Contenders];
         // Taking turns at going first, so that none always meets what another
         // left behind.
         for (int turn = 0; turn < Contenders; ++turn) {
             int which = (turn + round) % Contenders;
-            PrepareRun(input, outputs, coldMemory);
-            results[which] = RunChild(commands[which], which == Cipher);
+            PrepareRun(input, outputs, fileBytes, coldMemory);
+            results[which] = RunChild(commands[which], which != 0);
             if (results[which].status != 0) {
                 fprintf(stderr, "kestrine_bench: %s failed\n", names[which]);
-                PrepareRun(input, outputs, coldMemory);
+                PrepareRun(input, outputs, fileBytes, coldMemory);
                 return;
             }
             times[which].push_back(results[which].seconds);
         }
         peakKiB = std::max(peakKiB, results[Cipher].peakKiB);
-        printf("round %d: cp %.3f s, cp + sync %.3f s, CipherFile %.3f s, "
-               "peak %ld MiB\n",
-               round + 1, results[0].seconds, results[1].seconds,
-               results[Cipher].seconds, results[Cipher].peakKiB / 1024);
+        plainPeakKiB = std::max(plainPeakKiB, results[Plain].peakKiB);
+        printf("%s MiB round %d: cp %.3f s, CipherFile %.3f s (peak %ld MiB), "
+               "plain writes %.3f s (peak %ld MiB)\n",
+               tag.c_str(), round + 1, results[0].seconds,
+               results[Cipher].seconds, results[Cipher].peakKiB / 1024,
+               results[Plain].seconds, results[Plain].peakKiB / 1024);
         fflush(stdout);
     }
-    PrepareRun(input, outputs, coldMemory);
+    PrepareRun(input, outputs, fileBytes, coldMemory);
 
-    double copy = Median(times[0]), durableCopy = Median(times[1]),
-           cipher = Median(times[Cipher]);
-    printf("\n1 GiB file in the page cache, %s free memory, median of %d "
-           "rounds: cp %.3f s, cp + sync %.3f s, CipherFile %.3f s\n",
-           coldMemory ? "cold" : "backed", Rounds, copy, durableCopy, cipher);
-    printf("CipherFile / cp: %.2f (target at most 1.20)\n", cipher / copy);
-    printf("CipherFile / (cp + sync): %.2f\n", cipher / durableCopy);
-    printf("CipherFile peak resident memory: %ld MiB (target at most 128)\n",
-           peakKiB / 1024);
+    double copy = Median(times[0]), cipher = Median(times[Cipher]),
+           plain = Median(times[Plain]);
+    printf("\n%s MiB file in the page cache, %s free memory, median of %d "
+           "rounds: cp %.3f s, CipherFile %.3f s, with plain writes %.3f s\n",
+           tag.c_str(), coldMemory ? "cold" : "backed", Rounds, copy, cipher,
+           plain);
+    printf("%s MiB: CipherFile / cp: %.2f (target at most %.2f); with plain "
+           "writes %.2f\n",
+           tag.c_str(), cipher / copy, size.target, plain / copy);
+    printf("%s MiB: CipherFile peak resident memory: %ld MiB (target at most "
+           "128); with plain writes %ld MiB\n\n",
+           tag.c_str(), peakKiB / 1024, plainPeakKiB / 1024);
+    fflush(stdout);
+}
+
+} // namespace
+
+void RunFileBenchmarks(const std::string &self, const std::string &folder,
+                       bool coldMemory)
+{
+    mkdir(folder.c_str(), 0700);
+    const char *only = getenv("KESTRINE_BENCH_FILE_MIB");
+    for (const FileSize &size : Sizes)
+        if (only == NULL || atoll(only) == size.bytes / MiB)
+            RunFileBenchmark(self, folder, size, coldMemory);
 }

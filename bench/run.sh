@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs the benchmarks: the Linux program's (the transform and a 1 GiB file
-# against cp; its test file lives in the build folder), then the Windows
-# program's under Wine (bench/windows/wine_bench.sh).
+# Runs the benchmarks: the Linux program's (the transform, then 1 GiB and 5 GiB
+# files ciphered with the writes behind and with plain writes, against cp;
+# the files live in the build folder), then the Windows program's under Wine
+# (bench/windows/wine_bench.sh).
 #   run.sh [LINUX-BUILD] [ARGUMENTS...]
-# Further arguments go to the Linux benchmark program (--cold-memory).
+# Further arguments go to the Linux benchmark program (--cold-memory,
+# --files-only); KESTRINE_BENCH_FILE_MIB=1024 or 5120 runs one size only.
 # KESTRINE_WINDOWS_BUILD names the Windows build (build/windows); set it
 # empty to skip the Wine part. KESTRINE_BENCH_PROBES=1 adds the probes of
 # the ways of reading and writing under Wine (bench/windows/io_probes.sh).

@@ -1,10 +1,15 @@
-// WriteFile, with large writes in a row written behind the caller by helper
-// threads: the file must look to every later call as if each write had been
-// made at once, and a failure behind must reach the caller.
+// WriteFile, with large writes in a row written behind the caller through
+// io_uring: the file must look to every later call as if each write had been
+// made at once, and a failure behind must reach the caller. Where the kernel
+// refuses io_uring (KESTRINE_PLAIN_WRITES stands in for that), the writes are
+// made at once.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/win32.h"
@@ -43,6 +48,173 @@ class WriteFileTest : public ::testing::Test {
 protected:
     TempFolder folder_;
 };
+
+// The two ways of writing; a child of a fork makes its own ring, so a child
+// that sets the switch first writes plainly.
+enum WritePath { Behind, Plain };
+
+void ChooseInChild(WritePath path)
+{
+    if (path == Plain)
+        setenv("KESTRINE_PLAIN_WRITES", "1", 1);
+}
+
+const char *NameOf(WritePath path)
+{
+    return path == Behind ? "behind" : "plain";
+}
+
+// Writes 256 KiB pieces, as the program does, until a call fails or
+// `bytes` are written; returns the error of the failing call, or
+// ERROR_SUCCESS, and the count of calls that succeeded.
+DWORD WriteUntilFailure(HANDLE file, size_t bytes, int &succeeded)
+{
+    std::string piece = Pattern(256 * 1024, 7);
+    succeeded = 0;
+    for (size_t done = 0; done < bytes; done += piece.size()) {
+        SetLastError(ERROR_SUCCESS);
+        if (!WriteAll(file, piece))
+            return GetLastError();
+        ++succeeded;
+    }
+    return ERROR_SUCCESS;
+}
+
+// A full disk or a file size limit is a failure of a call, never a signal;
+// once a write failed behind, every later WriteFile, SetEndOfFile and
+// CloseHandle of the handle reports it. A plain write reports it at once,
+// and only that write fails.
+TEST_F(WriteFileTest, AFailureIsReportedByEveryLaterCallOfTheHandle)
+{
+    enum Limit { FullDisk, SizeLimit };
+    struct Case {
+        WritePath path;
+        Limit limit;
+    };
+    const Case cases[] = {
+        {Behind, FullDisk}, {Plain, FullDisk},
+        {Behind, SizeLimit}, {Plain, SizeLimit}};
+    std::string disk = folder_.Path("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(NameOf(c.path)) +
+                     (c.limit == FullDisk ? ", full disk" : ", size limit"));
+        ChildReport child = RunInChild([&]() -> std::string {
+            ChooseInChild(c.path);
+            std::string where = folder_.Path("limited");
+            if (c.limit == FullDisk) {
+                if (!MountSmallDisk(disk, "1m"))
+                    return ChildSkipsText;
+                where = disk + "/out";
+            } else {
+                struct rlimit limit = {MiB, MiB};
+                if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return "no file size limit";
+            }
+            HANDLE file = OpenForWriting(where);
+            if (file == INVALID_HANDLE_VALUE)
+                return "the file could not be created";
+            int succeeded = 0;
+            DWORD error = WriteUntilFailure(file, 8 * MiB, succeeded);
+            if (error != ERROR_DISK_FULL)
+                return "the writes ended with error " + std::to_string(error);
+            if (WriteAll(file, Pattern(100, 1)) ||
+                GetLastError() != ERROR_DISK_FULL)
+                return "a later small write did not fail";
+            if (c.path == Plain) {
+                // Reported at once, as on Windows: 1 MiB takes four pieces,
+                // and the handle itself is sound.
+                if (succeeded > 4)
+                    return std::to_string(succeeded) + " plain writes passed";
+                if (!SetEndOfFile(file) || !CloseHandle(file))
+                    return "the handle failed after a plain write failed";
+                return "";
+            }
+            if (SetEndOfFile(file) || GetLastError() != ERROR_DISK_FULL)
+                return "SetEndOfFile did not fail";
+            if (CloseHandle(file) || GetLastError() != ERROR_DISK_FULL)
+                return "CloseHandle did not fail";
+            return "";
+        });
+        if (child.skipped)
+            continue;
+        EXPECT_EQ(child.failure, "");
+    }
+}
+
+// Whatever looks at the file, by its name or by another handle or a
+// mapping, sees the writes made before; the plain writes too.
+TEST_F(WriteFileTest, EveryWayOfLookingSeesTheWritesBehind)
+{
+    std::string path = folder_.Path("seen");
+    const std::string bytes = Pattern(3 * MiB + 5, 11);
+    HANDLE openedBefore = INVALID_HANDLE_VALUE;
+    struct Way {
+        const char *name;
+        std::function<std::string()> look; // "" when the file looks whole
+    };
+    const Way ways[] = {
+        {"FindFirstFileA",
+         [&]() -> std::string {
+             WIN32_FIND_DATAA found;
+             HANDLE search = FindFirstFileA(path.c_str(), &found);
+             if (search == INVALID_HANDLE_VALUE)
+                 return "not found";
+             FindClose(search);
+             return found.nFileSizeLow == bytes.size()
+                        ? ""
+                        : "size " + std::to_string(found.nFileSizeLow);
+         }},
+        {"GetFileSize of a handle opened before the writes",
+         [&]() -> std::string {
+             DWORD size = GetFileSize(openedBefore, NULL);
+             return size == bytes.size() ? "" : "size " + std::to_string(size);
+         }},
+        {"a view of a mapping",
+         [&]() -> std::string {
+             HANDLE other = CreateFileA(path.c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        NULL, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_ARCHIVE, NULL);
+             HANDLE mapping = CreateFileMappingA(other, NULL, PAGE_READONLY,
+                                                 0, 0, NULL);
+             const void *view =
+                 mapping != NULL
+                     ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0)
+                     : NULL;
+             bool same = view != NULL &&
+                         memcmp(view, bytes.data(), bytes.size()) == 0;
+             if (view != NULL)
+                 UnmapViewOfFile(view);
+             if (mapping != NULL)
+                 CloseHandle(mapping);
+             CloseHandle(other);
+             return same ? "" : "the view differs";
+         }},
+    };
+    for (WritePath writePath : {Behind, Plain})
+        for (const Way &way : ways) {
+            SCOPED_TRACE(std::string(NameOf(writePath)) + ", " + way.name);
+            ChildReport child = RunInChild([&]() -> std::string {
+                ChooseInChild(writePath);
+                HANDLE file = OpenForWriting(path);
+                if (file == INVALID_HANDLE_VALUE)
+                    return "the file could not be created";
+                openedBefore = CreateFileA(path.c_str(), GENERIC_READ,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           NULL, OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_ARCHIVE, NULL);
+                for (size_t at = 0; at < bytes.size(); at += 256 * 1024)
+                    if (!WriteAll(file, bytes.substr(at, 256 * 1024)))
+                        return "a write failed";
+                std::string seen = way.look();
+                if (!CloseHandle(file))
+                    return "CloseHandle failed";
+                return seen;
+            });
+            EXPECT_EQ(child.failure, "");
+        }
+}
 
 // Small and large pieces, across the slabs the writes behind are gathered
 // in, are seen whole by every other call before the handle is closed.
@@ -110,8 +282,8 @@ TEST_F(WriteFileTest, CloseReportsAFailureBehind)
     EXPECT_EQ(child.failure, "");
 }
 
-// A child forked while writes are behind a file has no helpers of its own
-// until it writes behind itself.
+// A fork waits for the writes behind a file; the child lets its parent's
+// ring be and makes its own when it writes behind itself.
 TEST_F(WriteFileTest, ForkedChildWritesBehindToo)
 {
     HANDLE file = OpenForWriting(folder_.Path("parent"));

@@ -4,8 +4,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/advapi32/advapi32_registry.h"
 #include "platform/win32.h"
 #include "support/temp_folder.h"
 
@@ -456,6 +459,57 @@ TEST_F(RegistryFileTest, CopiesLeftByAKilledWriteAreRemovedByTheNextWrite)
                            "registry.reg.unreadable-20260101-000000"}));
     for (const std::string &name : kept)
         EXPECT_EQ(folder_.Read(store_ + name), "kept");
+}
+
+// What an observer of commits saw: the "Owner Key" in the tree the file
+// held and in the one about to be written, as text ("-" for none).
+std::vector<std::string> Observed;
+LONG ObserverResult = ERROR_SUCCESS;
+
+std::string OwnerKeyIn(const registry::Tree &tree)
+{
+    const registry::Key *key = tree.Find(std::string("HKEY_LOCAL_MACHINE\\") + StorePath);
+    const registry::Value *value = key ? key->FindValue("Owner Key") : nullptr;
+    if (!value || value->data.size() != 4)
+        return "-";
+    return std::to_string((unsigned char)value->data[0]);
+}
+
+LONG RecordCommit(const registry::Tree &committed, const registry::Tree &next)
+{
+    Observed.push_back(OwnerKeyIn(committed) + ">" + OwnerKeyIn(next));
+    return ObserverResult;
+}
+
+// The observer sees what the file holds beside what it is about to hold;
+// its failure fails the call before anything is written, and a write that
+// fails after it calls it back the other way round.
+TEST_F(RegistryFileTest, TheCommitObserverSeesBothTreesAndFollowsBackAFailedWrite)
+{
+    Observed.clear();
+    ObserverResult = ERROR_SUCCESS;
+    registry::SetCommitObserver(RecordCommit);
+    EXPECT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS);
+    EXPECT_EQ(Observed, (std::vector<std::string>{"->-", "->1"})) << "the key, then its value";
+
+    const std::string before = FileText();
+    // The soft limit only, so that it can be raised back without privilege.
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    struct rlimit tiny = {16, limit.rlim_max};
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    LSTATUS status = SetStoreDword("Owner Key", 2);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previous);
+    EXPECT_NE(status, ERROR_SUCCESS);
+    EXPECT_EQ(Observed, (std::vector<std::string>{"->-", "->1", "1>2", "2>1"}));
+
+    ObserverResult = ERROR_ACCESS_DENIED;
+    EXPECT_EQ(SetStoreDword("Owner Key", 3), ERROR_ACCESS_DENIED);
+    registry::SetCommitObserver(nullptr);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
 }
 
 TEST_F(RegistryFileTest, ALinkAtTheLockFileIsNeverFollowed)

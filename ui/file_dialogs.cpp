@@ -3,8 +3,6 @@
 #include "../app/app_state.h"
 #include "../app/texts.h"
 
-#define InFileTitle AppCaption " - In File"
-#define OutFileTitle AppCaption " - Out File"
 #define FileFilter "All files (*.*)\0*.*\0Ciphered files (*.xor)\0*.xor\0\0"
 
 // The size of the original OPENFILENAMEA, which every Windows version

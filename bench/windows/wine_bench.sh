@@ -29,6 +29,8 @@ sizes=${KESTRINE_BENCH_SIZES:-256 1024 2048 5120}
 rounds=${KESTRINE_BENCH_ROUNDS:-3}
 linuxCipher=${KESTRINE_LINUX_CIPHER:-$source/build/linux/tests/wine/linux_cipher}
 [ -x "$linuxCipher" ] || { echo "wine_bench: no Linux driver at $linuxCipher" >&2; exit 1; }
+# The texts and control numbers that tests/wine/lib.sh names.
+export KESTRINE_NAMES=${KESTRINE_NAMES:-$source/build/linux/tests/e2e/names.sh}
 
 export KESTRINE_EXE=$windowsBuild/kestrine.exe
 export KESTRINE_INSPECTOR=$windowsBuild/kestrine-inspector.exe
@@ -153,7 +155,7 @@ press_and_time()
     PeakKib=$(sort -n "$peakFile" | tail -n 1)
     wait_for "the outcome box" message_box
     Message=$Found
-    answer Return
+    answer_box_key Return
 }
 
 note "first start"

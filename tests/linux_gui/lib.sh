@@ -1,19 +1,17 @@
-# What the scenarios share: starting the program, finding its windows
-# through the accessibility bus, and using them with real input events.
-# Sourced by session.sh with PROGRAM and WORK set.
+# The Linux program's driver for the shared steps (tests/e2e/steps.sh):
+# starting the program, finding its windows through the accessibility bus,
+# and using them with real input events. A window is named by its title,
+# or as "#N" by its template's number; a control by its number. The GTK
+# display gives both as accessible ids. Sourced by session.sh with PROGRAM
+# and WORK set.
 
 READER=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/read_windows.py")
 FILES="$WORK/files"
 export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
 mkdir -p "$FILES" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
 PROGRAM_PID=
-
-Main="Kestrine by Thessik/OvK"
-Options="Kestrine by Thessik/OvK [Options]"
-About="Kestrine by Thessik/OvK [About]"
-InFile="Kestrine by Thessik/OvK - In File"
-OutFile="Kestrine by Thessik/OvK - Out File"
-FirstStart='This is the first time you are using this software !\nYour own key has been created !\nYou should save it in a conf file !'
+Found=
+BoxText=
 
 fail() {
   echo "FAILED: $*" >&2
@@ -21,6 +19,12 @@ fail() {
   exit 1
 }
 note() { echo "-- $*"; }
+
+# shellcheck source=../e2e/steps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/steps.sh"
+
+# The main window whatever its caption shows, as while it works.
+Main="#$IDD_MAIN"
 
 start_program() {
   (cd "$FILES" && exec "$PROGRAM" "$@") >"$WORK/program.log" 2>&1 &
@@ -35,7 +39,7 @@ stop_program() {
 }
 
 # Waits up to 15 s for the program to end by itself.
-expect_program_ended() {
+wait_program_ended() {
   for _ in $(seq 150); do
     kill -0 "$PROGRAM_PID" 2>/dev/null || { PROGRAM_PID=; return 0; }
     sleep 0.1
@@ -43,79 +47,126 @@ expect_program_ended() {
   fail "the program is still running: $1"
 }
 
-# has_window ROLE TITLE
-has_window() { "${READER[@]}" windows | grep -qxF "$1|$2"; }
+# has_window ROLE WINDOW; a ROLE of "*" for any.
+has_window() { "${READER[@]}" has "$1" "$2"; }
 
-wait_window() {
+# wait_for_window ROLE WINDOW
+wait_for_window() {
   for _ in $(seq 150); do
     has_window "$1" "$2" && { sleep 0.3; return 0; }
     sleep 0.1
   done
-  fail "no $1 \"$2\""
+  fail "no window \"$2\" ($1)"
 }
+
+# A window is its title here; a box has the program's caption.
+wait_main() { wait_for_window frame "$Main"; }
+wait_window() { wait_for_window "*" "$1"; Found=$1; }
 
 # Once gone, the program draws what the window uncovered before it takes
 # input again: a click meanwhile would be lost.
-wait_gone() {
+wait_window_gone() {
   for _ in $(seq 150); do
-    has_window "$1" "$2" || { sleep 0.3; return 0; }
+    has_window "*" "$1" || { sleep 0.3; return 0; }
     sleep 0.1
   done
-  fail "the $1 \"$2\" is still open"
+  fail "the window \"$1\" is still open"
 }
 
-# click TITLE ROLE NAME: a real click in the middle of that control.
-click() {
-  local place
-  place=$("${READER[@]}" find "$1" "$2" "$3") || fail "no $2 \"$3\" in \"$1\""
-  # shellcheck disable=SC2086
-  xdotool mousemove $place click 1
+# click_at X Y: a real click there.
+click_at() {
+  xdotool mousemove "$1" "$2" click 1
   sleep 0.3
+}
+
+press_control() {
+  local x y
+  read -r x y < <("${READER[@]}" centre "$1" "$2") ||
+    fail "no control $2 in \"$1\""
+  click_at "$x" "$y"
+}
+
+control_text() {
+  "${READER[@]}" text "$1" "$2" || fail "no control $2 in \"$1\""
+}
+
+window_caption() {
+  "${READER[@]}" title "$1" || fail "no window \"$1\""
+}
+
+# A control's states, as read_windows.py shows them: focused, sensitive,
+# editable.
+control_states() {
+  "${READER[@]}" states "$1" "$2" || fail "no control $2 in \"$1\""
+}
+
+# The number of the focused control of a window, if any.
+focused_control() {
+  "${READER[@]}" show "$1" | awk -F'|' '$8 ~ /focused/ { print $9; exit }'
 }
 
 press() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
 type_text() { xdotool type --delay 15 -- "$1"; sleep 0.2; }
 
-# The value of one field of the first control of that role: field 3 is the
-# name, field 3 the text, field 8 the states.
-control_field() {
-  "${READER[@]}" show "$1" | awk -F'|' -v role="$2" -v field="$3" \
-    '$1 == role { print $field; exit }'
+# Puts TEXT into a field by clicking it, selecting what it holds and
+# typing over it, then checks that the field holds exactly that.
+type_into() {
+  press_control "$1" "$2"
+  press ctrl+a BackSpace
+  [ -z "$3" ] || type_text "$3"
+  local shown
+  shown=$(control_text "$1" "$2")
+  [ "$shown" = "$3" ] || fail "field $2 shows \"$shown\" after typing \"$3\""
 }
 
-# The text of the newest box, empty when none is open.
+# A text as read_windows.py shows it on one line: line ends as \n,
+# whether Windows or Linux ones.
+one_line() {
+  local text=${1//$'\r\n'/$'\n'}
+  printf '%s' "${text//$'\n'/\\n}"
+}
+
+# The text of the newest box, on one line; empty when none is open.
 box_text() {
-  has_window alert "$Main" || return 0
-  "${READER[@]}" show "$Main" |
+  has_window alert "$AppCaption" || return 0
+  "${READER[@]}" show "$AppCaption" |
     awk -F'|' '$1 == "label" && $3 != "" { print $3; exit }'
 }
 
-# expect_box TEXT ICON: the newest window is a box with that text and icon;
-# it stays open.
 expect_box() {
-  wait_window alert "$Main"
+  wait_for_window alert "$AppCaption"
   local text icon
+  BoxText=$(one_line "$1")
   text=$(box_text)
-  icon=$("${READER[@]}" show "$Main" |
+  icon=$("${READER[@]}" show "$AppCaption" |
     awk -F'|' '$1 == "icon" { print $2; exit }')
-  [ "$text" = "$1" ] || fail "box says \"$text\", not \"$1\""
-  [ "$icon" = "$2" ] || fail "box shows the icon \"$icon\", not \"$2\""
+  [ "$text" = "$BoxText" ] || fail "box says \"$text\", not \"$BoxText\""
+  [ "${icon,,}" = "${2,,}" ] || fail "box shows the icon \"$icon\", not \"$2\""
 }
 
-# The box saying TEXT closes; another box may open after it.
+# The box that expect_box checked closes; another box may open after it.
 wait_box_gone() {
   for _ in $(seq 150); do
-    [ "$(box_text)" != "$1" ] && return 0
+    [ "$(box_text)" != "$BoxText" ] && return 0
     sleep 0.1
   done
-  fail "the box \"$1\" is still open"
+  fail "the box \"$BoxText\" is still open"
 }
 
-# answer_box TEXT ICON BUTTON: checks the box, then clicks its button.
-answer_box() {
-  expect_box "$1" "$2"
-  click "$Main" "push button" "$3"
-  wait_box_gone "$1"
+press_box_button() {
+  press_control "$AppCaption" "$1"
+  wait_box_gone
+}
+
+answer_box_key() {
+  press "$1"
+  wait_box_gone
+}
+
+expect_nothing_happened() {
+  sleep 1
+  has_window "*" "$1" || fail "$2 closed the window \"$1\""
+  ! has_window alert "$AppCaption" || fail "$2 brought up the box \"$(box_text)\""
 }
 
 # The owner key the program keeps, as its registry file holds it.
@@ -124,30 +175,21 @@ owner_key() {
     tr -d '\r'
 }
 
-# Starts the program for the first time and gets past its first box.
-start_fresh() {
-  start_program "$@"
-  answer_box "$FirstStart" Information OK
-  wait_window frame "$Main"
-}
-
-# The name of the focused control of a window, if any.
-focused_control() {
-  "${READER[@]}" show "$1" | awk -F'|' '$8 ~ /focused/ { print $2; exit }'
-}
-
-# No box opens within a second: a question answered No did nothing more.
-expect_no_box() {
-  sleep 1
-  ! has_window alert "$Main" || fail "a box opened: $1"
-}
-
 # A click on the close box of a window's title bar, which the window
 # manager draws at its top right corner.
 click_close_box() {
   local x y width height
   read -r x y width height < <("${READER[@]}" place "$1") ||
     fail "no window \"$1\""
-  xdotool mousemove $((x + width - 10)) $((y + 9)) click 1
-  sleep 0.3
+  click_at $((x + width - 10)) $((y + 9))
+}
+
+# click_gtk TITLE ROLE NAME: a click on a control of one of GTK's own
+# windows (the chooser's question before it replaces a file), whose
+# controls have no numbers.
+click_gtk() {
+  local x y
+  read -r x y < <("${READER[@]}" find "$1" "$2" "$3") ||
+    fail "no $2 \"$3\" in \"$1\""
+  click_at "$x" "$y"
 }

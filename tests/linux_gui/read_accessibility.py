@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """What a screen reader hears of the Linux program, beyond read_windows.py.
 
-  read_accessibility.py labels TITLE ROLE
+A window is named as read_windows.py names it: its title, or "#N" for the
+template it was made from.
+
+  read_accessibility.py labels WINDOW ROLE
         for each control of that role: its name, then the names of the
         controls that label it (the labelled-by relation): "name|label,..."
-  read_accessibility.py layout TITLE
+  read_accessibility.py layout WINDOW
         checks that nothing of the window is clipped or covered: each text's
         characters lie inside its control, no two controls overlap, and
         every control lies inside the window; says what is wrong and exits 1
@@ -16,7 +19,7 @@ import sys
 
 import pyatspi
 
-from read_windows import PROGRAM, controls, window_titled
+from read_windows import PROGRAM, window_named
 
 # The controls a person sees as one thing each; a scroll pane holds its
 # text, a panel (a group box, the window's area) holds controls.
@@ -50,7 +53,7 @@ def nodes(node, found, parent_role=""):
 
 
 def labels(title, role):
-    window = window_titled(title)
+    window = window_named(title)
     if window is None:
         return 1
     for node, _ in nodes(window, []):
@@ -90,7 +93,7 @@ def text_box(node):
 
 
 def layout(title):
-    window = window_titled(title)
+    window = window_named(title)
     if window is None:
         return 1
     whole = extents(window)

@@ -1,16 +1,18 @@
-# Helpers for the end-to-end tests of kestrine.exe under Wine. A scenario
-# sources this file, calls wine_test_begin, then drives the program the way
-# a person would: real mouse clicks and key presses through xdotool on a
+# The Windows program's driver for the shared steps (tests/e2e/steps.sh),
+# for the end-to-end tests of kestrine.exe under Wine. A scenario sources
+# this file, calls wine_test_begin, then drives the program the way a
+# person would: real mouse clicks and key presses through xdotool on a
 # private Xvfb display, with kestrine-inspector reading back what the
-# windows show. Everything it starts is stopped by the EXIT trap.
+# windows show. A window is named by its handle, a control by its number.
+# Everything it starts is stopped by the EXIT trap.
 #
-# The environment names the two programs and the prepared prefix:
-#   KESTRINE_EXE, KESTRINE_INSPECTOR, KESTRINE_WINE_BASE
+# The environment names the two programs, the prepared prefix and the
+# names the build wrote:
+#   KESTRINE_EXE, KESTRINE_INSPECTOR, KESTRINE_WINE_BASE, KESTRINE_NAMES
 # KESTRINE_KEEP=1 keeps the test's folder for a look afterwards.
 
 set -euo pipefail
 
-readonly AppCaption="Kestrine by Thessik/OvK"
 readonly ProgramWin='C:\Kestrine Tools\kestrine.exe'
 readonly DocsWin='C:\My Docs'
 # Each scenario is stopped after this long; CTest's own limit is longer,
@@ -24,6 +26,7 @@ WatchdogPid=
 ProgramPid=
 Listing=
 Found=
+Message=
 
 note() { echo "-- $*"; }
 
@@ -36,6 +39,12 @@ fail()
     fi
     exit 1
 }
+
+# shellcheck source=../e2e/steps.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../e2e/steps.sh"
+
+# The number Windows gives the text of a message box.
+readonly BoxTextControl=65535
 
 # ---- the test's own Wine and display --------------------------------------
 
@@ -204,7 +213,7 @@ main_window()
     Found=
     while IFS= read -r line; do
         hwnd=$(field_of "$line" hwnd)
-        if [ -n "$(lines_where control "top=$hwnd" id=111 class=Edit)" ]; then
+        if [ -n "$(lines_where control "top=$hwnd" "id=$IDC_MAIN_FILENAME" class=Edit)" ]; then
             Found=$hwnd
             return 0
         fi
@@ -212,14 +221,14 @@ main_window()
     return 1
 }
 
-# A message box: a dialog with a message text (control 65535).
+# A message box: a dialog with a message text (BoxTextControl).
 message_box()
 {
     local line hwnd
     Found=
     while IFS= read -r line; do
         hwnd=$(field_of "$line" hwnd)
-        if [ -n "$(lines_where control "top=$hwnd" id=65535)" ]; then
+        if [ -n "$(lines_where control "top=$hwnd" "id=$BoxTextControl")" ]; then
             Found=$hwnd
             return 0
         fi
@@ -231,6 +240,15 @@ window_captioned()
 {
     Found=$(field_of "$(lines_where window "caption=$1" | head -n 1)" hwnd || true)
     [ -n "$Found" ]
+}
+
+window_caption()
+{
+    local line
+    refresh
+    line=$(lines_where window "hwnd=$1")
+    [ -n "$line" ] || fail "no window $1"
+    printf '%b' "$(field_of "$line" caption)"
 }
 
 window_gone()
@@ -251,6 +269,15 @@ wait_for()
     done
 }
 
+wait_main()
+{
+    wait_for "the main window" main_window
+    Main=$Found
+}
+
+wait_window() { wait_for "the window '$1'" window_captioned "$1"; }
+wait_window_gone() { wait_for "the window $1 to close" window_gone "$1"; }
+
 # ---- acting -------------------------------------------------------------------
 
 centre_of()
@@ -263,7 +290,7 @@ centre_of()
     echo "$(((left + right) / 2)) $(((top + bottom) / 2))"
 }
 
-click()
+press_control()
 {
     local x y
     read -r x y <<<"$(centre_of "$1" "$2")"
@@ -290,7 +317,7 @@ expect_nothing_happened()
     refresh
     window_gone "$window" && fail "$what closed the window"
     if message_box && [ "$Found" != "$window" ]; then
-        fail "$what brought up the message '$(control_text "$Found" 65535)'"
+        fail "$what brought up the message '$(control_text "$Found" "$BoxTextControl")'"
     fi
     return 0
 }
@@ -300,7 +327,7 @@ expect_nothing_happened()
 type_into()
 {
     local window=$1 id=$2 text=$3
-    click "$window" "$id"
+    press_control "$window" "$id"
     press End shift+Home BackSpace
     xdotool type --delay 15 -- "$text"
     refresh
@@ -308,14 +335,14 @@ type_into()
         fail "field $id shows '$(control_text "$window" "$id")' after typing '$text'"
 }
 
-# expect_message TEXT ICON: waits for a message box and checks what it
-# says and which icon it shows. Leaves its handle in Message.
-expect_message()
+# Waits for a message box and checks what it says and which icon it shows.
+# Leaves its handle in Message.
+expect_box()
 {
     local text=$1 icon=$2 shown
     wait_for "the message '$text'" message_box
     Message=$Found
-    shown=$(control_text "$Message" 65535)
+    shown=$(control_text "$Message" "$BoxTextControl")
     [ "$shown" = "$text" ] ||
         fail "the message box says '$shown' where '$text' was expected"
     # The icon is told from its pixels, which a busy machine may not have
@@ -332,18 +359,16 @@ expect_message()
     done
 }
 
-# Answers the message box with a key and waits for it to close.
-answer()
+answer_box_key()
 {
     press "$1"
     wait_for "the message box to close" window_gone "$Message"
 }
 
-# expect_message and answer with Return, for boxes with only OK.
-acknowledge()
+press_box_button()
 {
-    expect_message "$1" "$2"
-    answer Return
+    press_control "$Message" "$1"
+    wait_for "the message box to close" window_gone "$Message"
 }
 
 # ---- the program ------------------------------------------------------------
@@ -360,22 +385,12 @@ start_program()
     [ -n "$ProgramPid" ] || fail "no process id from the inspector: $(cat "$out")"
 }
 
-# The program's first start on this prefix: the first-start message, then
-# the main window. Leaves the main window's handle in Main.
-start_first_time()
-{
-    start_program "$@"
-    acknowledge $'This is the first time you are using this software !\r\nYour own key has been created !\r\nYou should save it in a conf file !' information
-    wait_for "the main window" main_window
-    Main=$Found
-}
-
 # A later start: the main window must come with no message before it.
 main_window_or_box()
 {
     main_window && return 0
     if message_box; then
-        fail "unexpected message at start: $(control_text "$Found" 65535)"
+        fail "unexpected message at start: $(control_text "$Found" "$BoxTextControl")"
     fi
     return 1
 }
@@ -394,12 +409,7 @@ program_gone()
     [ -z "$(lines_where window "pid=$ProgramPid")" ]
 }
 
-# Closes the main window with its Quit button and waits for the end.
-quit_program()
-{
-    click "$Main" 105
-    wait_for "the program to end" program_gone
-}
+wait_program_ended() { wait_for "the program to end ($1)" program_gone; }
 
 # ---- the registry -------------------------------------------------------------
 

@@ -2,6 +2,7 @@
 # Takes a picture of each of the program's windows under Wine, for the
 # README: main.png, options.png and about.png.
 #   screenshots.sh PROGRAM OUTPUT-FOLDER
+# KESTRINE_NAMES names the texts and control numbers the build wrote.
 set -euo pipefail
 
 exe=$(realpath "${1:?usage: screenshots.sh PROGRAM OUTPUT-FOLDER}")
@@ -40,24 +41,18 @@ shoot()
 
 make_file "$(unix_path "$DocsWin\\old report.txt")" 100
 start_first_time
-type_into "$Main" 111 "$DocsWin\\old report.txt"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$DocsWin\\old report.txt"
 xdotool mousemove 790 590
 shoot "$Main" "$out/main.png"
 
-click "$Main" 103
-wait_for "the Options window" window_captioned "$AppCaption [Options]"
-Options=$Found
+open_options
 xdotool mousemove 790 590
 shoot "$Options" "$out/options.png"
-click "$Options" 105
-wait_for "the Options window to close" window_gone "$Options"
+close_options
 
-click "$Main" 104
-wait_for "the About window" window_captioned "$AppCaption [About]"
-About=$Found
+open_about
 xdotool mousemove 790 590
 shoot "$About" "$out/about.png"
-click "$About" 101
-wait_for "the About window to close" window_gone "$About"
+close_about
 
 quit_program

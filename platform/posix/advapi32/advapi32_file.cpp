@@ -7,12 +7,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include "advapi32_registry.h"
+#include "kernel32_replace.h"
 
 namespace registry {
 
@@ -184,69 +184,12 @@ static LONG MoveAside(int folderFd)
     return ERROR_ALREADY_EXISTS;
 }
 
-static bool WriteWhole(int fd, const std::string &text)
-{
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += (size_t)put;
-    }
-    return true;
-}
-
-// registry.reg.new-XXXXXX, made in the folder that was checked, never
-// through a link.
-static int CreateTemporary(int folderFd, std::string *name)
-{
-    static const char letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6];
-        if (getrandom(random, sizeof random, 0) != (ssize_t)sizeof random)
-            return -1;
-        *name = std::string(FileName) + ".new-";
-        for (unsigned char byte : random)
-            name->push_back(letters[byte % (sizeof letters - 1)]);
-        int fd = openat(folderFd, name->c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0600);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 // A temporary file beside the registry, flushed, then renamed over it.
 static LONG ReplaceFile(int folderFd, const std::string &text)
 {
-    std::string temporary;
-    int fd = CreateTemporary(folderFd, &temporary);
-    if (fd < 0)
-        return ErrorFromErrno(errno);
-    bool written = fchmod(fd, 0600) == 0 && WriteWhole(fd, text) &&
-                   fsync(fd) == 0;
-    int error = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written &&
-        renameat(folderFd, temporary.c_str(), folderFd, FileName) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        unlinkat(folderFd, temporary.c_str(), 0);
-        return ErrorFromErrno(error);
-    }
-    // A failure here leaves the rename done: the new text is what others
-    // read, so the call has succeeded either way.
-    (void)fsync(folderFd);
-    return ERROR_SUCCESS;
+    int error = kernel32::ReplaceFileWhole(folderFd, FileName, text.data(),
+                                           text.size(), 0600, true);
+    return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error);
 }
 
 LONG FileSession::Commit()
@@ -257,23 +200,31 @@ LONG FileSession::Commit()
     if (text.size() > MaxFileSize)
         return ERROR_NO_SYSTEM_RESOURCES; // the file would be unreadable
     // The observer's files follow the keys first, so that a failure there
-    // leaves the registry as it was.
-    if (Observer()) {
-        LONG observed = Observer()(tree_);
+    // leaves the registry as it was. It sees what the file holds now beside
+    // what it is about to hold, and follows back when the write fails.
+    const CommitObserver observer = Observer();
+    Tree committed;
+    if (observer) {
+        if (!text_.empty())
+            ParseRegistryText(text_, &committed);
+        LONG observed = observer(committed, tree_);
         if (observed != ERROR_SUCCESS)
             return observed;
     }
+    LONG result = ERROR_SUCCESS;
     if (unreadable_) {
-        LONG result = MoveAside(folderFd_);
-        if (result != ERROR_SUCCESS)
-            return result;
-        unreadable_ = false;
+        result = MoveAside(folderFd_);
+        if (result == ERROR_SUCCESS)
+            unreadable_ = false;
     }
-    LONG result = ReplaceFile(folderFd_, text);
+    if (result == ERROR_SUCCESS)
+        result = ReplaceFile(folderFd_, text);
     if (result == ERROR_SUCCESS) {
         text_.swap(text);
         matchesText_ = true;
         textRevision_ = tree_.Revision();
+    } else if (observer) {
+        observer(tree_, committed);
     }
     return result;
 }

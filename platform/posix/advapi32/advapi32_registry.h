@@ -205,10 +205,13 @@ LONG ErrorFromErrno(int error);
 
 // Another part of the stand-in that keeps files of its own in step with the
 // registry's keys (the desktop's association files). It is called with the
-// tree about to be committed, before the registry file is written, and an
-// error it returns fails the call, which then changes nothing. The registry
-// knows nothing of who it is: the Linux entry registers it.
-typedef LONG (*CommitObserver)(const Tree &tree);
+// tree the file holds (empty when there is none, or it could not be read)
+// and the tree about to be committed, before the registry file is written;
+// an error it returns fails the call, which then changes nothing. When the
+// file then cannot be written, it is called once more with the two trees
+// the other way round, its result ignored. The registry knows nothing of
+// who it is: the Linux entry registers it.
+typedef LONG (*CommitObserver)(const Tree &committed, const Tree &next);
 void SetCommitObserver(CommitObserver observer);
 
 } // namespace registry

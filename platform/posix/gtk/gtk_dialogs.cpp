@@ -308,6 +308,16 @@ void SetLabel(GtkWidget *field, GtkWidget *label, const std::string &text)
                                 fieldObject);
 }
 
+// Each control is known on the accessibility bus by its number, as
+// GetDlgCtrlID gives it on Windows (-1 for a static text), and each window
+// by its template's: that is how the end-to-end tests find them.
+void SetControlNumber(GtkWidget *widget, int id)
+{
+    gchar *number = g_strdup_printf("%d", id);
+    atk_object_set_accessible_id(gtk_widget_get_accessible(widget), number);
+    g_free(number);
+}
+
 void SetIcon(HWND window, ShownDialog &shown)
 {
     int number = user32::IconNumber(window->smallIcon);
@@ -326,6 +336,7 @@ ShownDialog *Show(HWND window)
     shown->editKnown = false;
     shown->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow *gtkWindow = GTK_WINDOW(shown->window);
+    SetControlNumber(shown->window, source.id);
     gtk_window_set_title(gtkWindow,
                          shown_text::Shown(window->caption).c_str());
     gtk_window_set_resizable(gtkWindow, FALSE);
@@ -361,6 +372,7 @@ ShownDialog *Show(HWND window)
         shown->widgets.push_back(widget);
         if (widget == NULL)
             continue;
+        SetControlNumber(FocusWidget(widget), control.id);
         gtk_widget_set_size_request(widget, units.X(place.width),
                                     units.Y(place.height));
         gtk_fixed_put(GTK_FIXED(area), widget, units.X(place.x),

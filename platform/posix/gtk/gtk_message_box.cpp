@@ -48,6 +48,16 @@ gboolean YesNoKeys(GtkWidget *box, GdkEventKey *key, gpointer)
     return FALSE;
 }
 
+// A button known on the accessibility bus by its answer, the number of the
+// same button in a Windows message box.
+void AddButton(GtkWidget *box, const char *label, int answer)
+{
+    GtkWidget *button = gtk_dialog_add_button(GTK_DIALOG(box), label, answer);
+    gchar *number = g_strdup_printf("%d", answer);
+    atk_object_set_accessible_id(gtk_widget_get_accessible(button), number);
+    g_free(number);
+}
+
 gboolean KeepOpen(GtkWidget *, GdkEvent *, gpointer)
 {
     return TRUE;
@@ -87,14 +97,14 @@ int gtk_parts::MessageBox(HWND owner, const char *text, const char *caption,
         gtk_widget_show(icon);
     }
     if (yesNo) {
-        gtk_dialog_add_button(GTK_DIALOG(box), "_Yes", IDYES);
-        gtk_dialog_add_button(GTK_DIALOG(box), "_No", IDNO);
+        AddButton(box, "_Yes", IDYES);
+        AddButton(box, "_No", IDNO);
         gtk_dialog_set_default_response(GTK_DIALOG(box), IDYES);
         gtk_window_set_deletable(window, FALSE);
         g_signal_connect(box, "key-press-event", G_CALLBACK(YesNoKeys), NULL);
         g_signal_connect(box, "delete-event", G_CALLBACK(KeepOpen), NULL);
     } else {
-        gtk_dialog_add_button(GTK_DIALOG(box), "_OK", IDOK);
+        AddButton(box, "_OK", IDOK);
         gtk_dialog_set_default_response(GTK_DIALOG(box), IDOK);
     }
     int answer = gtk_dialog_run(GTK_DIALOG(box));

@@ -158,7 +158,6 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     }
 
     TableGuard guard;
-    FinishAllWritesBehind();
     int index = NewObject(FileObject);
     if (index < 0)
         return INVALID_HANDLE_VALUE;
@@ -197,8 +196,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
 {
     if (!TransferAllowed(buffer, toRead, read, overlapped))
         return FALSE;
-    TableGuard guard;
-    FinishAllWritesBehind();
+    TableGuard guard(file);
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return FALSE;
@@ -231,8 +229,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
 
 extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
-    TableGuard guard;
-    FinishAllWritesBehind();
+    TableGuard guard(file);
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return INVALID_FILE_SIZE;
@@ -253,8 +250,7 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
                                        PLONG distanceHigh, DWORD method)
 {
-    TableGuard guard;
-    FinishAllWritesBehind();
+    TableGuard guard(file);
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return INVALID_SET_FILE_POINTER;
@@ -306,7 +302,7 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
 
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
 {
-    TableGuard guard;
+    TableGuard guard(file);
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return FALSE;
@@ -315,10 +311,8 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    DWORD writeError = FinishWritesBehind(index);
-    FinishAllWritesBehind();
-    if (writeError != ERROR_SUCCESS) {
-        SetLastError(writeError);
+    if (object.writeError != ERROR_SUCCESS) {
+        SetLastError(object.writeError);
         return FALSE;
     }
     off_t position = lseek(object.descriptor, 0, SEEK_CUR);

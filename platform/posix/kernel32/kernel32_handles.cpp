@@ -19,16 +19,104 @@ const uintptr_t FirstHandle = 0x1000;
 
 thread_local DWORD lastError = ERROR_SUCCESS;
 
+void KeepWriteError(KernelObject &file, int error)
+{
+    if (file.writeError == ERROR_SUCCESS && error != 0)
+        file.writeError = ErrorFromErrno(error);
+}
+
+// Waits for the file's writes behind and puts its file pointer after them.
+void FinishWritesBehind(KernelObject &file)
+{
+    if (!file.behind.active)
+        return;
+    KeepWriteError(file, EndWritingBehind(file.behind));
+    if (lseek(file.descriptor, (off_t)file.behind.position, SEEK_SET) < 0)
+        KeepWriteError(file, errno);
+}
+
+void FinishEveryWriteBehind()
+{
+    for (int i = 0; FilesWritingBehind() > 0 && i < MaxObjects; ++i)
+        if (objects[i].kind == FileObject)
+            FinishWritesBehind(objects[i]);
+}
+
+// The writes behind to the file that the open file or mapping handle
+// stands for.
+void FinishWritesBehindSeenThrough(HANDLE handle)
+{
+    if (FilesWritingBehind() == 0)
+        return;
+    uintptr_t value = (uintptr_t)handle;
+    if (value < FirstHandle || (value - FirstHandle) % 4 != 0 ||
+        (value - FirstHandle) / 4 >= (uintptr_t)MaxObjects)
+        return;
+    const KernelObject &seen = objects[(value - FirstHandle) / 4];
+    if (!seen.handleOpen ||
+        (seen.kind != FileObject && seen.kind != MappingObject))
+        return;
+    for (int i = 0; FilesWritingBehind() > 0 && i < MaxObjects; ++i)
+        if (objects[i].kind == FileObject && objects[i].device == seen.device &&
+            objects[i].inode == seen.inode)
+            FinishWritesBehind(objects[i]);
+}
+
+void LockBeforeFork()
+{
+    LockTable();
+    FinishEveryWriteBehind();
+}
+
+void UnlockInChild()
+{
+    LeaveParentsRing();
+    UnlockTable();
+}
+
+void HandleFork()
+{
+    pthread_atfork(LockBeforeFork, UnlockTable, UnlockInChild);
+}
+
 } // namespace
 
 void LockTable()
 {
+    static pthread_once_t forkHandled = PTHREAD_ONCE_INIT;
+    pthread_once(&forkHandled, HandleFork);
     pthread_mutex_lock(&tableLock);
 }
 
 void UnlockTable()
 {
     pthread_mutex_unlock(&tableLock);
+}
+
+TableGuard::TableGuard()
+{
+    LockTable();
+    FinishEveryWriteBehind();
+}
+
+TableGuard::TableGuard(HANDLE seenThrough)
+{
+    LockTable();
+    FinishWritesBehindSeenThrough(seenThrough);
+}
+
+TableGuard::TableGuard(LeavingWritesBehind)
+{
+    LockTable();
+}
+
+DWORD WriteErrorOf(KernelObject &file)
+{
+    if (file.behind.active) {
+        CollectWritesBehind();
+        KeepWriteError(file, file.behind.error);
+    }
+    return file.writeError;
 }
 
 KernelObject &ObjectAt(int index)
@@ -179,14 +267,14 @@ extern "C" void WINAPI SetLastError(DWORD code)
 }
 
 // Search handles are closed with FindClose only, as on Windows. A file's
-// writes behind are finished first.
+// writes behind are finished first, by the guard.
 extern "C" BOOL WINAPI CloseHandle(HANDLE object)
 {
-    TableGuard guard;
+    TableGuard guard(object);
     int index = IndexOf(object, FileObject);
     DWORD error = ERROR_SUCCESS;
     if (index >= 0)
-        error = FinishWritesBehind(index);
+        error = ObjectAt(index).writeError;
     else
         index = IndexOf(object, MappingObject);
     if (index < 0)

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include "kernel32_writes_behind.h"
 #include "win32_posix.h"
 
 namespace kernel32 {
@@ -26,11 +27,10 @@ struct KernelObject {
     // Files.
     DWORD access;
     DWORD share;
-    // Files written behind by helper threads (kernel32_write.cpp): where the
-    // next write goes, and the first failure of a write behind, which every
-    // later write, SetEndOfFile and CloseHandle report.
-    bool writingBehind;
-    unsigned long long writePosition;
+    // Files written behind (kernel32_writes_behind.h), and the first
+    // failure of a write behind, which every later write, SetEndOfFile and
+    // CloseHandle report.
+    FileBehind behind;
     DWORD writeError;
 
     // Mappings.
@@ -42,13 +42,27 @@ struct KernelObject {
 const int MaxObjects = 512;
 
 // Every table access happens under this lock, except the bus error handler,
-// which only reads the view table (see kernel32_mapping.cpp).
+// which only reads the view table (see kernel32_mapping.cpp). Taking it
+// through a TableGuard also finishes the writes behind that the call could
+// see, so that no call has to remember them: a write behind is never seen
+// missing, nor a failure behind lost. A fork takes the lock too, so its
+// child starts with every write in its files.
 void LockTable();
 void UnlockTable();
 
+enum LeavingWritesBehind { LeaveWritesBehind };
+
 class TableGuard {
 public:
-    TableGuard() { LockTable(); }
+    // For a call by name, or one that could look at any file: finishes
+    // every write behind.
+    TableGuard();
+    // For a call on one handle, of a file or of a mapping: finishes the
+    // writes behind to its file, by whichever handle they were made.
+    explicit TableGuard(HANDLE seenThrough);
+    // For WriteFile, whose writes stay behind, and for calls that look at
+    // no file's bytes or length.
+    explicit TableGuard(LeavingWritesBehind);
     ~TableGuard() { UnlockTable(); }
     TableGuard(const TableGuard &) = delete;
     TableGuard &operator=(const TableGuard &) = delete;
@@ -83,13 +97,8 @@ bool FileHasMapping(dev_t device, ino_t inode);
 // A file size limit must give an error, not end the process.
 void IgnoreFileSizeSignal();
 
-// Waits until every write handed to the helper threads for the file at
-// index is in the file, and puts its file pointer after them. Returns the
-// file's write error, or ERROR_SUCCESS.
-DWORD FinishWritesBehind(int index);
-// The same for every file: called first by every call that could look at a
-// file's bytes, its length or its name, so that a write behind is never
-// seen missing.
-void FinishAllWritesBehind();
+// The first failure of the file's writes behind, taken in without waiting
+// and kept in writeError, or ERROR_SUCCESS.
+DWORD WriteErrorOf(KernelObject &file);
 
 } // namespace kernel32

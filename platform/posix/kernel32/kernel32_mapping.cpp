@@ -188,8 +188,7 @@ extern "C" HANDLE WINAPI CreateFileMappingA(HANDLE file,
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    TableGuard guard;
-    FinishAllWritesBehind();
+    TableGuard guard(file);
     int fileIndex = IndexOf(file, FileObject);
     if (fileIndex < 0)
         return NULL;
@@ -257,8 +256,7 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access,
                                        DWORD offsetHigh, DWORD offsetLow,
                                        SIZE_T bytes)
 {
-    TableGuard guard;
-    FinishAllWritesBehind();
+    TableGuard guard(mapping);
     int index = IndexOf(mapping, MappingObject);
     if (index < 0)
         return NULL;
@@ -312,7 +310,7 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access,
 
 extern "C" BOOL WINAPI UnmapViewOfFile(LPCVOID address)
 {
-    TableGuard guard;
+    TableGuard guard(LeaveWritesBehind);
     int slot = address != NULL ? ViewSlotAt(address) : -1;
     if (slot < 0) {
         SetLastError(ERROR_INVALID_ADDRESS);

@@ -198,9 +198,9 @@ extern "C" HANDLE WINAPI FindFirstFileA(LPCSTR name,
         return INVALID_HANDLE_VALUE;
     }
     {
-        // The size found must count the writes behind.
+        // Taking the table finishes the writes behind: the size found
+        // counts them.
         TableGuard guard;
-        FinishAllWritesBehind();
     }
     DWORD error = Search(name, record);
     if (error != ERROR_SUCCESS) {

@@ -1,6 +1,7 @@
 // The file work behind the desktop association: small text files read
-// whole and replaced atomically, folders made as the XDG rules ask, and the
-// desktop's cache tools run without a word on the terminal.
+// whole and replaced with the stand-in's one safe replace, folders made as
+// the XDG rules ask, and the desktop's cache tools run without a word on
+// the terminal.
 #include "shell_files.h"
 
 #include <errno.h>
@@ -12,29 +13,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "kernel32_replace.h"
+
 extern char **environ;
 
 using registry::ErrorFromErrno;
 
 namespace shell {
 
-static std::string FolderOf(const std::string &path)
+namespace {
+
+std::string FolderOf(const std::string &path)
 {
     return path.substr(0, path.rfind('/'));
 }
 
-bool Exists(const std::string &path)
+std::string NameOf(const std::string &path)
 {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+    return path.substr(path.rfind('/') + 1);
 }
 
-bool ReadText(const std::string &path, std::string *text)
+bool ReadOpened(int fd, std::string *text)
 {
-    text->clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT;
     char buffer[4096];
     ssize_t got;
     while ((got = read(fd, buffer, sizeof buffer)) != 0) {
@@ -46,6 +46,40 @@ bool ReadText(const std::string &path, std::string *text)
     }
     close(fd);
     return got == 0;
+}
+
+bool ReadWithFlags(const std::string &path, int flags, std::string *text)
+{
+    text->clear();
+    // O_NONBLOCK: a pipe put in the file's place must not hang the program.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags);
+    if (fd < 0)
+        return errno == ENOENT || ((flags & O_NOFOLLOW) && errno == ELOOP);
+    return ReadOpened(fd, text);
+}
+
+} // namespace
+
+bool Exists(const std::string &path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool ReadText(const std::string &path, std::string *text)
+{
+    return ReadWithFlags(path, 0, text);
+}
+
+bool ReadOwnText(const std::string &path, std::string *text)
+{
+    return ReadWithFlags(path, O_NOFOLLOW, text);
+}
+
+std::string FileBehind(const std::string &path)
+{
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? resolved : path;
 }
 
 // Mode 0700 for each new folder, as the XDG rules ask of the base ones.
@@ -67,43 +101,20 @@ LONG MakeFolders(const std::string &path)
 
 LONG ReplaceText(const std::string &path, const std::string &text, mode_t mode)
 {
-    char resolved[PATH_MAX];
-    std::string target = realpath(path.c_str(), resolved) ? resolved : path;
-    LONG status = MakeFolders(FolderOf(target));
+    const std::string folder = FolderOf(path);
+    LONG status = MakeFolders(folder);
     if (status != ERROR_SUCCESS)
         return status;
     struct stat info;
-    if (stat(target.c_str(), &info) == 0)
+    if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         mode = info.st_mode & 07777;
-
-    std::string temporary = target + ".kestrine-XXXXXX";
-    int fd = mkostemp(&temporary[0], O_CLOEXEC);
-    if (fd < 0)
+    int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
         return ErrorFromErrno(errno);
-    bool written = fchmod(fd, mode) == 0;
-    for (size_t done = 0; written && done < text.size();) {
-        ssize_t put = write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        written = put > 0;
-        if (written)
-            done += (size_t)put;
-    }
-    written = written && fsync(fd) == 0;
-    int error = errno;
-    if (close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && rename(temporary.c_str(), target.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        unlink(temporary.c_str());
-        return ErrorFromErrno(error ? error : EIO);
-    }
-    return ERROR_SUCCESS;
+    int error = kernel32::ReplaceFileWhole(folderFd, NameOf(path).c_str(),
+                                           text.data(), text.size(), mode, false);
+    close(folderFd);
+    return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error);
 }
 
 LONG RemoveFile(const std::string &path)
@@ -128,6 +139,67 @@ void RunQuietly(const char *tool, const std::string &argument)
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
     posix_spawn_file_actions_destroy(&actions);
+}
+
+void FileJournal::Note(const std::string &path)
+{
+    if (count_ == MaxNotes)
+        return;
+    Before &before = notes_[count_++];
+    before.path = path;
+    before.content.clear();
+    before.mode = 0644;
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0) {
+        before.kind = errno == ENOENT ? Missing : Other;
+    } else if (S_ISLNK(info.st_mode)) {
+        char target[PATH_MAX];
+        ssize_t length = readlink(path.c_str(), target, sizeof target);
+        before.kind = length > 0 && length < (ssize_t)sizeof target ? Link : Other;
+        if (before.kind == Link)
+            before.content.assign(target, (size_t)length);
+    } else if (S_ISREG(info.st_mode)) {
+        before.kind = ReadOwnText(path, &before.content) ? Text : Other;
+        before.mode = info.st_mode & 07777;
+    } else {
+        before.kind = Other; // nothing a change of ours could replace
+    }
+}
+
+// The link is made under a free name beside path, then takes its place.
+static void PutLinkBack(const std::string &path, const std::string &target)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporary = path + ".new-link-" + std::to_string(attempt);
+        if (symlink(target.c_str(), temporary.c_str()) != 0) {
+            if (errno == EEXIST)
+                continue; // someone else's name
+            return;
+        }
+        if (rename(temporary.c_str(), path.c_str()) != 0)
+            unlink(temporary.c_str());
+        return;
+    }
+}
+
+void FileJournal::Undo()
+{
+    while (count_ > 0) {
+        const Before &before = notes_[--count_];
+        switch (before.kind) {
+        case Missing:
+            RemoveFile(before.path);
+            break;
+        case Text:
+            ReplaceText(before.path, before.content, before.mode);
+            break;
+        case Link:
+            PutLinkBack(before.path, before.content);
+            break;
+        case Other:
+            break;
+        }
+    }
 }
 
 } // namespace shell

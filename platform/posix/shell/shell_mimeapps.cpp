@@ -1,12 +1,17 @@
-// Edits of the user's mimeapps.list that touch one line only: the default
-// application of ".xor" files in [Default Applications]. The file belongs
-// to the user and to every other program that sets a default, so all other
-// lines, their order, comments and line ends are kept as they are.
+// Edits of the user's mimeapps.list that touch Kestrine's default only: the
+// default application of ".xor" files in [Default Applications]. The file
+// belongs to the user and to every other program that sets a default, so
+// all other lines, their order, comments and line ends are kept as they
+// are, and Remove takes away exactly what Set added.
 #include "shell_association.h"
+
+#include <vector>
 
 namespace shell {
 
-static const char DefaultsHeader[] = "[Default Applications]";
+namespace {
+
+const char DefaultsHeader[] = "[Default Applications]";
 
 // Where one line of the text starts and ends, its line end excluded.
 struct LineSpan {
@@ -15,7 +20,7 @@ struct LineSpan {
     size_t next; // start of the following line
 };
 
-static bool NextLine(const std::string &text, size_t from, LineSpan *line)
+bool NextLine(const std::string &text, size_t from, LineSpan *line)
 {
     if (from >= text.size())
         return false;
@@ -28,7 +33,9 @@ static bool NextLine(const std::string &text, size_t from, LineSpan *line)
     return true;
 }
 
-static std::string Trimmed(const std::string &text)
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trimmed(const std::string &text)
 {
     size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos)
@@ -37,16 +44,16 @@ static std::string Trimmed(const std::string &text)
     return text.substr(first, last - first + 1);
 }
 
-// The lines of interest: the defaults header and, below it in the same
-// section, the line that gives our type's default.
+// The lines of interest: the last defaults header, and every line below a
+// defaults header that gives our type's default, in file order. GIO reads the file
+// as a key file, where the last of two lines for one key wins.
 struct DefaultsPlace {
     bool hasHeader = false;
     LineSpan header{};
-    bool hasLine = false;
-    LineSpan line{};
+    std::vector<LineSpan> lines;
 };
 
-static DefaultsPlace FindDefaults(const std::string &text)
+DefaultsPlace FindDefaults(const std::string &text)
 {
     DefaultsPlace place;
     bool inDefaults = false;
@@ -55,7 +62,7 @@ static DefaultsPlace FindDefaults(const std::string &text)
         std::string content = Trimmed(text.substr(line.start, line.end - line.start));
         if (!content.empty() && content[0] == '[') {
             inDefaults = content == DefaultsHeader;
-            if (inDefaults && !place.hasHeader) {
+            if (inDefaults) {
                 place.hasHeader = true;
                 place.header = line;
             }
@@ -63,70 +70,120 @@ static DefaultsPlace FindDefaults(const std::string &text)
         }
         size_t equals = content.find('=');
         if (inDefaults && equals != std::string::npos &&
-            Trimmed(content.substr(0, equals)) == XorMimeType) {
-            place.hasLine = true;
-            place.line = line;
-            return place;
-        }
+            Trimmed(content.substr(0, equals)) == XorMimeType)
+            place.lines.push_back(line);
     }
     return place;
 }
 
-static std::string KestrineDefaultLine()
+// Takes a whole line out. A last line without a line end goes with the
+// line end before it, so that the file ends as it did before the line was
+// added below it.
+std::string WithoutLine(const std::string &text, const LineSpan &line)
 {
-    return std::string(XorMimeType) + "=" + AssociationEntryName + ";";
-}
-
-std::string WithKestrineDefault(const std::string &mimeApps)
-{
-    DefaultsPlace place = FindDefaults(mimeApps);
-    std::string text = mimeApps;
-    if (place.hasLine)
-        return text.replace(place.line.start, place.line.end - place.line.start,
-                            KestrineDefaultLine());
-    if (place.hasHeader) {
-        // Right below the header; a header on the last line gets its end.
-        std::string added = KestrineDefaultLine() + "\n";
-        if (place.header.next == place.header.end)
-            added = "\n" + added;
-        return text.insert(place.header.next, added);
+    std::string result = text;
+    if (line.next == line.end && line.start > 0) {
+        size_t lineEnd = line.start - 1;
+        if (lineEnd > 0 && text[lineEnd - 1] == '\r')
+            --lineEnd;
+        return result.erase(lineEnd, line.end - lineEnd);
     }
-    if (!text.empty() && text.back() != '\n')
-        text += '\n';
-    return text + DefaultsHeader + "\n" + KestrineDefaultLine() + "\n";
+    return result.erase(line.start, line.next - line.start);
 }
 
-std::string WithoutKestrineDefault(const std::string &mimeApps)
+// The list of a default line, after its '=' and any blanks.
+size_t ListStart(const std::string &text, const LineSpan &line)
 {
-    DefaultsPlace place = FindDefaults(mimeApps);
-    if (!place.hasLine)
-        return mimeApps;
-    const LineSpan &line = place.line;
-    std::string content = mimeApps.substr(line.start, line.end - line.start);
-    std::string list = content.substr(content.find('=') + 1);
+    size_t at = text.find('=', line.start) + 1;
+    while (at < line.end && IsBlank(text[at]))
+        ++at;
+    return at;
+}
 
-    // The other applications the user listed stay, in their order.
-    std::string kept;
+// The line's list without our entry: each of its items goes with the
+// semicolon after it, and nothing else changes. False when it is not listed.
+bool ListWithoutOurs(const std::string &text, const LineSpan &line,
+                     std::string *list)
+{
+    size_t start = ListStart(text, line);
+    *list = text.substr(start, line.end - start);
     bool listed = false;
     size_t from = 0;
-    while (from <= list.size()) {
-        size_t semicolon = list.find(';', from);
-        if (semicolon == std::string::npos)
-            semicolon = list.size();
-        std::string item = Trimmed(list.substr(from, semicolon - from));
-        if (item == AssociationEntryName)
-            listed = true;
-        else if (!item.empty())
-            kept += item + ";";
-        from = semicolon + 1;
+    while (from < list->size()) {
+        size_t semicolon = list->find(';', from);
+        size_t itemEnd = semicolon == std::string::npos ? list->size() : semicolon;
+        size_t next = semicolon == std::string::npos ? list->size() : semicolon + 1;
+        if (Trimmed(list->substr(from, itemEnd - from)) != AssociationEntryName) {
+            from = next;
+            continue;
+        }
+        while (IsBlank((*list)[from]))
+            ++from;
+        list->erase(from, next - from);
+        listed = true;
     }
+    return listed;
+}
+
+std::string OurItem() { return std::string(AssociationEntryName) + ";"; }
+
+} // namespace
+
+std::string WithKestrineDefault(const std::string &mimeApps, bool *addedSection)
+{
+    *addedSection = false;
+    DefaultsPlace place = FindDefaults(mimeApps);
     std::string text = mimeApps;
-    if (!listed)
-        return text; // another program's choice: not ours to take
-    if (kept.empty())
-        return text.erase(line.start, line.next - line.start);
-    return text.replace(line.start, line.end - line.start,
-                        std::string(XorMimeType) + "=" + kept);
+    if (!place.lines.empty()) {
+        // Ours first in the line GIO reads; the others stay after it, so
+        // that a Remove gives them back.
+        const LineSpan &line = place.lines.back();
+        size_t start = ListStart(text, line);
+        if (text.compare(start, OurItem().size(), OurItem()) == 0)
+            return text;
+        std::string list;
+        ListWithoutOurs(text, line, &list);
+        return text.replace(start, line.end - start, OurItem() + list);
+    }
+    const std::string ourLine = std::string(XorMimeType) + "=" + OurItem();
+    if (place.hasHeader) {
+        // Right below the header. A header on the last line without a line
+        // end gets ours after one, and the file still ends without one.
+        if (place.header.next == place.header.end)
+            return text.insert(place.header.next, "\n" + ourLine);
+        return text.insert(place.header.next, ourLine + "\n");
+    }
+    *addedSection = true;
+    if (!text.empty() && text.back() != '\n')
+        return text + "\n" + DefaultsHeader + "\n" + ourLine;
+    return text + DefaultsHeader + "\n" + ourLine + "\n";
+}
+
+std::string WithoutKestrineDefault(const std::string &mimeApps, bool addedSection)
+{
+    std::string text = mimeApps;
+    // From the last line up, so that the spans found stay where they are.
+    DefaultsPlace place = FindDefaults(text);
+    for (size_t i = place.lines.size(); i-- > 0;) {
+        const LineSpan &line = place.lines[i];
+        std::string list;
+        if (!ListWithoutOurs(text, line, &list))
+            continue; // another program's choice: not ours to take
+        if (Trimmed(list).empty()) {
+            text = WithoutLine(text, line);
+        } else {
+            size_t start = ListStart(text, line);
+            text.replace(start, line.end - start, list);
+        }
+    }
+    if (!addedSection)
+        return text;
+    // The section Set added goes too, while its header is the file's last
+    // line, with nothing below it.
+    place = FindDefaults(text);
+    if (place.hasHeader && place.header.next == text.size())
+        text = WithoutLine(text, place.header);
+    return text;
 }
 
 } // namespace shell

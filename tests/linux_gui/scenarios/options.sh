@@ -7,74 +7,67 @@ has_xor_key() {
     "$XDG_CONFIG_HOME/kestrine/registry.reg"
 }
 
-start_fresh
+# GIO offers the association's entry for a file of any type
+# (application/octet-stream), as Windows puts "Kestrine" in every file's menu.
+offered_for_any_file() {
+  GIO_USE_VFS=local gio mime application/octet-stream 2>/dev/null |
+    grep -qF kestrine-xorfile.desktop
+}
+
+start_first_time
 key_first=$(owner_key)
-click "$Main" "push button" "Options"
-wait_window dialog "$Options"
-[ "$(control_field "$Main" "push button" 8)" = "" ] ||
-  fail "the main window can still be used under Options"
+open_options
+case "$(control_states "$Main" "$IDC_MAIN_OPEN")" in
+  *sensitive*) fail "the main window can still be used under Options" ;;
+esac
 
 note "Load conffile with no kestrine.conf says so"
-click "$Options" "push button" "Load conffile"
-answer_box "You are about to load a new conf. Continue ?" Question Yes
-answer_box "The file was not mapped correctly !" Warning OK
+confirm "$Options" "$IDC_OPTIONS_LOAD_CONF" "$TextAskLoadConf" "$IDYES"
+answer_box "$TextNotMapped" warning "$IDOK"
 
 note "Make conffile writes the owner key to kestrine.conf"
-click "$Options" "push button" "Make conffile"
-answer_box "You have successfully saved your conf into kestrine.conf !" \
-  Information OK
+press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"
+answer_box "$TextConfSaved" information "$IDOK"
 [ "$(stat -c %s "$FILES/kestrine.conf")" = 4 ] || fail "no 4-byte kestrine.conf"
 
 note "Load conffile answered No, then Yes, with another key in the file"
 printf '\x21\x43\x65\x07' >"$FILES/kestrine.conf"
-click "$Options" "push button" "Load conffile"
-expect_box "You are about to load a new conf. Continue ?" Question
+press_control "$Options" "$IDC_OPTIONS_LOAD_CONF"
+expect_box "$TextAskLoadConf" question
 press Escape
-expect_box "You are about to load a new conf. Continue ?" Question
-press n
-wait_box_gone "You are about to load a new conf. Continue ?"
-expect_no_box "after No to Load conffile"
-click "$Options" "push button" "Load conffile"
-answer_box "You are about to load a new conf. Continue ?" Question Yes
-answer_box "You have successfully loaded a new conf from kestrine.conf !" \
-  Information OK
+expect_box "$TextAskLoadConf" question
+answer_box_key n
+expect_nothing_happened "$Options" "No to Load conffile"
+confirm "$Options" "$IDC_OPTIONS_LOAD_CONF" "$TextAskLoadConf" "$IDYES"
+answer_box "$TextConfLoaded" information "$IDOK"
 
 note "Set Association answered No, then Yes"
-click "$Options" "push button" "Set Association"
-answer_box "You are about to set the association between .xor file and Kestrine. Continue ?" \
-  Question No
-expect_no_box "after No to Set Association"
+confirm "$Options" "$IDC_OPTIONS_SET_ASSOCIATION" "$TextAskSetAssociation" "$IDNO"
+expect_nothing_happened "$Options" "No to Set Association"
 has_xor_key &&
   fail "No set the association"
-click "$Options" "push button" "Set Association"
-expect_box "You are about to set the association between .xor file and Kestrine. Continue ?" \
-  Question
-press y
-answer_box "You have successfully set the association between .xor file and Kestrine !" \
-  Information OK
+confirm "$Options" "$IDC_OPTIONS_SET_ASSOCIATION" "$TextAskSetAssociation" y
+answer_box "$TextAssociationSet" information "$IDOK"
 has_xor_key ||
   fail "Yes did not set the association"
+offered_for_any_file ||
+  fail "the desktop does not offer Kestrine for any file"
 
 note "Remove Association answered No, then Yes"
-click "$Options" "push button" "Remove Association"
-answer_box "You are about to remove the association between .xor file and Kestrine. Continue ?" \
-  Question No
-expect_no_box "after No to Remove Association"
+confirm "$Options" "$IDC_OPTIONS_REMOVE_ASSOCIATION" "$TextAskRemoveAssociation" "$IDNO"
+expect_nothing_happened "$Options" "No to Remove Association"
 has_xor_key ||
   fail "No removed the association"
-click "$Options" "push button" "Remove Association"
-answer_box "You are about to remove the association between .xor file and Kestrine. Continue ?" \
-  Question Yes
-answer_box "You have successfully removed the association between .xor file and Kestrine !" \
-  Information OK
+confirm "$Options" "$IDC_OPTIONS_REMOVE_ASSOCIATION" "$TextAskRemoveAssociation" "$IDYES"
+answer_box "$TextAssociationRemoved" information "$IDOK"
 has_xor_key &&
   fail "Yes did not remove the association"
+offered_for_any_file &&
+  fail "the desktop still offers Kestrine for any file"
 
 note "Quit returns to the main window, which then saves the loaded key"
-click "$Options" "push button" "Quit"
-wait_gone dialog "$Options"
-click "$Main" "push button" "Quit"
-expect_program_ended "after Quit"
+close_options
+quit_program
 key_after=$(owner_key)
 [ "$key_after" != "$key_first" ] || fail "the loaded key was not kept"
 [ "$key_after" = '"Owner Key"=dword:07654321' ] ||

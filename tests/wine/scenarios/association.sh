@@ -8,15 +8,11 @@ classes='HKLM\Software\Classes'
 command="\"$ProgramWin\" \"%1\""
 
 start_first_time
-click "$Main" 103
-wait_for "the Options window" window_captioned "$AppCaption [Options]"
-Options=$Found
+open_options
 
 note "set the association"
-click "$Options" 103
-expect_message "You are about to set the association between .xor file and Kestrine. Continue ?" question
-answer y
-acknowledge "You have successfully set the association between .xor file and Kestrine !" information
+confirm "$Options" "$IDC_OPTIONS_SET_ASSOCIATION" "$TextAskSetAssociation" y
+acknowledge "$TextAssociationSet" information
 
 # expect_value KEY NAME|"" TYPE DATA
 expect_value()
@@ -42,38 +38,30 @@ expect_value "$classes\\xorfile\\Shell\\open\\command" "" REG_SZ "$command"
 expect_value "$classes\\*\\shell\\Kestrine\\command" "" REG_SZ "$command"
 
 note "a .xor file opened through the registered command"
-click "$Options" 105
-wait_for "the Options window to close" window_gone "$Options"
+close_options
 quit_program
 opened="$DocsWin\\sent by mail.txt.xor"
 registered=$(reg_value "$classes\\xorfile\\Shell\\open\\command")
 start_again "${registered//%1/"$opened"}"
-[ "$(control_text "$Main" 111)" = "$opened" ] ||
-    fail "opened through the association, the field shows '$(control_text "$Main" 111)'"
-click "$Main" 103
-wait_for "the Options window" window_captioned "$AppCaption [Options]"
-Options=$Found
+[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$opened" ] ||
+    fail "opened through the association, the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")'"
+open_options
 
 note "a key someone else put below the open command keeps it: refused"
 foreign="$classes\\xorfile\\Shell\\open\\command\\Other"
 wine reg add "$foreign" /f >/dev/null 2>&1 </dev/null || fail "could not add $foreign"
-click "$Options" 104
-expect_message "You are about to remove the association between .xor file and Kestrine. Continue ?" question
-answer y
-acknowledge "The association between .xor file and Kestrine could not be removed !" warning
+confirm "$Options" "$IDC_OPTIONS_REMOVE_ASSOCIATION" "$TextAskRemoveAssociation" y
+acknowledge "$TextAssociationNotRemoved" warning
 key_exists "$foreign" || fail "removing the association removed someone else's key"
 wine reg delete "$foreign" /f >/dev/null 2>&1 </dev/null || fail "could not delete $foreign"
 
 note "remove it"
-click "$Options" 104
-expect_message "You are about to remove the association between .xor file and Kestrine. Continue ?" question
-answer y
-acknowledge "You have successfully removed the association between .xor file and Kestrine !" information
+confirm "$Options" "$IDC_OPTIONS_REMOVE_ASSOCIATION" "$TextAskRemoveAssociation" y
+acknowledge "$TextAssociationRemoved" information
 for key in .xor xorfile '*\shell\Kestrine'; do
     key_exists "$classes\\$key" && fail "$classes\\$key is still there"
 done
 key_exists "$classes\\*" || fail "removing the association removed $classes\\* itself"
 
-click "$Options" 105
-wait_for "the Options window to close" window_gone "$Options"
+close_options
 quit_program

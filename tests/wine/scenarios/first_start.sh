@@ -8,14 +8,13 @@ key_exists "$KeyStore" && fail "the fresh prefix already has a key store"
 
 note "first start: the key store is whole while its message still shows"
 start_program
-expect_message $'This is the first time you are using this software !\r\nYour own key has been created !\r\nYou should save it in a conf file !' information
+expect_box "$TextFirstStart" information
 for value in "Owner Key" "Rand Seed 1" "Rand Seed 2"; do
     [ "$(reg_type "$KeyStore" "$value")" = REG_DWORD ] ||
         fail "the key store has no REG_DWORD '$value' while the first-start message shows"
 done
-answer Return
-wait_for "the main window" main_window
-Main=$Found
+answer_box_key Return
+wait_main
 # Drawn keys lie between 0 and 2^27.
 owner=$(reg_value "$KeyStore" "Owner Key")
 [ $((owner)) -le 134217728 ] || fail "the owner key $owner is out of range"
@@ -27,4 +26,4 @@ start_again
     fail "the owner key changed at the second start"
 note "closed with the close box"
 click_close_box "$Main"
-wait_for "the program to end" program_gone
+wait_program_ended "after the close box"

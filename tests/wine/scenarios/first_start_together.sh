@@ -14,7 +14,7 @@ other_message_box()
     while IFS= read -r line; do
         hwnd=$(field_of "$line" hwnd)
         [ "$hwnd" = "$1" ] && continue
-        if [ -n "$(lines_where control "top=$hwnd" id=65535)" ]; then
+        if [ -n "$(lines_where control "top=$hwnd" "id=$BoxTextControl")" ]; then
             Found=$hwnd
             return 0
         fi
@@ -29,34 +29,30 @@ done
 
 note "the first instance waits on its first-start message"
 start_program
-expect_message $'This is the first time you are using this software !\r\nYour own key has been created !\r\nYou should save it in a conf file !' information
+expect_box "$TextFirstStart" information
 FirstBox=$Message
 FirstPid=$ProgramPid
 
 note "a second instance starts meanwhile, finds the key and ciphers"
 start_program
-wait_for "the second instance's main window" main_window
-Main=$Found
+wait_main
 other_message_box "$FirstBox" &&
-    fail "the second instance said '$(control_text "$Found" 65535)'"
-type_into "$Main" 111 "$DocsWin\\second.txt"
-click "$Main" 101
+    fail "the second instance said '$(control_text "$Found" "$BoxTextControl")'"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$DocsWin\\second.txt"
+press_control "$Main" "$IDC_MAIN_CIPHER"
 wait_for "the second instance's message" other_message_box "$FirstBox"
 Message=$Found
-[ "$(control_text "$Message" 65535)" = "The file has been successfully ciphered !" ] ||
-    fail "the second instance said '$(control_text "$Message" 65535)'"
-answer Return
+[ "$(control_text "$Message" "$BoxTextControl")" = "$TextCiphered" ] ||
+    fail "the second instance said '$(control_text "$Message" "$BoxTextControl")'"
+answer_box_key Return
 quit_program
 
 note "the first instance goes on, ciphers and closes last"
 ProgramPid=$FirstPid
-click "$FirstBox" 1
-wait_for "the first-start message to close" window_gone "$FirstBox"
-wait_for "the first instance's main window" main_window
-Main=$Found
-type_into "$Main" 111 "$DocsWin\\first.txt"
-click "$Main" 101
-acknowledge "The file has been successfully ciphered !" information
+Message=$FirstBox
+press_box_button "$IDOK"
+wait_main
+cipher_file "$DocsWin\\first.txt"
 quit_program
 
 note "the one key in the store deciphers both files"
@@ -64,8 +60,8 @@ owner=$(reg_value "$KeyStore" "Owner Key")
 for name in first second; do
     rm "$(unix_path "$DocsWin\\$name.txt")"
     start_again "\"$ProgramWin\" \"$DocsWin\\$name.txt.xor\""
-    click "$Main" 102
-    acknowledge "The file has been successfully deciphered !" information
+    press_control "$Main" "$IDC_MAIN_DECIPHER"
+    acknowledge "$TextDeciphered" information
     quit_program
     cmp "$(unix_path "$DocsWin\\$name.txt")" "$TestRoot/$name" ||
         fail "the $name instance's file does not decipher with the key in the store"

@@ -16,9 +16,7 @@ seed1=$(reg_value "$KeyStore" "Rand Seed 1")
 seed2=$(reg_value "$KeyStore" "Rand Seed 2")
 
 note "one file ciphered draws one value from the generator"
-type_into "$Main" 111 "$plainWin"
-click "$Main" 101
-acknowledge "The file has been successfully ciphered !" information
+cipher_file "$plainWin"
 quit_program
 drawn=$(printf '0x%x' $(((13 * seed1 + 111 * seed2 + 14449) % 134217729)))
 [ "$(reg_value "$KeyStore" "Rand Seed 1")" = "$drawn" ] ||
@@ -30,14 +28,14 @@ drawn=$(printf '0x%x' $(((13 * seed1 + 111 * seed2 + 14449) % 134217729)))
 note "a run that ciphers nothing saves the same values, closed with Alt+F4"
 start_again
 press alt+F4
-wait_for "the program to end" program_gone
+wait_program_ended "after Alt+F4"
 [ "$(reg_value "$KeyStore" "Rand Seed 1")" = "$drawn" ] || fail "Rand Seed 1 changed in a run without ciphering"
 [ "$(reg_value "$KeyStore" "Owner Key")" = "$owner" ] || fail "the owner key changed in a run without ciphering"
 
 note "the next run deciphers with the kept owner key"
 rm "$plain"
 start_again "\"$ProgramWin\" \"$plainWin.xor\""
-click "$Main" 102
-acknowledge "The file has been successfully deciphered !" information
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+acknowledge "$TextDeciphered" information
 cmp "$plain" "$TestRoot/original" || fail "the file ciphered in the first run does not decipher in the third"
 quit_program

@@ -59,12 +59,12 @@ wait_for_outcome()
 }
 
 start_first_time "\"$ProgramWin\" \"$bigWin\""
-[ "$(control_text "$Main" 111)" = "$bigWin" ] ||
-    fail "the field shows '$(control_text "$Main" 111)'"
+[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$bigWin" ] ||
+    fail "the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")'"
 
 note "cipher $Length bytes"
-click "$Main" 101
-wait_for_outcome "The file has been successfully ciphered !"
+press_control "$Main" "$IDC_MAIN_CIPHER"
+wait_for_outcome "$TextCiphered"
 [ "$(file_size "$big.xor")" = $((Length + 8)) ] ||
     fail "the ciphered file is $(file_size "$big.xor") bytes, not $((Length + 8))"
 [ "$(head_hex "$big.xor")" = 584f5200 ] || fail "the ciphered file starts with $(head_hex "$big.xor")"
@@ -78,9 +78,9 @@ done
 rm "$big"
 
 note "decipher it back"
-type_into "$Main" 111 "$bigWin.xor"
-click "$Main" 102
-wait_for_outcome "The file has been successfully deciphered !"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$bigWin.xor"
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+wait_for_outcome "$TextDeciphered"
 [ "$(file_size "$big")" = "$Length" ] ||
     fail "the deciphered file is $(file_size "$big") bytes, not $Length"
 for offset in $(ls "$marks"); do

@@ -24,8 +24,8 @@ docs=$(unix_path "$DocsWin")
 truncate -s "$LargeSize" "$plain"
 
 start_first_time "\"$ProgramWin\" \"$plainWin\""
-[ "$(control_text "$Main" 111)" = "$plainWin" ] ||
-    fail "the field shows '$(control_text "$Main" 111)', not '$plainWin'"
+[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$plainWin" ] ||
+    fail "the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")', not '$plainWin'"
 
 # The percentage as the caption of the main window shows it, or nothing.
 readonly ProgressPattern="^caption=$AppCaption - ([0-9]{1,3}) %\$"
@@ -50,13 +50,13 @@ wait_for_line() # LINE-PATTERN WHAT
 wait_for_line '^caption=' "the caption watcher to start"
 
 note "cipher, then clicks on \"Cipher !\" and \"Options\", and keys, meanwhile"
-click "$Main" 101
+press_control "$Main" "$IDC_MAIN_CIPHER"
 # The work has started by now; the caption shows nothing for its first
 # second, which is when the click and the keys come.
 sleep 0.3
-click "$Main" 101
+press_control "$Main" "$IDC_MAIN_CIPHER"
 press space Return
-click "$Main" 103
+press_control "$Main" "$IDC_MAIN_OPTIONS"
 press alt+F4
 tr -d '\r' <"$captions" | grep -q '^back$' &&
     fail "the work was over before the click and the keys; it needs a larger file"
@@ -88,7 +88,7 @@ until refresh && box_drawn; do
     [ "$SECONDS" -lt "$deadline" ] || fail "waited 100s for the outcome"
     sleep 0.5
 done
-acknowledge "The file has been successfully ciphered !" information
+acknowledge "$TextCiphered" information
 output=$plain.xor
 made=$(stat -c '%i %Y %s' "$output") || fail "no output after the outcome"
 
@@ -97,9 +97,9 @@ wait "$watcher" || true
 sleep 2
 refresh
 if message_box; then
-    fail "a second outcome: '$(control_text "$Found" 65535)'"
+    fail "a second outcome: '$(control_text "$Found" "$BoxTextControl")'"
 fi
-window_captioned "$AppCaption [Options]" && fail "the Options window opened"
+window_captioned "$Caption_IDD_OPTIONS" && fail "the Options window opened"
 main_window || fail "the caption did not come back plain"
 [ "$Found" = "$Main" ] || fail "the plain caption is on another window"
 [ "$(stat -c '%i %Y %s' "$output")" = "$made" ] || fail "the output was made again"

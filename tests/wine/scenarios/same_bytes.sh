@@ -31,9 +31,7 @@ cp "$(unix_path "$secondWin")" "$linux/second.bin"
 note "the Windows program ciphers both"
 start_again
 for name in "$firstWin" "$secondWin"; do
-    type_into "$Main" 111 "$name"
-    click "$Main" 101
-    acknowledge "The file has been successfully ciphered !" information
+    cipher_file "$name"
 done
 quit_program
 

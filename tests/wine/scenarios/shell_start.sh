@@ -11,17 +11,15 @@ make_file "$plain" 4099
 cp "$plain" "$TestRoot/original"
 
 start_first_time
-type_into "$Main" 111 "$plainWin"
-click "$Main" 101
-acknowledge "The file has been successfully ciphered !" information
+cipher_file "$plainWin"
 quit_program
 rm "$plain"
 
 note "opened by the shell, from another folder"
 start_again "\"$ProgramWin\" \"$plainWin.xor\"" 'C:\'
-shown=$(control_text "$Main" 111)
+shown=$(control_text "$Main" "$IDC_MAIN_FILENAME")
 [ "$shown" = "$plainWin.xor" ] || fail "the field shows '$shown', not '$plainWin.xor'"
-click "$Main" 102
-acknowledge "The file has been successfully deciphered !" information
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+acknowledge "$TextDeciphered" information
 cmp "$plain" "$TestRoot/original" || fail "the deciphered file differs from the original"
 quit_program

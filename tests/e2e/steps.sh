@@ -1,0 +1,248 @@
+# The steps that the end-to-end scenarios of both programs share, in one
+# dialect: a window is named by its caption, a control by its number from
+# resources/resource_ids.h, a text by its name in app/texts.h. names.sh,
+# which the build writes from those headers (see shell_names.cpp), gives
+# them as shell variables:
+#   IDC_MAIN_CIPHER=101     a control's number
+#   TextCiphered=...        a text the program shows, exactly
+#   AppCaption, InFileTitle, OutFileTitle, Caption_IDD_OPTIONS, ...
+#   IDOK, IDYES, IDNO       a message box's buttons, by the answer they give
+#
+# Each harness's lib.sh sources this file and gives the program's driver,
+# the same calls for both programs:
+#   start_program ARGUMENTS...   starts the program (its own arguments)
+#   wait_main                    waits for the main window, sets Main
+#   wait_window CAPTION          waits for a window, leaves it in Found
+#   wait_window_gone WINDOW
+#   press_control WINDOW ID      a real click on that control
+#   control_text WINDOW ID       that control's text
+#   window_caption WINDOW        the caption the window shows now
+#   type_into WINDOW ID TEXT     puts TEXT into a field as a person types it
+#   expect_box TEXT ICON         the newest window is a message box saying
+#                                TEXT with the icon information, warning or
+#                                question; it stays open
+#   press_box_button ID          presses that button of the box and waits
+#                                for the box to close
+#   answer_box_key KEY           presses KEY and waits for the box to close
+#   expect_nothing_happened WINDOW WHAT
+#                                after something that must do nothing: the
+#                                window is still there and no box opened
+#   wait_program_ended WHAT      the program ends by itself
+#   press KEY...                 real key presses
+#   fail MESSAGE, note MESSAGE
+
+# shellcheck source=/dev/null
+source "${KESTRINE_NAMES:?the build writes names.sh; KESTRINE_NAMES names it}"
+
+# The number of a control that the template gives none (-1), such as a
+# static text.
+readonly UnnumberedControl=-1
+
+# answer_box TEXT ICON ANSWER: checks the box, then answers it with a
+# button, given by its number (IDOK, IDYES, IDNO), or with a key.
+answer_box()
+{
+    case $3 in
+        OK | Yes | No) fail "a box's button is named by its number: IDOK, IDYES, IDNO" ;;
+    esac
+    expect_box "$1" "$2"
+    case $3 in
+        *[!0-9]*) answer_box_key "$3" ;;
+        *) press_box_button "$3" ;;
+    esac
+}
+
+# acknowledge TEXT ICON: a box with only OK, closed with Enter.
+acknowledge()
+{
+    answer_box "$1" "$2" Return
+}
+
+# The program's first start: the first-start message, then the main window.
+start_first_time()
+{
+    start_program "$@"
+    acknowledge "$TextFirstStart" information
+    wait_main
+    [ "$(window_caption "$Main")" = "$Caption_IDD_MAIN" ] ||
+        fail "the main window's caption is '$(window_caption "$Main")'"
+}
+
+# open_window WINDOW ID CAPTION: presses that control and waits for the
+# window it opens, left in Found.
+open_window()
+{
+    press_control "$1" "$2"
+    wait_window "$3"
+}
+
+open_options()
+{
+    open_window "$Main" "$IDC_MAIN_OPTIONS" "$Caption_IDD_OPTIONS"
+    Options=$Found
+}
+
+close_options()
+{
+    press_control "$Options" "$IDC_OPTIONS_QUIT"
+    wait_window_gone "$Options"
+}
+
+open_about()
+{
+    open_window "$Main" "$IDC_MAIN_ABOUT" "$Caption_IDD_ABOUT"
+    About=$Found
+}
+
+close_about()
+{
+    press_control "$About" "$IDC_ABOUT_OK"
+    wait_window_gone "$About"
+}
+
+# Ends the program with its Quit button.
+quit_program()
+{
+    press_control "$Main" "$IDC_MAIN_QUIT"
+    wait_program_ended "after Quit"
+}
+
+# Make conffile writes the owner key to kestrine.conf in the current folder.
+make_conf_file()
+{
+    press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"
+    acknowledge "$TextConfSaved" information
+}
+
+# confirm WINDOW ID QUESTION ANSWER: presses a command that asks first and
+# answers its question with a button's number or a key.
+confirm()
+{
+    press_control "$1" "$2"
+    answer_box "$3" question "$4"
+}
+
+# cipher_file NAME / decipher_file NAME: the name typed into the main
+# window's field, the command pressed, and its success acknowledged.
+cipher_file()
+{
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$1"
+    press_control "$Main" "$IDC_MAIN_CIPHER"
+    acknowledge "$TextCiphered" information
+}
+
+decipher_file()
+{
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$1"
+    press_control "$Main" "$IDC_MAIN_DECIPHER"
+    acknowledge "$TextDeciphered" information
+}
+
+# expect_failure ID TEXT: presses a command of the main window and expects
+# its warning; the window then stays open with the field as it was.
+expect_failure()
+{
+    local before
+    before=$(control_text "$Main" "$IDC_MAIN_FILENAME")
+    press_control "$Main" "$1"
+    acknowledge "$2" warning
+    wait_main
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$before" ] ||
+        fail "the field changed after '$2'"
+}
+
+# expect_failures_of_names FOLDER PLAIN: the warnings of the main window's
+# commands for an empty field, a name that does not exist, a file that is
+# not ciphered and a name longer than a name buffer; FOLDER is a folder as
+# the program names it, with its separator, and PLAIN a file in it.
+expect_failures_of_names()
+{
+    local missing="${1}no such file.txt" plain=$1$2 long
+    long=$1$(printf 'n%.0s' $(seq 300))
+    note "an empty field"
+    type_into "$Main" "$IDC_MAIN_FILENAME" ""
+    expect_failure "$IDC_MAIN_CIPHER" "$TextNoSourceName"
+    expect_failure "$IDC_MAIN_DECIPHER" "$TextNoSourceName"
+
+    note "a file that does not exist"
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$missing"
+    expect_failure "$IDC_MAIN_CIPHER" "$TextNoSuchFile"
+    # The signature is checked before the file is looked for.
+    expect_failure "$IDC_MAIN_DECIPHER" "$TextWrongFormat"
+
+    note "a file that is not ciphered"
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$plain"
+    expect_failure "$IDC_MAIN_DECIPHER" "$TextWrongFormat"
+
+    note "a name longer than a name buffer"
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$long"
+    expect_failure "$IDC_MAIN_CIPHER" "$TextNameTooLong"
+}
+
+# A box that has only OK closes with Esc as with Enter.
+expect_ok_box_closes_on_keys()
+{
+    local key
+    type_into "$Main" "$IDC_MAIN_FILENAME" ""
+    for key in Escape Return; do
+        press_control "$Main" "$IDC_MAIN_CIPHER"
+        answer_box "$TextNoSourceName" warning "$key"
+    done
+}
+
+# expect_enter_and_esc_do_nothing_in_field: in the main window's field,
+# Enter presses no button and Esc closes nothing; the field stays as it was.
+expect_enter_and_esc_do_nothing_in_field()
+{
+    local before
+    before=$(control_text "$Main" "$IDC_MAIN_FILENAME")
+    press_control "$Main" "$IDC_MAIN_FILENAME"
+    press Return Escape
+    expect_nothing_happened "$Main" "Enter or Esc in the field"
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$before" ] ||
+        fail "Enter or Esc changed the field"
+}
+
+# expect_save_cancelled NAME: deciphering a file whose name does not end
+# in .xor asks where to write; the Save chooser cancelled says that no
+# name was given, and the field stays as it was.
+expect_save_cancelled()
+{
+    type_into "$Main" "$IDC_MAIN_FILENAME" "$1"
+    open_window "$Main" "$IDC_MAIN_DECIPHER" "$OutFileTitle"
+    press Escape
+    wait_window_gone "$Found"
+    acknowledge "$TextNoDestinationName" warning
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$1" ] ||
+        fail "the field changed after the Save chooser was cancelled"
+}
+
+# The Open chooser cancelled leaves the field as it was.
+expect_open_cancelled()
+{
+    local before
+    before=$(control_text "$Main" "$IDC_MAIN_FILENAME")
+    open_window "$Main" "$IDC_MAIN_OPEN" "$InFileTitle"
+    press Escape
+    wait_window_gone "$Found"
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$before" ] ||
+        fail "the field holds '$(control_text "$Main" "$IDC_MAIN_FILENAME")' after Open was cancelled"
+}
+
+# The About window's text names this version, and its licence field shows
+# the whole of LICENSE, whatever its line breaks there.
+expect_about_texts()
+{
+    local first_line licence
+    first_line=$(control_text "$About" "$UnnumberedControl" | tr -d '\r' | head -n 1)
+    [ "$first_line" = "Kestrine $KestrineVersionText" ] ||
+        fail "the About window's first line is '$first_line'"
+    [ -f "$KESTRINE_SOURCE_DIR/LICENSE" ] || fail "there is no LICENSE file"
+    licence=$(control_text "$About" "$IDC_ABOUT_LICENCE" | words)
+    [ "$licence" = "$(words <"$KESTRINE_SOURCE_DIR/LICENSE")" ] ||
+        fail "the licence field does not show LICENSE: '$licence'"
+    grep -q '^MIT License ' <<<"$licence" || fail "the licence field does not name the MIT licence first"
+}
+
+# A text's words, one blank apart.
+words() { tr -s ' \t\r\n' '    ' | sed 's/^ //; s/ $//'; }
