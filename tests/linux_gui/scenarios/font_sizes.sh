@@ -28,16 +28,16 @@ expect_laid_out() {
     fail "at ${2:-the default size}, in \"$1\": $problems"
 }
 
-# expect_scaled TITLE SIZE: the window's area is SIZE/10 times its area at
-# the default size, within an eighth.
+# expect_scaled NAME WINDOW SIZE: the window's area is SIZE/10 times its
+# area at the default size, within an eighth.
 expect_scaled() {
   local width height base_width base_height
-  read -r width height < <(area_size "$1")
+  read -r width height < <(area_size "$2")
   read -r base_width base_height <<<"${base[$1]}"
   awk -v w="$width" -v h="$height" -v bw="$base_width" -v bh="$base_height" \
-    -v s="$2" 'BEGIN { r = s / 10; exit !(w >= bw * r * 0.875 && \
+    -v s="$3" 'BEGIN { r = s / 10; exit !(w >= bw * r * 0.875 && \
       w <= bw * r * 1.125 && h >= bh * r * 0.875 && h <= bh * r * 1.125) }' ||
-    fail "at $2 pt \"$1\" is ${width}x$height, at 10 pt ${base[$1]}"
+    fail "at $3 pt $1 is ${width}x$height, at 10 pt ${base[$1]}"
 }
 
 declare -A base
@@ -45,29 +45,28 @@ for size in "" 16 24; do
   note "the desktop font at ${size:-its default} pt"
   desktop_font "$size"
   if [ -z "$size" ]; then
-    start_fresh
+    start_first_time
   else
     start_program
-    wait_window frame "$Main"
+    wait_main
   fi
   for window in Main Options About; do
-    title=${!window}
-    if [ "$window" != Main ]; then
-      click "$Main" "push button" "$window"
-      wait_window dialog "$title"
-    fi
-    expect_laid_out "$title" "$size"
-    note "$window: $(area_size "$title" | tr ' ' x)"
+    case $window in
+      Main) shown=$Main ;;
+      Options) open_options; shown=$Options ;;
+      About) open_about; shown=$About ;;
+    esac
+    expect_laid_out "$shown" "$size"
+    note "$window: $(area_size "$shown" | tr ' ' x)"
     if [ -z "$size" ]; then
-      base[$title]=$(area_size "$title")
+      base[$window]=$(area_size "$shown")
     else
-      expect_scaled "$title" "$size"
+      expect_scaled "$window" "$shown" "$size"
     fi
     case $window in
-      Options) click "$Options" "push button" "Quit"; wait_gone dialog "$Options" ;;
-      About) press Return; wait_gone dialog "$About" ;;
+      Options) close_options ;;
+      About) close_about ;;
     esac
   done
-  click "$Main" "push button" "Quit"
-  expect_program_ended "after Quit at ${size:-the default} pt"
+  quit_program
 done

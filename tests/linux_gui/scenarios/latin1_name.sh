@@ -10,37 +10,36 @@ printf 'bytes of an old file' >"$FILES/$name"
 printf 'the pair' >"$FILES/$pair"
 printf 'the one left' >"$FILES/$left"
 
-start_fresh "$name"
-field=$(control_field "$Main" text 3)
+start_first_time "$name"
+field=$(control_text "$Main" "$IDC_MAIN_FILENAME")
 # The byte that is no UTF-8 shows as U+FFFD.
 [ "$field" = "caf$(printf '\xef\xbf\xbd').txt" ] ||
   fail "the field shows \"$field\""
 
 note "x typed and rubbed out: Cipher ! still finds the file"
-click "$Main" text "*"
+press_control "$Main" "$IDC_MAIN_FILENAME"
 press End x BackSpace
-click "$Main" "push button" "Cipher !"
-answer_box "The file has been successfully ciphered !" Information OK
+press_control "$Main" "$IDC_MAIN_CIPHER"
+acknowledge "$TextCiphered" information
 [ -f "$FILES/$name.xor" ] || fail "no $name.xor: $(ls "$FILES")"
 
 note ".xor typed at the end: Decipher ! writes the same name back"
 rm "$FILES/$name"
-click "$Main" text "*"
+press_control "$Main" "$IDC_MAIN_FILENAME"
 press End
 type_text ".xor"
-click "$Main" "push button" "Decipher !"
-answer_box "The file has been successfully deciphered !" Information OK
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+acknowledge "$TextDeciphered" information
 [ "$(cat "$FILES/$name" 2>/dev/null)" = "bytes of an old file" ] ||
   fail "the deciphered file is not back under its name: $(ls "$FILES")"
-click "$Main" "push button" "Quit"
-expect_program_ended "after Quit"
+quit_program
 
 note "the first of two such bytes rubbed out: the second is kept"
 start_program "$pair"
-wait_window frame "$Main"
-click "$Main" text "*"
+wait_main
+press_control "$Main" "$IDC_MAIN_FILENAME"
 press Home Right Right BackSpace
-click "$Main" "push button" "Cipher !"
-answer_box "The file has been successfully ciphered !" Information OK
+press_control "$Main" "$IDC_MAIN_CIPHER"
+acknowledge "$TextCiphered" information
 [ -f "$FILES/$left.xor" ] || fail "no $left.xor: $(ls "$FILES")"
 [ ! -e "$FILES/$pair.xor" ] || fail "the pair was ciphered"

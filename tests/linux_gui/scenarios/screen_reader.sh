@@ -5,7 +5,7 @@
 
 ACCESSIBILITY=(/usr/bin/python3 "$(dirname "${READER[1]}")/read_accessibility.py")
 
-# expect_focus TITLE CONTROL WHEN
+# expect_focus WINDOW ID WHEN: that control of the window has the focus.
 expect_focus() {
   local focused
   for _ in $(seq 30); do
@@ -13,7 +13,7 @@ expect_focus() {
     [ "$focused" = "$2" ] && return 0
     sleep 0.1
   done
-  fail "the focus is on \"$focused\", not \"$2\", $3"
+  fail "the focus is on control \"$focused\", not $2, $3"
 }
 
 "${ACCESSIBILITY[@]}" listen "$WORK/heard" >/dev/null 2>&1 &
@@ -23,56 +23,56 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-start_fresh
+start_first_time
 
 note "the field is named by its group, which labels it"
-[ "$("${ACCESSIBILITY[@]}" labels "$Main" text)" = "In File|In File" ] ||
-  fail "the field is heard as \"$("${ACCESSIBILITY[@]}" labels "$Main" text)\""
+group=$(control_text "$Main" "$IDC_MAIN_INFILE_GROUP")
+heard=$("${ACCESSIBILITY[@]}" labels "$Main" text)
+[ "$heard" = "$group|$group" ] || fail "the field is heard as \"$heard\""
 
 note "Options is a dialog, and Quit gives the focus back to Options"
-click "$Main" "push button" "Options"
-wait_window dialog "$Options"
-has_window frame "$Options" && fail "Options is still a frame"
-click "$Options" "push button" "Quit"
-wait_gone dialog "$Options"
-expect_focus "$Main" Options "after Options closed"
+open_options
+has_window dialog "$Options" || fail "Options is no dialog"
+close_options
+expect_focus "$Main" "$IDC_MAIN_OPTIONS" "after Options closed"
 
-note "by keyboard: Tab to About, Enter opens it, Enter on OK closes it"
+note "by keyboard: Tab to About and Enter opens it, a dialog"
 press Tab
-expect_focus "$Main" About "after Tab"
+expect_focus "$Main" "$IDC_MAIN_ABOUT" "after Tab"
 press Return
-wait_window dialog "$About"
-licence=$("${ACCESSIBILITY[@]}" labels "$About" text)
-case "$licence" in
-  "Kestrine 1.0.1\\n"*"licence"*"|Kestrine 1.0.1\\n"*) ;;
-  *) fail "the licence is heard as \"$licence\"" ;;
-esac
-licence_name=$("${READER[@]}" show "$About" | awk -F'|' '$1 == "text" { print $2; exit }')
+wait_window "$Caption_IDD_ABOUT"
+About=$Found
+has_window dialog "$About" || fail "About is no dialog"
+
+note "the licence is named by the heading above it"
+heading=$(one_line "$(control_text "$About" "$UnnumberedControl")")
+heard=$("${ACCESSIBILITY[@]}" labels "$About" text)
+[ "$heard" = "$heading|$heading" ] || fail "the licence is heard as \"$heard\""
+
 note "Enter in the licence, clicked into, does nothing; Tab goes to OK"
-click "$About" text "*"
-expect_focus "$About" "$licence_name" "after a click into the licence"
+press_control "$About" "$IDC_ABOUT_LICENCE"
+expect_focus "$About" "$IDC_ABOUT_LICENCE" "after a click into the licence"
 press Return
-sleep 0.5
-has_window dialog "$About" || fail "Enter in the licence closed About"
+expect_nothing_happened "$About" "Enter in the licence"
 press Tab
-expect_focus "$About" OK "after Tab from the licence"
+expect_focus "$About" "$IDC_ABOUT_OK" "after Tab from the licence"
 press Return
-wait_gone dialog "$About"
-expect_focus "$Main" About "after About closed"
+wait_window_gone "$About"
+expect_focus "$Main" "$IDC_MAIN_ABOUT" "after About closed"
 press Tab
-expect_focus "$Main" Quit "after Tab from About"
+expect_focus "$Main" "$IDC_MAIN_QUIT" "after Tab from About"
 
 note "the focus comes back to Cipher ! after its box"
-click "$Main" "push button" "Cipher !"
-answer_box "You did not give the name of source file !" Warning OK
-expect_focus "$Main" "Cipher !" "after the box closed"
+press_control "$Main" "$IDC_MAIN_CIPHER"
+answer_box "$TextNoSourceName" warning "$IDOK"
+expect_focus "$Main" "$IDC_MAIN_CIPHER" "after the box closed"
 
 kill "$listener" 2>/dev/null || true
 wait "$listener" 2>/dev/null || true
 
 note "a box is named by its caption from the start"
-grep -qxF "create|alert|$Main" "$WORK/heard" ||
+grep -qxF "create|alert|$AppCaption" "$WORK/heard" ||
   fail "no box was heard opening: $(cat "$WORK/heard")"
-if grep '^name|alert|' "$WORK/heard" | grep -vqxF "name|alert|$Main"; then
+if grep '^name|alert|' "$WORK/heard" | grep -vqxF "name|alert|$AppCaption"; then
   fail "a box was heard under another name: $(grep '^name|alert|' "$WORK/heard")"
 fi
