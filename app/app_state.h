@@ -20,13 +20,13 @@ const DWORD FileWindowBytes = 32u << 20;
 // it is whole.
 struct FilePair {
     HANDLE InputFile;
+    FILETIME InputWriteTime; // as the input was opened
     HANDLE InputMapping;
     LPVOID InputView;
     HANDLE HeldOutputFile;
     HANDLE PartFile;
     LPCSTR OutputName;
     char PartFileName[MAX_PATH];
-    char AsideFileName[MAX_PATH]; // a previous output while the part replaces it
     DWORD WrittenCount;
     unsigned long long OutputLength;
     // The window and buffer sizes of the next operation; 0 means
@@ -86,6 +86,7 @@ struct AppState {
     HKEY RegistryKey;
     DWORD ValueSize;
     DWORD Disposition;
+    char ConfPartFileName[MAX_PATH]; // the conf file while it is written
     char IconPathText[MAX_PATH];
     char OpenCommandText[MAX_PATH];
     SYSTEMTIME LocalTime;

@@ -187,6 +187,25 @@ void PrepareRun(const std::string &input,
         BackFreeMemory(fileBytes);
 }
 
+// The same start for a run over existing outputs: each output there, a
+// whole file of the input's size written out to the disk, as one made a
+// while ago would be.
+bool PrepareRunOver(const std::string &input,
+                    const std::vector<std::string> &outputs, long long fileBytes,
+                    bool coldMemory)
+{
+    for (const std::string &output : outputs) {
+        unlink(output.c_str());
+        if (RunChild({"cp", input, output}, false).status != 0)
+            return false;
+    }
+    sync();
+    WarmUp(input);
+    if (!coldMemory)
+        BackFreeMemory(fileBytes);
+    return true;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -269,6 +288,39 @@ void RunFileBenchmark(const std::string &self, const std::string &folder,
     printf("%s MiB: CipherFile peak resident memory: %ld MiB (target at most "
            "128); with plain writes %ld MiB\n\n",
            tag.c_str(), peakKiB / 1024, plainPeakKiB / 1024);
+    fflush(stdout);
+
+    // Over existing outputs: cp truncates the old copy and writes it again,
+    // the cipher replaces the old ".xor" with its part in one step.
+    const char *overNames[] = {"cp over a copy", "CipherFile over a .xor"};
+    const std::vector<std::string> overCommands[] = {
+        {"cp", input, copied}, {self, "--cipher-once", input, ciphered}};
+    std::vector<double> overTimes[2];
+    for (int round = 0; round < Rounds; ++round) {
+        double seconds[2];
+        for (int turn = 0; turn < 2; ++turn) {
+            int which = (turn + round) % 2;
+            ChildResult result = {0, 0, -1};
+            if (PrepareRunOver(input, outputs, fileBytes, coldMemory))
+                result = RunChild(overCommands[which], which == 1);
+            if (result.status != 0) {
+                fprintf(stderr, "kestrine_bench: %s failed\n", overNames[which]);
+                PrepareRun(input, outputs, fileBytes, coldMemory);
+                return;
+            }
+            seconds[which] = result.seconds;
+            overTimes[which].push_back(result.seconds);
+        }
+        printf("%s MiB round %d over existing outputs: cp %.3f s, "
+               "CipherFile %.3f s\n",
+               tag.c_str(), round + 1, seconds[0], seconds[1]);
+        fflush(stdout);
+    }
+    PrepareRun(input, outputs, fileBytes, coldMemory);
+    double copyOver = Median(overTimes[0]), cipherOver = Median(overTimes[1]);
+    printf("%s MiB over existing outputs, median of %d rounds: cp %.3f s, "
+           "CipherFile %.3f s; CipherFile / cp: %.2f\n\n",
+           tag.c_str(), Rounds, copyOver, cipherOver, cipherOver / copyOver);
     fflush(stdout);
 }
 

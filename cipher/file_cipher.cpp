@@ -34,13 +34,34 @@ static void EndSearch()
     App.SearchHandle = NULL;
 }
 
-// The input was sized by the search; a file that changed its length since
-// then would not match its view.
-static bool InputStillHasLength(unsigned long long length)
+static unsigned long long InputLength()
 {
     DWORD high = 0;
     DWORD low = GetFileSize(App.Files.InputFile, &high);
-    return (((unsigned long long)high << 32) | low) == length;
+    return ((unsigned long long)high << 32) | low;
+}
+
+// The input was sized by the search; a file that changed its length since
+// then would not match its view. Its last write time is taken now, so that
+// the end of the work can tell whether it was rewritten meanwhile.
+static bool InputAsSearched(unsigned long long length)
+{
+    return InputLength() == length &&
+           GetFileTime(App.Files.InputFile, NULL, NULL,
+                       &App.Files.InputWriteTime);
+}
+
+// An input rewritten in place while it was read gives an output that is
+// neither its old content nor its new one: its length or its last write
+// time has changed.
+static bool InputUnchanged(unsigned long long length)
+{
+    const FILETIME &opened = App.Files.InputWriteTime;
+    FILETIME written;
+    return InputLength() == length &&
+           GetFileTime(App.Files.InputFile, NULL, NULL, &written) &&
+           written.dwLowDateTime == opened.dwLowDateTime &&
+           written.dwHighDateTime == opened.dwHighDateTime;
 }
 
 // Opens both files, or tells the user and releases everything.
@@ -53,7 +74,7 @@ static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
         EndSearch();
         return false;
     }
-    if (!InputStillHasLength(inLength)) {
+    if (!InputAsSearched(inLength)) {
         CloseFilePair(false);
         EndSearch();
         ReportError(owner, TextNotMapped);
@@ -64,7 +85,7 @@ static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
 
 // When ready, transforms the whole body and puts the output in place;
 // false, with the output as it was, when anything failed on the way, the
-// input changing its length included. Either way everything is released.
+// input changing meanwhile included. Either way everything is released.
 static bool TransformAndClose(bool ready, BodyTransform transform,
                               unsigned long long inLength, DWORD bodyOffset,
                               DWORD headerBytes, DWORD key)
@@ -72,7 +93,7 @@ static bool TransformAndClose(bool ready, BodyTransform transform,
     bool whole = ready &&
                  TransformInWindows(transform, inLength, bodyOffset,
                                     headerBytes, key) == 0 &&
-                 InputStillHasLength(inLength);
+                 InputUnchanged(inLength);
     int failed = CloseFilePair(whole);
     EndSearch();
     EndLongWork();

@@ -3,20 +3,7 @@
 #include "../app/app_state.h"
 #include "../app/messages.h"
 #include "../app/texts.h"
-
-static const char PartSuffix[] = ".part";
-static const char AsideSuffix[] = ".old";
-
-// name followed by suffix, into a MAX_PATH buffer; false, with nothing
-// written, when it would not fit.
-static bool NameWithSuffix(char *into, LPCSTR name, const char *suffix)
-{
-    if (lstrlen(name) + lstrlen(suffix) >= MAX_PATH)
-        return false;
-    lstrcpy(into, name);
-    lstrcat(into, suffix);
-    return true;
-}
+#include "part_file.h"
 
 static void CloseIfOpen(HANDLE &handle)
 {
@@ -71,29 +58,18 @@ static bool HoldOutput(LPCSTR outName)
     return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
-static HANDLE CreatePartFile()
-{
-    return CreateFileA(App.Files.PartFileName, GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_WRITE, NULL, CREATE_NEW,
-                       FILE_ATTRIBUTE_ARCHIVE, NULL);
-}
-
-// A part file that is already there was left by an operation that never
-// ended; one that is still open somewhere cannot be deleted, and stays.
+// The part takes the permission bits of the output it replaces, or of the
+// input for a new output, as a copy would.
 static bool CreatePart(LPCSTR outName)
 {
     FilePair &files = App.Files;
-    if (!NameWithSuffix(files.PartFileName, outName, PartSuffix))
-        return false;
-    files.PartFile = CreatePartFile();
-    if (files.PartFile == INVALID_HANDLE_VALUE &&
-        GetLastError() == ERROR_FILE_EXISTS &&
-        DeleteFileA(files.PartFileName))
-        files.PartFile = CreatePartFile();
+    HANDLE model = files.HeldOutputFile != NULL ? files.HeldOutputFile
+                                                : files.InputFile;
+    files.PartFile = CreatePartFile(outName, files.PartFileName,
+                                    FILE_SHARE_WRITE, model);
     if (files.PartFile != INVALID_HANDLE_VALUE)
         return true;
     files.PartFile = NULL;
-    files.PartFileName[0] = '\0';
     return false;
 }
 
@@ -109,32 +85,6 @@ static bool GiveOutputItsLength()
     return SetEndOfFile(files.PartFile) != FALSE;
 }
 
-// A rename over an existing file makes the file system write the whole new
-// file out first (ext4 does so to protect a replace by rename), which costs
-// seconds for each GiB. So a previous output steps aside to a name of its
-// own, the part takes the free name, and only then is the previous output
-// deleted; it comes back when the part cannot take its name. Where the
-// aside name is taken or does not fit, the part simply replaces the output.
-// Nothing is flushed to the disk first: that would make every operation as
-// slow as the disk, and the input, which the operation never changes,
-// still holds everything a crash could take from the output.
-static bool PlacePart()
-{
-    FilePair &files = App.Files;
-    bool aside =
-        NameWithSuffix(files.AsideFileName, files.OutputName, AsideSuffix) &&
-        MoveFileExA(files.OutputName, files.AsideFileName, 0) != FALSE;
-    if (!aside)
-        return MoveFileExA(files.PartFileName, files.OutputName,
-                           MOVEFILE_REPLACE_EXISTING) != FALSE;
-    if (!MoveFileExA(files.PartFileName, files.OutputName, 0)) {
-        MoveFileExA(files.AsideFileName, files.OutputName, 0);
-        return false;
-    }
-    DeleteFileA(files.AsideFileName);
-    return true;
-}
-
 // Releases every handle; puts the part file in place of the output when
 // asked and nothing failed, and removes it otherwise. True once it is in
 // place.
@@ -146,7 +96,8 @@ static bool ReleaseAll(bool placeOutput)
     CloseIfOpen(files.InputFile);
     clean = CloseChecked(files.PartFile) && clean;
     CloseIfOpen(files.HeldOutputFile);
-    bool placed = placeOutput && clean && PlacePart();
+    bool placed = placeOutput && clean &&
+                  PlacePartFile(files.PartFileName, files.OutputName, 0);
     if (!placed && files.PartFileName[0] != '\0')
         DeleteFileA(files.PartFileName);
     files.PartFileName[0] = '\0';

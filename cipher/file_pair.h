@@ -1,16 +1,16 @@
 // The input and output files of one cipher or decipher operation. The input
 // is mapped and viewed one window at a time; the output is written, in order,
-// into a part file beside it ("<output>.part") that takes the output's name
-// only once it is whole.
+// into a part file of its own beside it (part_file.h) that takes the
+// output's name only once it is whole.
 #pragma once
 
 #include "../platform/win32.h"
 
 // Opens inName and maps it whole for reading, holds outName (when it exists)
 // as the output was always held, so that a file another handle holds is
-// still refused, and creates the empty part file, replacing one left by an
-// operation that never ended. outLength is what the output will hold and
-// must not be 0. Returns 0 with App.Files ready, or 1 after telling the
+// still refused, and creates the empty part file under a free name, with
+// the permission bits of the output it replaces or else of the input.
+// outLength is what the output will hold and must not be 0. Returns 0 with App.Files ready, or 1 after telling the
 // user, with nothing left open and nothing created.
 int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
                  DWORD outLengthLow, HWND owner);
@@ -24,7 +24,7 @@ const BYTE *ViewInputWindow(unsigned long long offset, DWORD length);
 int WriteOutput(const BYTE *bytes, DWORD count);
 
 // Releases every handle. When outputWhole, the part file is given exactly
-// the output length and put in place of the output. Returns 0, or 1 when
+// the output length and put in place of the output, in one step. Returns 0, or 1 when
 // the output was not whole or any of this failed: then the part file is
 // removed and a previous output is left as it was.
 int CloseFilePair(bool outputWhole);

@@ -3,6 +3,7 @@
 #include "../app/app_state.h"
 #include "../app/messages.h"
 #include "../app/texts.h"
+#include "../cipher/part_file.h"
 #include "../keys/key_mask.h"
 
 // The one open file of a conf command: handle, mapping, view and its length.
@@ -71,13 +72,12 @@ static bool ViewForReading(ConfView &conf, LPCSTR name, bool &empty)
     return MapConfView(conf, false, 0);
 }
 
-// Creates name, which must not exist, at size bytes and views it whole for
-// writing. A new file is private to its owner.
-static bool ViewNewForWriting(ConfView &conf, LPCSTR name, DWORD size)
+// Creates the conf file's part under a free name, at size bytes, and views
+// it whole for writing. Without a template it is private to its owner.
+static bool ViewPartForWriting(ConfView &conf, DWORD size)
 {
     conf = ConfView();
-    conf.file = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, NULL,
-                            CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    conf.file = CreatePartFile(ConfFileName, App.ConfPartFileName, 0, NULL);
     if (conf.file == INVALID_HANDLE_VALUE) {
         conf.file = NULL;
         return false;
@@ -100,11 +100,12 @@ static bool WriteConfFile()
         return false;
     const DWORD size = old.size > 4 ? old.size : 4;
 
-    // A temporary left by an earlier run that was cut short is replaced.
-    DeleteFileA(ConfPartName);
     ConfView part;
-    if (!ViewNewForWriting(part, ConfPartName, size)) {
+    if (!ViewPartForWriting(part, size)) {
         CloseConfView(old);
+        if (App.ConfPartFileName[0] != '\0')
+            DeleteFileA(App.ConfPartFileName);
+        App.ConfPartFileName[0] = '\0';
         return false;
     }
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
@@ -119,12 +120,13 @@ static bool WriteConfFile()
     // The old file is let go first: its handle would hold the rename off.
     bool read = CloseConfView(old);
     bool written = CloseConfView(part);
-    if (read && written &&
-        MoveFileExA(ConfPartName, ConfFileName,
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileA(ConfPartName);
-    return false;
+    bool placed = read && written &&
+                  PlacePartFile(App.ConfPartFileName, ConfFileName,
+                                MOVEFILE_WRITE_THROUGH);
+    if (!placed)
+        DeleteFileA(App.ConfPartFileName);
+    App.ConfPartFileName[0] = '\0';
+    return placed;
 }
 
 void MakeConfFile(HWND owner)

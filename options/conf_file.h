@@ -5,8 +5,6 @@
 #include "../platform/win32.h"
 
 #define ConfFileName "kestrine.conf"
-// The new conf file while it is written, beside the old one.
-#define ConfPartName ConfFileName ".part"
 
 // Writes the owner key into the conf file, and tells the user. The old
 // file stays as it was unless the new one is written whole.

@@ -76,7 +76,7 @@ TEST_F(ConfFileTest, MakeThatCannotWriteReportsIt)
     mkdir(folder_.Path("work/kestrine.conf").c_str(), 0700);
     MakeConfFile(OptionsWindow);
     ExpectBox(TextNotMapped, MB_ICONWARNING);
-    EXPECT_FALSE(folder_.Exists("work/" ConfPartName));
+    EXPECT_EQ(folder_.Names("work"), std::vector<std::string>{"kestrine.conf"});
 }
 
 TEST_F(ConfFileTest, MakeReplacesALinkWithoutWritingItsTarget)
@@ -104,23 +104,37 @@ TEST_F(ConfFileTest, MakeOverAFileOpenToAllIsPrivate)
     EXPECT_EQ(folder_.Mode("work/kestrine.conf"), 0600u);
 }
 
-TEST_F(ConfFileTest, MakeReplacesAStaleTemporaryAndLeavesNoneBehind)
+// A file that has the temporary's name may be the user's own or another
+// instance's, still being written: it stays as it is, and the conf file is
+// written under the next free name.
+TEST_F(ConfFileTest, MakeLeavesFilesAtTheTemporaryNamesAlone)
 {
-    folder_.Write("work/" ConfPartName, "left by a run cut short");
+    folder_.Write("work/kestrine.conf.part", "not the program's to touch");
+    mkdir(folder_.Path("work/kestrine.conf.1.part").c_str(), 0700);
     MakeConfFile(OptionsWindow);
     ExpectBox(TextConfSaved, MB_ICONINFORMATION);
     EXPECT_EQ(Conf(), std::string("\x0D\x0C\x0B\x0A", 4));
-    EXPECT_FALSE(folder_.Exists("work/" ConfPartName));
+    EXPECT_EQ(folder_.Read("work/kestrine.conf.part"),
+              "not the program's to touch");
+    EXPECT_EQ(folder_.Names("work"),
+              (std::vector<std::string>{"kestrine.conf", "kestrine.conf.1.part",
+                                        "kestrine.conf.part"}));
 }
 
+// With every temporary name taken there is nowhere to write: the make fails
+// and touches nothing.
 TEST_F(ConfFileTest, MakeThatFailsLeavesTheOldFileAsItWas)
 {
     folder_.Write("work/kestrine.conf", "old key and more");
-    // The temporary cannot be created where a folder has its name.
-    mkdir(folder_.Path("work/" ConfPartName).c_str(), 0700);
+    folder_.Write("work/kestrine.conf.part", "taken");
+    for (int i = 1; i < 100; ++i)
+        folder_.Write("work/kestrine.conf." + std::to_string(i) + ".part",
+                      "taken");
     MakeConfFile(OptionsWindow);
     ExpectBox(TextNotMapped, MB_ICONWARNING);
     EXPECT_EQ(Conf(), "old key and more");
+    EXPECT_EQ(folder_.Names("work").size(), 101u);
+    EXPECT_EQ(folder_.Read("work/kestrine.conf.42.part"), "taken");
 }
 
 TEST_F(ConfFileTest, FollowsTheCurrentDirectory)

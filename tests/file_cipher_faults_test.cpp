@@ -1,7 +1,8 @@
 // File operations when the system fails them halfway: a file size limit, a
-// full disk, an input cut short while it is mapped. Each must end in one
+// full disk, an input cut short or rewritten in place while it is mapped. Each must end in one
 // clean "The file was not mapped correctly !", never in a crash or a
 // signal, with no part file left and a previous output exactly as it was.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum Fault { FileSizeLimit, FullDisk, InputCutShort };
+enum Fault { FileSizeLimit, FullDisk, InputCutShort, InputRewritten };
 
 struct MidwayFailure {
     const char *label;
@@ -51,23 +52,33 @@ std::string CheckFailedCleanly(int result, const std::string &out,
     return "";
 }
 
-// Cuts the input short once the part file holds something, that is while
-// the body is being transformed.
-void CutWhenWriting(const std::string &in, const std::string &part,
-                    const std::atomic<bool> &done)
+// Cuts the input short, or rewrites its first bytes in place, once the
+// part file holds something, that is while the body is being transformed.
+void ChangeWhenWriting(Fault fault, const std::string &in,
+                       const std::string &part, const std::atomic<bool> &done)
 {
     struct stat info;
     while (!done && (stat(part.c_str(), &info) != 0 || info.st_size == 0))
         std::this_thread::yield();
-    if (truncate(in.c_str(), 4096) != 0) {
-        // The operation then succeeds, and the test says so.
+    // Either way, when the change comes too late the operation succeeds, and
+    // the test says so.
+    if (fault == InputCutShort) {
+        if (truncate(in.c_str(), 4096) != 0) {
+        }
+        return;
     }
+    int file = open(in.c_str(), O_WRONLY);
+    if (file >= 0 && pwrite(file, "rewritten", 9, 0) != 9) {
+    }
+    if (file >= 0)
+        close(file);
 }
 
 TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
 {
     const MidwayFailure &c = GetParam();
-    const size_t length = c.fault == InputCutShort ? 64u << 20 : 1u << 20;
+    const bool inputChanges = c.fault == InputCutShort || c.fault == InputRewritten;
+    const size_t length = inputChanges ? 64u << 20 : 1u << 20;
     std::string body = CountingBytes(length);
     folder_.Write("work/in", c.decipher ? std::string("XOR\0abcd", 8) + body
                                         : body);
@@ -75,6 +86,10 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
     const std::string outName = c.fault == FullDisk ? "small/out" : "work/out";
     const std::string in = folder_.Path("work/in");
     const std::string out = folder_.Path(outName);
+    // A last write well before the work, so that a rewrite within the same
+    // clock tick still shows.
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, in.c_str(), past, 0);
 
     ChildReport child = RunInChild([&]() -> std::string {
         if (c.fault == FullDisk && !MountSmallDisk(folder_.Path("small"), "256k"))
@@ -88,8 +103,8 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
 
         std::atomic<bool> done(false);
         std::thread cutter;
-        if (c.fault == InputCutShort)
-            cutter = std::thread(CutWhenWriting, in, out + ".part",
+        if (inputChanges)
+            cutter = std::thread(ChangeWhenWriting, c.fault, in, out + ".part",
                                  std::cref(done));
         int result = c.decipher ? DecipherFile(in.c_str(), out.c_str(), NULL)
                                 : CipherFile(in.c_str(), out.c_str(), NULL);
@@ -112,7 +127,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MidwayFailure{"CipherInputCutShort", InputCutShort,
                                     false},
                       MidwayFailure{"DecipherInputCutShort", InputCutShort,
-                                    true}),
+                                    true},
+                      MidwayFailure{"CipherInputRewrittenInPlace",
+                                    InputRewritten, false},
+                      MidwayFailure{"DecipherInputRewrittenInPlace",
+                                    InputRewritten, true}),
     [](const ::testing::TestParamInfo<MidwayFailure> &info) {
         return std::string(info.param.label);
     });

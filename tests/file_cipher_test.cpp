@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/texts.h"
 #include "cipher/cipher_format.h"
 #include "cipher/file_cipher.h"
@@ -276,64 +278,170 @@ TEST_F(FileCipherTest, DecipheringAFileIntoItselfFailsAndKeepsIt)
     EXPECT_EQ(ReadWork("self.xor"), ciphered);
 }
 
-TEST_F(FileCipherTest, OutputTakesItsNameOnlyWhenWholeAndIsPrivate)
-{
-    WriteWork("plain", "some plain text");
-    WriteWork("plain.xor.part", "left by an operation that never ended");
-    ASSERT_EQ(Cipher("plain", "plain.xor"), 0);
-    EXPECT_EQ(SizeOfWork("plain.xor"), 15 + 8);
-    EXPECT_FALSE(folder_.Exists("work/plain.xor.part"));
-    EXPECT_EQ(folder_.Mode("work/plain.xor"), 0600u);
+// What is at a name beside the output before an operation: a file with these
+// bytes, a folder, or a file another handle is still writing.
+struct Neighbour {
+    const char *name;
+    enum { File, Folder, LiveFile } kind;
+    const char *bytes;
+};
 
-    // An output that was there, of another mode, is replaced by a private one.
-    WriteWork("back", "older and longer deciphered text");
-    chmod(Work("back").c_str(), 0644);
-    ASSERT_EQ(Decipher("plain.xor", "back"), 0);
-    EXPECT_EQ(ReadWork("back"), "some plain text");
-    EXPECT_EQ(folder_.Mode("work/back"), 0600u);
-    EXPECT_FALSE(folder_.Exists("work/back.part"));
-}
+struct NameCase {
+    const char *label;
+    std::vector<Neighbour> neighbours;
+    int extraTaken; // further part names taken: ".1.part" up to this
+    bool ciphers;
+};
 
-// A previous output steps aside while the part takes its name, and is gone
-// afterwards; a file that already has the aside name is not the program's
-// and stays as it was, while the output is still replaced.
-TEST_F(FileCipherTest, PreviousOutputStepsAsideAndGoes)
+class PartNameTest : public FileCipherTest,
+                     public ::testing::WithParamInterface<NameCase> {};
+
+// The part file is created under a name that is free: whatever already has
+// one of its names (the user's own "plain.xor.part", another instance's
+// part that is still being written, a part that a killed run left) stays
+// exactly as it was, and so does a file named like the old aside name.
+// Only the file the operation created takes the output's name.
+TEST_P(PartNameTest, NothingButTheOutputChanges)
 {
+    const NameCase &c = GetParam();
     WriteWork("plain", "some plain text");
-    for (bool asideTaken : {false, true}) {
-        SCOPED_TRACE(asideTaken ? "aside name taken" : "aside name free");
-        WriteWork("plain.xor", "a previous output");
-        if (asideTaken)
-            WriteWork("plain.xor.old", "the user's own file");
-        ASSERT_EQ(Cipher("plain", "plain.xor"), 0);
-        EXPECT_EQ(SizeOfWork("plain.xor"), 15 + 8);
-        EXPECT_EQ(folder_.Exists("work/plain.xor.old"), asideTaken);
-        if (asideTaken) {
-            EXPECT_EQ(ReadWork("plain.xor.old"), "the user's own file");
+    WriteWork("plain.xor", "a previous output");
+    std::vector<std::string> before = {"plain", "plain.xor"};
+    std::vector<HANDLE> live;
+    for (const Neighbour &n : c.neighbours) {
+        before.push_back(n.name);
+        if (n.kind == Neighbour::Folder) {
+            ASSERT_EQ(mkdir(Work(n.name).c_str(), 0700), 0);
+        } else if (n.kind == Neighbour::File) {
+            WriteWork(n.name, n.bytes);
+        } else {
+            // Held as the program holds its own part while it writes it.
+            HANDLE part = CreateFileA(Work(n.name).c_str(),
+                                      GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_WRITE, NULL, CREATE_NEW,
+                                      FILE_ATTRIBUTE_ARCHIVE, NULL);
+            ASSERT_NE(part, INVALID_HANDLE_VALUE);
+            DWORD written = 0;
+            ASSERT_TRUE(WriteFile(part, n.bytes, (DWORD)strlen(n.bytes),
+                                  &written, NULL));
+            live.push_back(part);
         }
     }
+    for (int i = 1; i <= c.extraTaken; ++i) {
+        std::string name = "plain.xor." + std::to_string(i) + ".part";
+        WriteWork(name, "taken");
+        before.push_back(name);
+    }
+    std::sort(before.begin(), before.end());
+
+    EXPECT_EQ(Cipher("plain", "plain.xor"), c.ciphers ? 0 : 1);
+    ExpectBox(c.ciphers ? TextCiphered : TextNotMapped,
+              c.ciphers ? MB_ICONINFORMATION : MB_ICONWARNING);
+    for (HANDLE part : live)
+        EXPECT_TRUE(CloseHandle(part));
+    EXPECT_EQ(folder_.Names("work"), before);
+    for (const Neighbour &n : c.neighbours) {
+        if (n.kind != Neighbour::Folder) {
+            EXPECT_EQ(ReadWork(n.name), n.bytes) << n.name;
+        }
+    }
+    if (c.ciphers) {
+        ASSERT_EQ(Decipher("plain.xor", "back"), 0);
+        EXPECT_EQ(ReadWork("back"), "some plain text");
+    } else {
+        EXPECT_EQ(ReadWork("plain.xor"), "a previous output");
+    }
 }
 
-// Another handle on the output, or on a part file that another operation is
-// still writing, keeps both as they are.
-TEST_F(FileCipherTest, OutputOrPartHeldElsewhereIsRefused)
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartNameTest,
+    ::testing::Values(
+        NameCase{"UsersOwnPart",
+                 {{"plain.xor.part", Neighbour::File, "USER DATA PART"}}, 0,
+                 true},
+        NameCase{"UsersFileAtTheOldAsideName",
+                 {{"plain.xor.old", Neighbour::File, "the user's own file"}},
+                 0, true},
+        NameCase{"LivePartOfAnotherOperation",
+                 {{"plain.xor.part", Neighbour::LiveFile, "half written"}}, 0,
+                 true},
+        NameCase{"SeveralNamesTakenAndAFolder",
+                 {{"plain.xor.part", Neighbour::File, "left by a killed run"},
+                  {"plain.xor.2.part", Neighbour::Folder, ""}},
+                 1, true},
+        NameCase{"EveryNameTaken",
+                 {{"plain.xor.part", Neighbour::File, "left by a killed run"}},
+                 99, false}),
+    [](const ::testing::TestParamInfo<NameCase> &info) {
+        return std::string(info.param.label);
+    });
+
+struct ModeCase {
+    const char *label;
+    mode_t umask;
+    mode_t input;
+    mode_t previous; // 0: no previous output
+    bool decipher;
+    mode_t expected;
+};
+
+class OutputModeTest : public FileCipherTest,
+                       public ::testing::WithParamInterface<ModeCase> {};
+
+// A new output takes the input's permission bits under the umask, as cp
+// does; one that replaces an output keeps that output's bits, as far as the
+// umask allows.
+TEST_P(OutputModeTest, AsACopyWouldHave)
+{
+    const ModeCase &c = GetParam();
+    mode_t saved = umask(c.umask);
+    WriteWork("plain", "some plain text");
+    ASSERT_EQ(Cipher("plain", "in"), 0);
+    if (!c.decipher)
+        WriteWork("in", "some plain text");
+    chmod(Work("in").c_str(), c.input);
+    if (c.previous != 0) {
+        WriteWork("out", "a previous output, longer than the new one");
+        chmod(Work("out").c_str(), c.previous);
+    }
+    int result = c.decipher ? Decipher("in", "out") : Cipher("in", "out");
+    umask(saved);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(folder_.Mode("work/out"), (unsigned)c.expected);
+    EXPECT_EQ(SizeOfWork("out"), c.decipher ? 15 : 15 + 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OutputModeTest,
+    ::testing::Values(
+        ModeCase{"NewKeepsGroupRead", 022, 0640, 0, false, 0640},
+        ModeCase{"NewKeepsTheExecuteBit", 022, 0755, 0, true, 0755},
+        ModeCase{"NewPrivateStaysPrivate", 022, 0600, 0, false, 0600},
+        ModeCase{"NewUnderTheUmask", 022, 0666, 0, true, 0644},
+        ModeCase{"NewUnderAStrictUmask", 077, 0644, 0, false, 0600},
+        ModeCase{"ReplacedKeepsItsBits", 022, 0600, 0640, false, 0640},
+        ModeCase{"ReplacedKeepsItsExecuteBit", 022, 0644, 0755, true, 0755},
+        ModeCase{"ReplacedAsFarAsTheUmaskAllows", 022, 0600, 0666, false,
+                 0644}),
+    [](const ::testing::TestParamInfo<ModeCase> &info) {
+        return std::string(info.param.label);
+    });
+
+// Another handle on the output keeps it as it is.
+TEST_F(FileCipherTest, OutputHeldElsewhereIsRefused)
 {
     WriteWork("plain", "some plain text");
-    const char *held[] = {"plain.xor", "plain.xor.part"};
-    for (const char *name : held) {
-        WriteWork("plain.xor", "previous output");
-        WriteWork("plain.xor.part", "another operation's part");
-        HANDLE other = CreateFileA(Work(name).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_ARCHIVE, NULL);
-        ASSERT_NE(other, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(Cipher("plain", "plain.xor"), 1) << name;
-        ExpectFailure(TextNotMapped);
-        CloseHandle(other);
-        EXPECT_EQ(ReadWork("plain.xor"), "previous output") << name;
-        EXPECT_EQ(ReadWork("plain.xor.part"), "another operation's part")
-            << name;
-    }
+    WriteWork("plain.xor", "previous output");
+    HANDLE other = CreateFileA(Work("plain.xor").c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_ARCHIVE, NULL);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Cipher("plain", "plain.xor"), 1);
+    ExpectFailure(TextNotMapped);
+    CloseHandle(other);
+    EXPECT_EQ(ReadWork("plain.xor"), "previous output");
+    EXPECT_EQ(folder_.Names("work"),
+              (std::vector<std::string>{"plain", "plain.xor"}));
 }
 
 // The part file's name must fit where the output's did.

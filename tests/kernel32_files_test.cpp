@@ -98,6 +98,71 @@ TEST_F(FileTest, NewFilesArePrivateToTheUser)
     CloseHandle(always);
 }
 
+// A template gives a new file its permission bits under the umask, as cp
+// gives a copy; an existing file keeps its own, and a template that was not
+// opened for reading is refused, as on Windows.
+TEST_F(FileTest, NewFilesTakeTheTemplatesBitsUnderTheUmask)
+{
+    folder_.Write("model", "m");
+    chmod(folder_.Path("model").c_str(), 0755);
+    folder_.Write("existing", "e");
+    chmod(folder_.Path("existing").c_str(), 0604);
+    HANDLE model = Open(folder_.Path("model"), GENERIC_READ, FILE_SHARE_READ,
+                        OPEN_EXISTING);
+    ASSERT_NE(model, INVALID_HANDLE_VALUE);
+    mode_t previous = umask(027);
+    HANDLE created =
+        CreateFileA(folder_.Path("new").c_str(), ReadWrite, 0, NULL,
+                    CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, model);
+    HANDLE existing =
+        CreateFileA(folder_.Path("existing").c_str(), ReadWrite, 0, NULL,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_ARCHIVE, model);
+    umask(previous);
+    ASSERT_NE(created, INVALID_HANDLE_VALUE);
+    ASSERT_NE(existing, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(folder_.Mode("new"), 0750u);
+    EXPECT_EQ(folder_.Mode("existing"), 0604u);
+    CloseHandle(created);
+    CloseHandle(existing);
+    CloseHandle(model);
+
+    HANDLE writer = Open(folder_.Path("model"), GENERIC_WRITE, ShareBoth,
+                         OPEN_EXISTING);
+    EXPECT_EQ(CreateFileA(folder_.Path("refused").c_str(), ReadWrite, 0, NULL,
+                          CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, writer),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(folder_.Exists("refused"));
+    CloseHandle(writer);
+}
+
+// The last write time is the file's modification time, in 100 ns ticks
+// since 1601, and moves with a write through another handle.
+TEST_F(FileTest, FileTimeIsTheLastWriteAndFollowsOtherWriters)
+{
+    folder_.Write("file", "before");
+    const struct timespec set[2] = {{1700000000, 123456700},
+                                    {1700000000, 123456700}};
+    ASSERT_EQ(utimensat(AT_FDCWD, folder_.Path("file").c_str(), set, 0), 0);
+    HANDLE file = Open(folder_.Path("file"), GENERIC_READ, ShareBoth,
+                       OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILETIME written;
+    ASSERT_TRUE(GetFileTime(file, NULL, NULL, &written));
+    unsigned long long ticks =
+        ((unsigned long long)written.dwHighDateTime << 32) |
+        written.dwLowDateTime;
+    EXPECT_EQ(ticks, (1700000000ull + 11644473600ull) * 10000000ull + 1234567);
+
+    folder_.Write("file", "after!");
+    FILETIME later;
+    ASSERT_TRUE(GetFileTime(file, NULL, NULL, &later));
+    EXPECT_NE(later.dwLowDateTime, written.dwLowDateTime);
+    CloseHandle(file);
+    EXPECT_FALSE(GetFileTime(file, NULL, NULL, &later));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+}
+
 TEST_F(FileTest, RelativeNamesStartAtTheCurrentDirectory)
 {
     folder_.Write("here.txt", "here");

@@ -71,6 +71,31 @@ TEST_F(MoveTest, OpenHandlesWithoutDeleteSharingRefuse)
     }
 }
 
+// A replace is one step that leaves nothing at the moved file's name: the
+// replaced file's name is gone, while another name of it still holds it.
+TEST_F(MoveTest, ReplaceLeavesOnlyTheMovedFile)
+{
+    folder_.Write("from", "new");
+    folder_.Write("to", "old");
+    ASSERT_EQ(link(To().c_str(), folder_.Path("other name").c_str()), 0);
+    struct stat moved;
+    ASSERT_EQ(stat(From().c_str(), &moved), 0);
+    EXPECT_TRUE(MoveFileExA(From().c_str(), To().c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(folder_.Names(""),
+              (std::vector<std::string>{"other name", "to"}));
+    struct stat now;
+    ASSERT_EQ(stat(To().c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, moved.st_ino);
+    EXPECT_EQ(folder_.Read("other name"), "old");
+
+    // Into a free name without a replace, too.
+    folder_.Write("from", "newer");
+    EXPECT_TRUE(MoveFileExA(From().c_str(), folder_.Path("free").c_str(), 0));
+    EXPECT_EQ(folder_.Read("free"), "newer");
+    EXPECT_FALSE(folder_.Exists("from"));
+}
+
 TEST_F(MoveTest, ReplacesALinkItselfNotItsTarget)
 {
     folder_.Write("target", "kept");

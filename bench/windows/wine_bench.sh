@@ -7,9 +7,10 @@
 #    line, "Cipher !" pressed with xdotool and the time taken from the click
 #    to the outcome box, against CopyFileA of the same file under Wine
 #    (copy-file.exe) and cp, on files in the page cache, each writing a
-#    name that is not there yet; once more over the existing ".xor" file;
-#    then the ciphered file deciphered the same way and compared byte for
-#    byte; the resident memory of the program's Wine process while it
+#    name that is not there yet; then, in the same round, the cipher over
+#    the existing ".xor" file against CopyFileA over an existing copy (both
+#    pay for the file system's freeing of the old file); then the ciphered
+#    file deciphered the same way and compared byte for byte; the resident memory of the program's Wine process while it
 #    works, above its size at rest; and, in the same rounds, the Linux
 #    program's cipher of the same file (KESTRINE_LINUX_CIPHER, the
 #    linux_cipher driver of the Linux build's Wine tests).
@@ -182,6 +183,8 @@ for mib in $sizes; do
     cat "$plain" >/dev/null
 
     cpTimes='' copyTimes='' cipherTimes='' linuxTimes='' outcome='' peak=0 rest=0
+    copyOverTimes='' cipherOverTimes='' overOutcome=''
+
     for ((round = 1; round <= rounds; ++round)); do
         sync
         start=$(date +%s%N)
@@ -214,6 +217,24 @@ for mib in $sizes; do
         cpTimes+=" $cpTime" copyTimes+=" $copyTime" cipherTimes+=" $Elapsed" linuxTimes+=" $linuxTime"
         [ "$PeakKib" -gt "$peak" ] && peak=$PeakKib rest=$RestKib
         [ "$Outcome" = "The file has been successfully ciphered !" ] || break
+
+        # Over existing files: a copy of the same size for CopyFileA, the
+        # ".xor" just written for the cipher, each written out to the disk
+        # first, as a file the user made a while ago would be.
+        cp "$plain" "$copy"
+        sync
+        copyOut=$(wine "$tools/copy-file.exe" "$plainWin" "$copyWin" 2>/dev/null </dev/null | tr -d '\r')
+        copyOverTime=$(sed -n 's/^seconds //p' <<<"$copyOut")
+        [ -n "$copyOverTime" ] || fail "CopyFileA over a copy: $copyOut"
+        rm -f "$copy"
+        sync
+        start_again "\"$ProgramWin\" \"$plainWin\""
+        press_and_time 101
+        quit_program
+        overOutcome=$Outcome
+        note "round $round, over existing files: CopyFileA $copyOverTime s, kestrine.exe $Elapsed s ($Outcome)"
+        copyOverTimes+=" $copyOverTime" cipherOverTimes+=" $Elapsed"
+        [ "$Outcome" = "The file has been successfully ciphered !" ] || break
     done
     cpTime=$(median <<<"$cpTimes")
     copyTime=$(median <<<"$copyTimes")
@@ -221,15 +242,13 @@ for mib in $sizes; do
     linuxTime=$(median <<<"$linuxTimes")
     above=$(((peak - rest) / 1024))
 
-    decipherTime=- checked=- overTime=-
-    if [ "$outcome" = "The file has been successfully ciphered !" ]; then
-        sync
-        start_again "\"$ProgramWin\" \"$plainWin\""
-        press_and_time 101
-        quit_program
-        overTime=$Elapsed
-        note "over the existing .xor: kestrine.exe $Elapsed s ($Outcome)"
+    copyOverTime=$(median <<<"$copyOverTimes")
+    overTime=$(median <<<"$cipherOverTimes")
+    [ "$overOutcome" = "The file has been successfully ciphered !" ] ||
+        overTime="$overTime ($overOutcome)"
 
+    decipherTime=- checked=-
+    if [ "$outcome" = "The file has been successfully ciphered !" ]; then
         [ "$(stat -c %s "$ciphered")" = $((mib * 1048576 + 3 + 8)) ] ||
             fail "the ciphered file is $(stat -c %s "$ciphered") bytes"
         rm -f "$plain"
@@ -248,10 +267,11 @@ for mib in $sizes; do
     fi
     rm -f "$plain" "$ciphered" "$copy"
 
-    line=$(printf '| %s MiB | %s | %s | %s | %s | %s | %s | %s | %s | %s MiB | %s | %s |' \
+    line=$(printf '| %s MiB | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s MiB | %s | %s |' \
         "$mib" "$cipherTime" "$copyTime" "$cpTime" \
         "$(ratio "${cipherTime%% *}" "$copyTime")" "$(ratio "${cipherTime%% *}" "$cpTime")" \
-        "$overTime" "$decipherTime" "$checked" "$above" \
+        "$overTime" "$copyOverTime" "$(ratio "${overTime%% *}" "$copyOverTime")" \
+        "$decipherTime" "$checked" "$above" \
         "$linuxTime" "$(ratio "$linuxTime" "$cpTime")")
     table+=("$line")
     note "$line"
@@ -260,6 +280,6 @@ rm -f "$chunk"
 
 echo
 echo "kestrine.exe under Wine, click to outcome box, files in the page cache; median of $rounds rounds (s):"
-echo "| file | kestrine.exe cipher | CopyFileA | cp | / CopyFileA (target at most 1.50) | / cp | cipher over an existing .xor | kestrine.exe decipher | deciphered | resident above rest (target at most 128) | Linux program cipher | Linux / cp |"
-echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+echo "| file | kestrine.exe cipher | CopyFileA | cp | / CopyFileA (target at most 1.50) | / cp | cipher over an existing .xor | CopyFileA over an existing file | / CopyFileA over (target at most 1.00) | kestrine.exe decipher | deciphered | resident above rest (target at most 128) | Linux program cipher | Linux / cp |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${table[@]}"

@@ -185,6 +185,8 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow, PLONG distanceHigh,
                             DWORD method);
 BOOL WINAPI SetEndOfFile(HANDLE file);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
+BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
+                        LPFILETIME lastAccess, LPFILETIME lastWrite);
 HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security,
                                  DWORD protect, DWORD sizeHigh, DWORD sizeLow,
                                  LPCSTR name);

@@ -1,11 +1,13 @@
 #include "temp_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -50,6 +52,22 @@ std::string TempFolder::Read(const std::string &name) const
     std::ostringstream all;
     all << in.rdbuf();
     return all.str();
+}
+
+std::vector<std::string> TempFolder::Names(const std::string &folder) const
+{
+    std::vector<std::string> names;
+    DIR *listing = opendir(Path(folder).c_str());
+    if (listing == nullptr)
+        return names;
+    while (const struct dirent *entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(listing);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool TempFolder::Exists(const std::string &name) const

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class TempFolder {
 public:
@@ -18,6 +19,8 @@ public:
     bool Exists(const std::string &name) const;
     long long Size(const std::string &name) const; // -1 when missing
     unsigned Mode(const std::string &name) const;  // permission bits
+    // The names in a folder inside it ("" for the root), sorted.
+    std::vector<std::string> Names(const std::string &folder) const;
 
 private:
     std::string root_;

@@ -206,7 +206,8 @@ control_text()
 }
 
 # Finders: each sets Found to a window handle and succeeds, or fails.
-# The main window: the caption, with the file field.
+# The main window: the caption, with the file field; main_window PID: that
+# instance's.
 main_window()
 {
     local line hwnd
@@ -217,11 +218,12 @@ main_window()
             Found=$hwnd
             return 0
         fi
-    done < <(lines_where window "caption=$AppCaption")
+    done < <(lines_where window "caption=$AppCaption" ${1:+"pid=$1"})
     return 1
 }
 
-# A message box: a dialog with a message text (BoxTextControl).
+# A message box: a dialog with a message text (BoxTextControl);
+# message_box OWNER: one that window owns.
 message_box()
 {
     local line hwnd
@@ -232,7 +234,7 @@ message_box()
             Found=$hwnd
             return 0
         fi
-    done < <(lines_where window "caption=$AppCaption" class=#32770)
+    done < <(lines_where window "caption=$AppCaption" class=#32770 ${1:+"owner=$1"})
     return 1
 }
 

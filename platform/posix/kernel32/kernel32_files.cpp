@@ -1,20 +1,48 @@
-// Files: opening with Windows dispositions and share modes, reading,
-// the file pointer and the end of file. Each call first finishes the writes
-// behind (kernel32_write.cpp), so that it sees the file as written.
+// Files: opening with Windows dispositions, share modes and templates,
+// reading, sizes and times, the file pointer and the end of file. Each call
+// first finishes the writes behind (kernel32_write.cpp), so that it sees the
+// file as written.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kernel32_file_time.h"
 #include "kernel32_handles.h"
 
 using namespace kernel32;
 
 namespace {
 
-// Files the program creates may hold deciphered text or the owner key.
+// A file created without a template may hold the owner key or deciphered
+// text, so it is private to its owner.
 const mode_t NewFileMode = 0600;
+
+// Windows gives a file created with a template file the template's
+// attributes; here that is its permission bits, which the umask then
+// narrows as it narrows cp's copy. The template must be open for reading.
+bool ModeOfTemplate(HANDLE templateFile, mode_t &mode)
+{
+    mode = NewFileMode;
+    if (templateFile == NULL)
+        return true;
+    int index = IndexOf(templateFile, FileObject);
+    if (index < 0)
+        return false;
+    const KernelObject &file = ObjectAt(index);
+    struct stat info;
+    if (!(file.access & GENERIC_READ)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (fstat(file.descriptor, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    mode = info.st_mode & 0777;
+    return true;
+}
 
 bool IsWildcardName(LPCSTR name)
 {
@@ -89,20 +117,20 @@ bool SharingAllowed(dev_t device, ino_t inode, DWORD access, DWORD share)
 // Opens the name without creating or truncating anything yet; created tells
 // whether the file is new. Non-blocking, so that a FIFO cannot hang the open.
 int OpenDescriptor(LPCSTR name, DWORD access, DWORD disposition,
-                   bool &created)
+                   mode_t newMode, bool &created)
 {
     int flags = AccessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     created = false;
     if (disposition == CREATE_NEW) {
         created = true;
-        return open(name, flags | O_CREAT | O_EXCL, NewFileMode);
+        return open(name, flags | O_CREAT | O_EXCL, newMode);
     }
     int descriptor = open(name, flags);
     if (descriptor >= 0 || errno != ENOENT || disposition == OPEN_EXISTING ||
         disposition == TRUNCATE_EXISTING)
         return descriptor;
     created = true;
-    return open(name, flags | O_CREAT, NewFileMode);
+    return open(name, flags | O_CREAT, newMode);
 }
 
 // Checks what the open found, then applies the disposition. Returns the
@@ -133,6 +161,21 @@ DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
     return ERROR_SUCCESS;
 }
 
+// What fstat says of an open file, as written so far; false with the last
+// error set.
+bool StatOfFile(HANDLE file, struct stat &info)
+{
+    TableGuard guard(file);
+    int index = IndexOf(file, FileObject);
+    if (index < 0)
+        return false;
+    if (fstat(ObjectAt(index).descriptor, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
@@ -142,7 +185,6 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
 {
     (void)security;
     (void)flags;
-    (void)templateFile;
     if (name == NULL || *name == '\0') {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -158,11 +200,15 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     }
 
     TableGuard guard;
+    mode_t newMode;
+    if (!ModeOfTemplate(templateFile, newMode))
+        return INVALID_HANDLE_VALUE;
     int index = NewObject(FileObject);
     if (index < 0)
         return INVALID_HANDLE_VALUE;
     bool created = false;
-    int descriptor = OpenDescriptor(name, access, disposition, created);
+    int descriptor =
+        OpenDescriptor(name, access, disposition, newMode, created);
     if (descriptor < 0) {
         DWORD error = OpenError(name, errno);
         Release(index);
@@ -229,15 +275,9 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
 
 extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
-    TableGuard guard(file);
-    int index = IndexOf(file, FileObject);
-    if (index < 0)
-        return INVALID_FILE_SIZE;
     struct stat info;
-    if (fstat(ObjectAt(index).descriptor, &info) != 0) {
-        SetLastErrorFromErrno(errno);
+    if (!StatOfFile(file, info))
         return INVALID_FILE_SIZE;
-    }
     unsigned long long size = (unsigned long long)info.st_size;
     if (sizeHigh != NULL)
         *sizeHigh = (DWORD)(size >> 32);
@@ -245,6 +285,22 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
     if ((DWORD)size == INVALID_FILE_SIZE)
         SetLastError(ERROR_SUCCESS);
     return (DWORD)size;
+}
+
+extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
+                                   LPFILETIME lastAccess, LPFILETIME lastWrite)
+{
+    struct stat info;
+    if (!StatOfFile(file, info))
+        return FALSE;
+    // Linux keeps no creation time; the last change is the nearest.
+    if (creation != NULL)
+        *creation = FileTimeOf(info.st_ctim);
+    if (lastAccess != NULL)
+        *lastAccess = FileTimeOf(info.st_atim);
+    if (lastWrite != NULL)
+        *lastWrite = FileTimeOf(info.st_mtim);
+    return TRUE;
 }
 
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,

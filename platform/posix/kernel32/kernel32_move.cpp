@@ -2,7 +2,9 @@
 // process's handles holds open without FILE_SHARE_DELETE can be neither
 // renamed nor deleted, nor replaced by a rename; a mapping keeps its file
 // open for this too. Links are renamed or deleted themselves, never
-// followed.
+// followed. A rename that may not replace never does, even when the name
+// is taken meanwhile, and one that replaces does so in one step: the name
+// holds the old file or the new one at every instant.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -75,6 +77,75 @@ bool ValidName(LPCSTR name)
     return true;
 }
 
+// A rename over an existing file makes ext4 write the whole moved file out
+// before it returns (it guards a replace by rename against a crash that
+// way), which costs seconds for each GiB. Exchanging the two names is just
+// as atomic and costs no such write; the replaced file then sits at the
+// moved file's name, from where it is removed. A file system without the
+// exchange gets a plain rename. Returns 0 or the errno.
+int ReplaceInOneStep(LPCSTR from, LPCSTR to)
+{
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL)
+            return errno;
+        return rename(from, to) == 0 ? 0 : errno;
+    }
+    // Once the names are exchanged the move has happened: a replaced file
+    // that cannot be removed stays at the old name, and is no failure.
+    unlink(from);
+    return 0;
+}
+
+// Renames from to the free name to, never replacing a file that takes the
+// name meanwhile. Returns 0 or the errno.
+int RenameToFreeName(LPCSTR from, LPCSTR to)
+{
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system without the flag: a link fails where the name is taken.
+    if (link(from, to) != 0)
+        return errno;
+    unlink(from);
+    return 0;
+}
+
+// The target as a rename finds it: 0 when it may go ahead (exists tells
+// whether it replaces a file), or the Win32 error.
+DWORD CheckTarget(LPCSTR to, DWORD flags, bool &exists)
+{
+    struct stat target;
+    exists = lstat(to, &target) == 0;
+    if (!exists)
+        return ERROR_SUCCESS;
+    if (!(flags & MOVEFILE_REPLACE_EXISTING))
+        return ERROR_ALREADY_EXISTS;
+    if (S_ISDIR(target.st_mode) || HeldWithoutDeleteSharing(target))
+        return ERROR_ACCESS_DENIED;
+    return ERROR_SUCCESS;
+}
+
+// Moves from to to as MoveFileExA is asked, with the table locked. A name
+// that comes or goes between the check and the move is checked again.
+DWORD Move(LPCSTR from, LPCSTR to, DWORD flags)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        bool exists = false;
+        DWORD refused = CheckTarget(to, flags, exists);
+        if (refused != ERROR_SUCCESS)
+            return refused;
+        int error = exists ? ReplaceInOneStep(from, to)
+                           : RenameToFreeName(from, to);
+        if (error == 0)
+            return ERROR_SUCCESS;
+        bool changedMeanwhile = exists ? error == ENOENT : error == EEXIST;
+        if (!changedMeanwhile || (exists && access(from, F_OK) != 0))
+            return ErrorFromErrno(error);
+    }
+    return ERROR_ACCESS_DENIED;
+}
+
 } // namespace
 
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
@@ -91,19 +162,9 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
-    struct stat target;
-    if (lstat(to, &target) == 0) {
-        if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
-            SetLastError(ERROR_ALREADY_EXISTS);
-            return FALSE;
-        }
-        if (S_ISDIR(target.st_mode) || HeldWithoutDeleteSharing(target)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return FALSE;
-        }
-    }
-    if (rename(from, to) != 0) {
-        SetLastErrorFromErrno(errno);
+    DWORD error = Move(from, to, flags);
+    if (error != ERROR_SUCCESS) {
+        SetLastError(error);
         return FALSE;
     }
     if ((flags & MOVEFILE_WRITE_THROUGH) && !FlushRename(to)) {

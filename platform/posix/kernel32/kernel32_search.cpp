@@ -5,14 +5,12 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "kernel32_file_time.h"
 #include "kernel32_handles.h"
 
 using namespace kernel32;
 
 namespace {
-
-// The seconds from 1601-01-01 to 1970-01-01.
-const long long EpochDifference = 11644473600ll;
 
 bool HasWildcard(const char *text)
 {
@@ -61,17 +59,6 @@ bool MatchesName(const char *pattern, const char *name)
     memcpy(shorter, pattern, length - 2);
     shorter[length - 2] = '\0';
     return MatchesWildcards(shorter, name);
-}
-
-FILETIME FileTimeOf(const struct timespec &time)
-{
-    unsigned long long ticks =
-        (unsigned long long)(time.tv_sec + EpochDifference) * 10000000ull +
-        (unsigned long long)time.tv_nsec / 100;
-    FILETIME result;
-    result.dwLowDateTime = (DWORD)ticks;
-    result.dwHighDateTime = (DWORD)(ticks >> 32);
-    return result;
 }
 
 void FillRecord(const struct stat &info, const char *name,

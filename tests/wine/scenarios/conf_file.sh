@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Options window writes the owner key to kestrine.conf in the current
-# folder, and loads a key from it, which the key store keeps at close.
+# folder, beside a kestrine.conf.part of the user's that stays as it was,
+# and loads a key from it, which the key store keeps at close.
 . "$(dirname "$0")/../lib.sh"
 wine_test_begin
 
@@ -17,8 +18,12 @@ wait_window_gone "$Options"
 main_window || fail "the main window closed with the Options window"
 
 note "make the conf file"
+printf 'USER DATA PART' >"$conf.part"
 open_options
 make_conf_file
+[ "$(cat "$conf.part")" = 'USER DATA PART' ] ||
+    fail "the user's kestrine.conf.part became '$(head -c 40 "$conf.part")'"
+rm "$conf.part"
 [ -f "$conf" ] || fail "no kestrine.conf in the current folder"
 [ "$(file_size "$conf")" = 4 ] || fail "kestrine.conf is $(file_size "$conf") bytes, not 4"
 [ "$(le_word "$conf")" = "$owner" ] || fail "kestrine.conf holds $(le_word "$conf"), the owner key is $owner"
