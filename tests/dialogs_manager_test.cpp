@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/posix/user32/user32_windows.h"
 #include "support/headless.h"
 #include "resources/resource_ids.h"
 
@@ -298,7 +300,9 @@ TEST_F(DialogManagerTest, KeysAndCloseSendWhatWindowsSends)
 {
     ending = Ends::Never;
     headless::OnDialog(IDD_MAIN, [](HWND window) {
-        EXPECT_TRUE(headless::PressEnter(window)); // no default button
+        // The field has the focus and there is no default button.
+        EXPECT_TRUE(headless::ClickInto(window, 111));
+        EXPECT_TRUE(headless::PressEnter(window));
         EXPECT_TRUE(headless::PressEscape(window));
         EXPECT_TRUE(headless::CloseBox(window));
         EXPECT_TRUE(headless::AltF4(window));
@@ -315,19 +319,116 @@ TEST_F(DialogManagerTest, KeysAndCloseSendWhatWindowsSends)
                                               {WM_DESTROY, 0, 0}}));
 }
 
+// What a person does before pressing Enter, and the command Enter sends.
+struct EnterCase {
+    const char *label;
+    std::function<void(HWND)> before;
+    WPARAM command;
+};
+
+class EnterTest : public DialogManagerTest,
+                  public ::testing::WithParamInterface<EnterCase>
+{
+};
+
+TEST_P(EnterTest, PressesTheFocusedButtonElseTheDefaultElseGivesIdOk)
+{
+    ending = Ends::Never;
+    headless::OnDialog(IDD_MAIN, [](HWND window) {
+        GetParam().before(window);
+        received.clear();
+        EXPECT_TRUE(headless::PressEnter(window));
+        EndDialog(window, 0);
+    });
+    ShowDialog(IDD_MAIN);
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received[0], (Message{WM_COMMAND, GetParam().command, 0}));
+}
+
+// A template of the program has no default push button; a window can be
+// given one to see the rule.
+void MakeDefault(HWND window, int id)
+{
+    for (DialogControl &control : window->controls)
+        if (control.id == id)
+            control.kind = ControlKind::DefaultPushButton;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, EnterTest,
+    ::testing::Values(
+        EnterCase{"FirstTabStopAtTheStart", [](HWND) {}, 106},
+        EnterCase{"AfterTab", [](HWND w) { headless::PressTab(w); }, 101},
+        EnterCase{"ClickedButton",
+                  [](HWND w) { headless::Press(w, 103); }, 103},
+        EnterCase{"FieldWithNoDefault",
+                  [](HWND w) { headless::ClickInto(w, 111); }, IDOK},
+        EnterCase{"FieldWithADefault",
+                  [](HWND w) {
+                      MakeDefault(w, 102);
+                      headless::ClickInto(w, 111);
+                  },
+                  102},
+        EnterCase{"ButtonOverTheDefault",
+                  [](HWND w) {
+                      MakeDefault(w, 102);
+                      headless::PressTab(w);
+                  },
+                  101}),
+    [](const ::testing::TestParamInfo<EnterCase> &info) {
+        return std::string(info.param.label);
+    });
+
+TEST_F(DialogManagerTest, TabGoesRoundTheTabStopsInTemplateOrder)
+{
+    headless::OnDialog(IDD_MAIN, [](HWND window) {
+        std::vector<int> forwards, backwards;
+        for (int i = 0; i < 7; ++i) {
+            forwards.push_back(headless::Focused(window));
+            headless::PressTab(window);
+        }
+        for (int i = 0; i < 7; ++i) {
+            backwards.push_back(headless::Focused(window));
+            headless::PressShiftTab(window);
+        }
+        // The field is no tab stop: clicked into, Tab leaves it for the
+        // next one after it, Shift+Tab for the one before, going round.
+        EXPECT_EQ(forwards, (std::vector<int>{106, 101, 102, 103, 104, 105,
+                                              106}));
+        EXPECT_EQ(backwards, (std::vector<int>{101, 106, 105, 104, 103, 102,
+                                               101}));
+        headless::ClickInto(window, 111);
+        headless::PressTab(window);
+        EXPECT_EQ(headless::Focused(window), 106);
+        headless::ClickInto(window, 111);
+        headless::PressShiftTab(window);
+        EXPECT_EQ(headless::Focused(window), 105);
+        // Group boxes take no focus.
+        EXPECT_FALSE(headless::ClickInto(window, 181));
+        EXPECT_EQ(headless::Focused(window), 105);
+        headless::Press(window, 101);
+    });
+    ShowDialog(IDD_MAIN);
+}
+
 TEST_F(DialogManagerTest, TypingReplacesTheFieldAndNotifiesAChange)
 {
     headless::OnDialog(IDD_MAIN, [](HWND window) {
         EXPECT_TRUE(headless::Type(window, 111, "report.txt"));
         EXPECT_EQ(headless::Text(window, 111), "report.txt");
+        // The same text again changes nothing, and says nothing.
+        EXPECT_TRUE(headless::Type(window, 111, "report.txt"));
         EXPECT_FALSE(headless::Type(window, 106, "x")); // a button
         EXPECT_EQ(headless::Text(window, 106), "Open");
         headless::Press(window, 101);
     });
     ShowDialog(IDD_MAIN);
-    ASSERT_GE(received.size(), 2u);
     const WPARAM editChanged = 0x0300;
-    EXPECT_EQ(received[1], (Message{WM_COMMAND, (editChanged << 16) | 111, 0}));
+    EXPECT_EQ(received, (std::vector<Message>{
+                            {WM_INITDIALOG, 0, 0},
+                            {WM_COMMAND, (editChanged << 16) | 111, 0},
+                            {WM_COMMAND, 101, 0},
+                            {WM_DESTROY, 0, 0}}));
 }
 
 TEST_F(DialogManagerTest, ReadOnlyFieldCannotBeTypedInto)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix/user32/user32_input.h"
 #include "platform/posix/user32/user32_presentation.h"
 #include "platform/posix/user32/user32_windows.h"
 #include "resources/resource_ids.h"
@@ -62,9 +63,16 @@ void NoFault(const std::string &fault)
     told.push_back("fault " + fault);
 }
 
-const Presentation recording = {RecordRun,    RecordDestroy, RecordChange,
-                                NoBox,        NoChoice,      NoFault,
-                                NULL};
+void RecordFocus(HWND window)
+{
+    const DialogControl *focused = user32::FocusedControl(window);
+    told.push_back("focus " +
+                   (focused != NULL ? std::to_string(focused->id) : "none"));
+}
+
+const Presentation recording = {RecordRun,   RecordDestroy, RecordChange,
+                                NoBox,       NoChoice,      NoFault,
+                                NULL,        RecordFocus};
 
 INT_PTR CALLBACK EndsInInit(HWND window, UINT message, WPARAM, LPARAM)
 {
@@ -127,6 +135,48 @@ TEST_F(PresentationTest, AWindowEndedInInitIsNeverRunButIsDestroyed)
     EXPECT_EQ(told, (std::vector<std::string>{"destroy 303 live"}));
 }
 
+// Opens About from 104 and a box from 105, as the main window opens its
+// children.
+INT_PTR CALLBACK OpensChildren(HWND window, UINT message, WPARAM wParam,
+                               LPARAM)
+{
+    if (message == WM_COMMAND && wParam == 104)
+        DialogBoxParamA(Instance, MAKEINTRESOURCEA(IDD_ABOUT), window,
+                        NamesDestroy, 0);
+    if (message == WM_COMMAND && wParam == 105)
+        MessageBoxA(window, "text", "caption", MB_OK);
+    return 0;
+}
+
+// As on Windows, the window that opened a modal window or a box has the
+// focus back where it was, on the button that opened it, once that has
+// gone; the display is told to show it there.
+TEST_F(PresentationTest, FocusIsGivenBackToTheOpeningButton)
+{
+    userOfWindow = [](HWND window) {
+        if (window->source.id != IDD_MAIN)
+            return;
+        told.clear();
+        user32::ClickControl(window, 104);
+        told.push_back("main focus " +
+                       std::to_string(user32::FocusedControl(window)->id));
+        user32::ClickControl(window, 105);
+    };
+    DialogBoxParamA(Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL,
+                    OpensChildren, 0);
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "focus 104",
+                        "run 303",
+                        "WM_DESTROY",
+                        "destroy 303 live",
+                        "focus 104",
+                        "main focus 104",
+                        "focus 105",
+                        "focus 105",
+                        "destroy 301 live",
+                    }));
+}
+
 TEST_F(PresentationTest, AFileChoiceThatIsNoFullPathIsRefused)
 {
     static std::string given;
@@ -136,7 +186,7 @@ TEST_F(PresentationTest, AFileChoiceThatIsNoFullPathIsRefused)
             path = given;
             return true;
         },
-        NoFault, NULL};
+        NoFault, NULL, RecordFocus};
     SetPresentation(&choosing);
     char name[260] = "";
     OPENFILENAMEA request = {};

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/posix/gtk/gtk_parts.h"
 #include "platform/posix/user32/user32_icons.h"
 #include "platform/posix/user32/user32_resources.h"
 #include "platform/posix/user32/user32_templates.h"
@@ -237,6 +240,25 @@ std::vector<uint8_t> TemplateBytes(int id)
     return std::vector<uint8_t>(found.data, found.data + found.size);
 }
 
+// What a screen reader names each edit field by: its group box, or else
+// the static text before it; a made-up field in no group and after a
+// button has none.
+TEST(DialogTemplates, AFieldIsLabelledByItsGroupElseTheTextBeforeIt)
+{
+    DialogTemplate main, about;
+    ASSERT_TRUE(FindDialogTemplate(IDD_MAIN, main));
+    ASSERT_TRUE(FindDialogTemplate(IDD_ABOUT, about));
+    ASSERT_EQ(main.controls[1].id, IDC_MAIN_FILENAME);
+    EXPECT_EQ(main.controls[LabelOfField(main, 1)].text, "In File");
+    ASSERT_EQ(about.controls[1].id, IDC_ABOUT_LICENCE);
+    EXPECT_EQ(LabelOfField(about, 1), 0); // the heading above it
+    // Moved out of its group, below the Actions group's buttons.
+    main.controls[1].y = 145;
+    main.controls[1].height = 4;
+    EXPECT_EQ(LabelOfField(main, 1), -1);
+    EXPECT_EQ(LabelOfField(main, 99), -1);
+}
+
 TEST(DialogTemplates, EveryTemplateCutShortIsRefused)
 {
     for (int id : {IDD_MAIN, IDD_OPTIONS, IDD_ABOUT}) {
@@ -356,109 +378,104 @@ TEST(Icons, EachGroupHoldsTheImagesOfItsIconFile)
             EXPECT_EQ(std::string((const char *)image.data, image.size),
                       fileImage);
         }
-        IconPixels pixels;
-        ASSERT_TRUE(LoadProgramIcon(number, 16, pixels));
-        EXPECT_EQ(pixels.width, entries[0].width);
-        EXPECT_EQ(pixels.rgba.size(),
-                  (size_t)pixels.width * pixels.height * 4);
+        // Put back together, it is the very file it was compiled from.
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(ProgramIconFile(number, file));
+        EXPECT_EQ(std::string(file.begin(), file.end()), ico);
     }
 }
 
-// A 2 by 2 image with 4 bits a pixel: the palette, the rows from the
-// bottom, then the mask, each row a multiple of four bytes.
-std::vector<uint8_t> SmallIcon(int bitCount)
+// What gdk-pixbuf reads from that file is the picture the icon generator
+// drew, as its 32-pixel PNG holds it.
+TEST(Icons, TheDisplaysPictureIsTheGeneratorsDrawing)
 {
-    std::vector<uint8_t> bytes = {
-        40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, (uint8_t)bitCount, 0,
-        0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,                 0,
-        0,  0, 0, 0, 0, 0, 0, 0,
-    };
-    return bytes;
-}
-
-TEST(Icons, AFourBitImageIsItsPaletteColoursWhereTheMaskIsClear)
-{
-    std::vector<uint8_t> bytes = SmallIcon(4);
-    bytes[32] = 2; // two colours used
-    // Blue, green, red, unused: red, then green.
-    std::vector<uint8_t> tail = {0, 0, 255, 0, 0, 255, 0, 0,
-                                 // bottom row: colour 1, colour 0
-                                 0x10, 0, 0, 0,
-                                 // top row: colour 0, colour 1
-                                 0x01, 0, 0, 0,
-                                 // mask, bottom row: the right pixel clear
-                                 0x40, 0, 0, 0,
-                                 // top row: all shown
-                                 0x00, 0, 0, 0};
-    bytes.insert(bytes.end(), tail.begin(), tail.end());
-    IconPixels pixels;
-    ASSERT_TRUE(DecodeIconImage(bytes.data(), bytes.size(), pixels));
-    ASSERT_EQ(pixels.width, 2);
-    ASSERT_EQ(pixels.height, 2);
-    EXPECT_EQ(pixels.rgba, (std::vector<uint8_t>{
-                               255, 0, 0, 255, 0, 255, 0, 255, // top
-                               0, 255, 0, 255, 255, 0, 0, 0,   // bottom
-                           }));
-
-    for (size_t length = 0; length < bytes.size(); ++length) {
-        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + length);
-        EXPECT_FALSE(DecodeIconImage(cut.data(), cut.size(), pixels))
-            << "cut to " << length;
+    for (int number = 201; number <= 204; ++number) {
+        SCOPED_TRACE("icon " + std::to_string(number));
+        GdkPixbuf *shown = gtk_parts::IconPicture(number);
+        ASSERT_NE(shown, nullptr);
+        std::string png = std::string(KESTRINE_ICON_DIR) + "/icon" +
+                          std::to_string(number) + "-32.png";
+        GdkPixbuf *drawn = gdk_pixbuf_new_from_file(png.c_str(), NULL);
+        ASSERT_NE(drawn, nullptr) << png;
+        ASSERT_EQ(gdk_pixbuf_get_width(shown), 32);
+        ASSERT_EQ(gdk_pixbuf_get_height(shown), 32);
+        ASSERT_EQ(gdk_pixbuf_get_width(drawn), 32);
+        ASSERT_TRUE(gdk_pixbuf_get_has_alpha(shown));
+        ASSERT_TRUE(gdk_pixbuf_get_has_alpha(drawn));
+        int differing = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) {
+                const guchar *a = gdk_pixbuf_get_pixels(shown) +
+                                  y * gdk_pixbuf_get_rowstride(shown) + x * 4;
+                const guchar *b = gdk_pixbuf_get_pixels(drawn) +
+                                  y * gdk_pixbuf_get_rowstride(drawn) + x * 4;
+                // A clear pixel has no colour to compare.
+                bool same = a[3] == b[3] &&
+                            (a[3] == 0 || memcmp(a, b, 3) == 0);
+                differing += same ? 0 : 1;
+            }
+        EXPECT_EQ(differing, 0);
+        g_object_unref(shown);
+        g_object_unref(drawn);
     }
 }
 
-TEST(Icons, A32BitImageKeepsItsAlphaOrElseUsesItsMask)
+// Two made-up images, numbers 1 and 2, of 3 and 5 bytes.
+bool MadeUpImage(int number, const uint8_t *&bytes, size_t &size)
 {
-    std::vector<uint8_t> bytes = SmallIcon(32);
-    std::vector<uint8_t> withAlpha = {
-        1, 2, 3, 0,  4, 5, 6, 128, // bottom row
-        7, 8, 9, 255, 0, 0, 0, 0,  // top row
-        0xC0, 0, 0, 0, 0xC0, 0, 0, 0,
-    };
-    std::vector<uint8_t> image = bytes;
-    image.insert(image.end(), withAlpha.begin(), withAlpha.end());
-    IconPixels pixels;
-    ASSERT_TRUE(DecodeIconImage(image.data(), image.size(), pixels));
-    EXPECT_EQ(pixels.rgba, (std::vector<uint8_t>{
-                               9, 8, 7, 255, 0, 0, 0, 0, //
-                               3, 2, 1, 0, 6, 5, 4, 128,
-                           }));
-
-    // No alpha at all: the mask decides, here the left pixels are clear.
-    for (size_t at : {3, 7, 11})
-        withAlpha[at] = 0;
-    withAlpha[16] = 0x80;
-    withAlpha[20] = 0x80;
-    image = bytes;
-    image.insert(image.end(), withAlpha.begin(), withAlpha.end());
-    ASSERT_TRUE(DecodeIconImage(image.data(), image.size(), pixels));
-    EXPECT_EQ(pixels.rgba, (std::vector<uint8_t>{
-                               9, 8, 7, 0, 0, 0, 0, 255, //
-                               3, 2, 1, 0, 6, 5, 4, 255,
-                           }));
+    static const uint8_t images[] = {'a', 'b', 'c', 'v', 'w', 'x', 'y', 'z'};
+    if (number != 1 && number != 2)
+        return false;
+    bytes = number == 1 ? images : images + 3;
+    size = number == 1 ? 3 : 5;
+    return true;
 }
 
-TEST(Icons, CompressedOrOddImagesAreRefused)
+std::vector<uint8_t> TwoImageGroup()
 {
-    IconPixels pixels;
+    return {0, 0, 1, 0, 2, 0,
+            // 16 by 16, 16 colours, 1 plane, 4 bits, 3 bytes, image 1
+            16, 16, 16, 0, 1, 0, 4, 0, 3, 0, 0, 0, 1, 0,
+            // 32 by 32, 0 colours, 1 plane, 32 bits, 5 bytes, image 2
+            32, 32, 0, 0, 1, 0, 32, 0, 5, 0, 0, 0, 2, 0};
+}
+
+TEST(Icons, TheFileHasEachEntryWithItsImagesOffsetThenTheImages)
+{
+    std::vector<uint8_t> group = TwoImageGroup();
+    std::vector<uint8_t> file;
+    ASSERT_TRUE(IconFileOf(group.data(), group.size(), MadeUpImage, file));
+    EXPECT_EQ(file, (std::vector<uint8_t>{
+                        0, 0, 1, 0, 2, 0,
+                        16, 16, 16, 0, 1, 0, 4, 0, 3, 0, 0, 0, 38, 0, 0, 0,
+                        32, 32, 0, 0, 1, 0, 32, 0, 5, 0, 0, 0, 41, 0, 0, 0,
+                        'a', 'b', 'c', 'v', 'w', 'x', 'y', 'z'}));
+}
+
+TEST(Icons, AGroupThatDoesNotMatchItsImagesGivesNoFile)
+{
     struct Damage {
+        const char *what;
         size_t at;
         uint8_t value;
     };
     for (Damage damage : std::vector<Damage>{
-             {16, 1},   // run-length compressed
-             {14, 16},  // 16 bits a pixel
-             {8, 3},    // an odd height, so no mask
-             {4, 0},    // no width
-             {11, 0x80} // a negative height
-         }) {
-        std::vector<uint8_t> bytes = SmallIcon(32);
-        bytes.resize(bytes.size() + 24);
-        ASSERT_TRUE(DecodeIconImage(bytes.data(), bytes.size(), pixels));
-        bytes[damage.at] = damage.value;
-        EXPECT_FALSE(DecodeIconImage(bytes.data(), bytes.size(), pixels))
-            << "byte " << damage.at;
+             {"not an icon group", 2, 2},
+             {"no images", 4, 0},
+             {"more entries than it holds", 4, 3},
+             {"an image that is not there", 32, 7},
+             {"an image of another size", 14, 4}}) {
+        std::vector<uint8_t> group = TwoImageGroup();
+        group[damage.at] = damage.value;
+        std::vector<uint8_t> file;
+        EXPECT_FALSE(IconFileOf(group.data(), group.size(), MadeUpImage, file))
+            << damage.what;
     }
+    std::vector<uint8_t> group = TwoImageGroup();
+    std::vector<uint8_t> file;
+    for (size_t length = 0; length < group.size(); ++length)
+        EXPECT_FALSE(IconFileOf(group.data(), length, MadeUpImage, file))
+            << "cut to " << length;
 }
 
 } // namespace

@@ -86,14 +86,21 @@ INSTANTIATE_TEST_SUITE_P(
         CloseWay{"AltF4", headless::AltF4}),
     CloseWayName);
 
-TEST_F(AboutWindowTest, EscEnterAndOtherCommandsDoNothing)
+// Enter presses OK while it has the focus; in the licence it gives IDOK,
+// which About does not take.
+TEST_F(AboutWindowTest, EscEnterInTheLicenceAndOtherCommandsDoNothing)
 {
     RunAbout([](HWND about) {
+        EXPECT_EQ(headless::Focused(about), IDC_ABOUT_OK);
         headless::PressEscape(about);
+        headless::ClickInto(about, IDC_ABOUT_LICENCE);
         headless::PressEnter(about);
         SendMessageA(about, WM_COMMAND, (1u << 16) | IDC_ABOUT_OK, 0);
         SendMessageA(about, WM_COMMAND, IDC_MAIN_QUIT, 0);
         EXPECT_TRUE(headless::IsOpen(about));
+        headless::PressTab(about); // back to OK, the only tab stop
+        headless::PressEnter(about);
+        EXPECT_FALSE(headless::IsOpen(about));
     });
 }
 

@@ -325,6 +325,24 @@ std::string RegistryFileValue(const std::string &file, const char *name)
     return "<missing>";
 }
 
+// With the keyboard alone: the name typed, Tab from the field to Open and
+// on to Cipher !, and Enter presses it; the focus stays there after its
+// box.
+TEST_F(MainWindowTest, TabAndEnterCipherWithTheKeyboardAlone)
+{
+    folder_.Write("work/a.txt", "abc");
+    RunMainWindow([](HWND window) {
+        headless::Type(window, IDC_MAIN_FILENAME, "a.txt");
+        headless::PressTab(window);
+        EXPECT_EQ(headless::Focused(window), IDC_MAIN_OPEN);
+        headless::PressTab(window);
+        EXPECT_TRUE(headless::PressEnter(window));
+        EXPECT_EQ(headless::Focused(window), IDC_MAIN_CIPHER);
+    });
+    EXPECT_EQ(BoxesOfMain(), std::vector<std::string>{TextCiphered});
+    EXPECT_EQ(folder_.Size("work/a.txt.xor"), 3 + 8);
+}
+
 TEST_F(MainWindowTest, EscEnterAndOtherNotificationsDoNothing)
 {
     folder_.Write("work/a.txt", "a");

@@ -309,12 +309,17 @@ INSTANTIATE_TEST_SUITE_P(
         CloseWay{"AltF4", headless::AltF4}),
     CloseWayName);
 
-TEST_F(OptionsWindowTest, EscAndEnterDoNothing)
+// Every control that takes the focus is a button: Enter presses the
+// focused one.
+TEST_F(OptionsWindowTest, EscDoesNothingAndEnterPressesTheFocusedButton)
 {
     RunOptions([](HWND options) {
         headless::PressEscape(options);
-        headless::PressEnter(options);
         EXPECT_TRUE(headless::IsOpen(options));
+        headless::PressShiftTab(options); // from the first to Quit
+        EXPECT_EQ(headless::Focused(options), IDC_OPTIONS_QUIT);
+        headless::PressEnter(options);
+        EXPECT_FALSE(headless::IsOpen(options));
     });
     EXPECT_TRUE(BoxTexts().empty());
 }

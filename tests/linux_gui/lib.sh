@@ -63,9 +63,11 @@ wait_for_window() {
 wait_main() { wait_for_window frame "$Main"; }
 wait_window() { wait_for_window "*" "$1"; Found=$1; }
 
+# Once gone, the program draws what the window uncovered before it takes
+# input again: a click meanwhile would be lost.
 wait_window_gone() {
   for _ in $(seq 150); do
-    has_window "*" "$1" || return 0
+    has_window "*" "$1" || { sleep 0.3; return 0; }
     sleep 0.1
   done
   fail "the window \"$1\" is still open"

@@ -157,15 +157,16 @@ def main(argv):
         window = window_named(argv[2])
         if window is None:
             return 1
-        for _, name, text, place, states, number in controls(window, []):
+        for role, name, text, place, states, number in controls(window, []):
             if number != argv[3]:
                 continue
             if argv[1] == "centre":
                 print("%d %d" % (place[0] + place[2] // 2,
                                  place[1] + place[3] // 2))
             elif argv[1] == "text":
-                # A button's or a frame's text is its name.
-                sys.stdout.write(text if text else name)
+                # A button's or a frame's text is its name; a field's name
+                # is its label's.
+                sys.stdout.write(text if text or role == "text" else name)
             else:
                 print(states)
             return 0

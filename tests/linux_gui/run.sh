@@ -3,6 +3,7 @@
 # its own D-Bus session with the accessibility bus and a small window
 # manager, with private XDG folders.
 #   run.sh PROGRAM SCENARIO    (a name in scenarios/, or a script's path)
+# KESTRINE_SCREEN gives the screen another size than 1024x768x24.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "$1")
@@ -20,7 +21,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display itself and says which.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" \
+Xvfb -displayfd 3 -screen 0 "${KESTRINE_SCREEN:-1024x768x24}" -nolisten tcp 3>"$work/display" \
   >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do

@@ -45,22 +45,28 @@ void WhileMessageBoxShows(std::function<void(const MessageBoxRecord &)> hook);
 // saying that there is no window display in this test.
 void OnDialog(int templateId, std::function<void(HWND)> user);
 
-// What a person does. Each returns false and does nothing when the window
-// has ended, is disabled (as under a modal child window) or has no such
-// control of the right kind.
+// What a person does, each handed to the dialog manager as the GTK display
+// hands it over, so that the manager's own rules decide what it means. Each
+// returns false and does nothing when the window has ended, is disabled
+// (as under a modal child window) or has no such control of the right kind.
 bool Press(HWND window, int controlId); // clicks a push button
 bool PressEscape(HWND window);          // WM_COMMAND IDCANCEL
-// WM_COMMAND with the default push button's number, IDOK when there is
-// none. Which control has the focus is not followed.
+// The focused push button, else the default one, else IDOK.
 bool PressEnter(HWND window);
+bool PressTab(HWND window);      // the focus to the next tab stop
+bool PressShiftTab(HWND window); // the focus to the one before
 bool CloseBox(HWND window); // WM_CLOSE, for a window with a close box
 bool AltF4(HWND window);    // WM_CLOSE
-// Replaces an edit field's text as typing would, with EN_CHANGE. Refused
-// for a read-only field.
+// A click into a control that takes the focus (a button or a field)
+// without pressing it.
+bool ClickInto(HWND window, int controlId);
+// Clicks into an edit field and replaces its text as typing would, with
+// EN_CHANGE. Refused for a read-only field.
 bool Type(HWND window, int controlId, const std::string &text);
 
 // What a person sees.
 std::string Text(HWND window, int controlId);
+int Focused(HWND window); // the focused control's number, 0 for none
 std::string Caption(HWND window);
 int SmallIcon(HWND window); // the icon's resource number, 0 for none
 bool IsOpen(HWND window);

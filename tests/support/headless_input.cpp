@@ -1,96 +1,63 @@
 // What a person does to a window and what they see of it, for the scripts
-// that stand in for them.
+// that stand in for them. Every key and click goes to the dialog manager,
+// which decides what it means, as the GTK display does.
 
-#include "platform/posix/user32/user32_windows.h"
+#include "platform/posix/user32/user32_input.h"
 #include "support/headless.h"
-
-namespace {
-
-const WPARAM EditChanged = 0x0300; // EN_CHANGE
-
-bool IsPushButton(const DialogControl &control)
-{
-    return control.kind == ControlKind::PushButton ||
-           control.kind == ControlKind::DefaultPushButton;
-}
-
-DialogControl *UsableControl(HWND window, int id)
-{
-    if (!user32::IsUsable(window))
-        return NULL;
-    DialogControl *control = user32::FindControl(window, id);
-    if (control == NULL || (control->style & styles::WindowDisabled) != 0)
-        return NULL;
-    return control;
-}
-
-bool SendCommand(HWND window, WPARAM command)
-{
-    if (!user32::IsUsable(window))
-        return false;
-    user32::SendToDialog(window, WM_COMMAND, command, 0);
-    return true;
-}
-
-bool SendClose(HWND window)
-{
-    if (!user32::IsUsable(window))
-        return false;
-    user32::SendToDialog(window, WM_CLOSE, 0, 0);
-    return true;
-}
-
-} // namespace
 
 namespace headless {
 
 bool Press(HWND window, int controlId)
 {
-    DialogControl *button = UsableControl(window, controlId);
-    if (button == NULL || !IsPushButton(*button))
-        return false;
-    // A click: the button's number with notification code 0, BN_CLICKED.
-    return SendCommand(window, (WPARAM)(WORD)controlId);
+    return user32::ClickControl(window, controlId);
 }
 
 bool PressEscape(HWND window)
 {
-    return SendCommand(window, IDCANCEL);
+    return user32::PressKey(window, user32::DialogKey::Escape);
 }
 
 bool PressEnter(HWND window)
 {
-    if (!user32::IsUsable(window))
-        return false;
-    for (const DialogControl &control : window->controls)
-        if (control.kind == ControlKind::DefaultPushButton)
-            return SendCommand(window, (WPARAM)(WORD)control.id);
-    return SendCommand(window, IDOK);
+    return user32::PressKey(window, user32::DialogKey::Enter);
+}
+
+bool PressTab(HWND window)
+{
+    return user32::PressKey(window, user32::DialogKey::Tab);
+}
+
+bool PressShiftTab(HWND window)
+{
+    return user32::PressKey(window, user32::DialogKey::ShiftTab);
 }
 
 bool CloseBox(HWND window)
 {
-    if (!user32::IsUsable(window) ||
-        (window->source.style & styles::WindowSystemMenu) == 0)
-        return false;
-    return SendClose(window);
+    return user32::AskToClose(window);
 }
 
 bool AltF4(HWND window)
 {
-    return SendClose(window);
+    return user32::PressKey(window, user32::DialogKey::AltF4);
+}
+
+bool ClickInto(HWND window, int controlId)
+{
+    return user32::FocusControl(window, controlId);
 }
 
 bool Type(HWND window, int controlId, const std::string &text)
 {
-    DialogControl *field = UsableControl(window, controlId);
-    if (field == NULL || field->kind != ControlKind::Edit ||
-        (field->style & styles::EditReadOnly) != 0)
-        return false;
-    field->text = text;
-    user32::SendToDialog(window, WM_COMMAND,
-                         (EditChanged << 16) | (WPARAM)(WORD)controlId, 0);
-    return true;
+    // A person clicks into the field, then types.
+    return user32::FocusControl(window, controlId) &&
+           user32::EditControlText(window, controlId, text);
+}
+
+int Focused(HWND window)
+{
+    const DialogControl *focused = user32::FocusedControl(window);
+    return focused != NULL ? focused->id : 0;
 }
 
 std::string Text(HWND window, int controlId)

@@ -4,11 +4,15 @@ namespace {
 
 void NothingShown(HWND, const DialogControl *) {}
 
+// The focus is the manager's; a script reads it with headless::Focused.
+void FocusKept(HWND) {}
+
 const Presentation driver = {
     headless_parts::RunDialog,  headless_parts::DestroyWindow,
     NothingShown,               headless_parts::AnswerBox,
     headless_parts::ChooseFile, headless_parts::RecordFault,
     NULL, // the window brought to the front is user32's record
+    FocusKept,
 };
 
 // Tests that use the driver without a fixture find it in place too.

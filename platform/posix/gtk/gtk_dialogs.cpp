@@ -4,22 +4,27 @@
 
 #include <gdk/gdkkeysyms.h>
 
+#include <string.h>
+
 #include <vector>
 
 #include "gtk_parts.h"
+#include "gtk_shown_text.h"
 #include "gtk_units.h"
+#include "user32_input.h"
 #include "user32_styles.h"
 #include "user32_windows.h"
 
 namespace {
 
-const WPARAM EditChanged = 0x0300; // EN_CHANGE
-
 struct ShownDialog {
     GtkWidget *window;
     std::vector<GtkWidget *> widgets; // one for each control, NULL for none
-    std::vector<GtkWidget *> tabStops; // in the template's order
     bool updating; // the program is changing a text; no EN_CHANGE for it
+    // The bytes a field holds after the edit GTK is making, as its
+    // insert-text or delete-text said, until its changed follows.
+    std::string edited;
+    bool editKnown;
 };
 
 ShownDialog *Shown(HWND window)
@@ -38,98 +43,110 @@ std::string WithoutCarriageReturns(const std::string &text)
     return bare;
 }
 
-void Command(HWND window, WPARAM command)
+int ControlNumber(GtkWidget *widget)
 {
-    if (user32::IsUsable(window))
-        user32::SendToDialog(window, WM_COMMAND, command, 0);
+    return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "control"));
 }
 
 void Clicked(GtkButton *button, gpointer data)
 {
-    HWND window = (HWND)data;
-    int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(button), "control"));
-    Command(window, (WPARAM)(WORD)id);
+    user32::ClickControl((HWND)data, ControlNumber(GTK_WIDGET(button)));
+}
+
+// The control of a single-line field that a person is editing, or NULL
+// when the program is changing its text.
+DialogControl *EditedControl(GtkEditable *field, HWND window,
+                             ShownDialog *&shown)
+{
+    shown = Shown(window);
+    if (shown == NULL || shown->updating)
+        return NULL;
+    return user32::FindControl(window, ControlNumber(GTK_WIDGET(field)));
+}
+
+// Typing and rubbing out are told before they happen, with the places of
+// the characters: the bytes of every other character are kept as they
+// were, even those that are not UTF-8.
+void TextInserted(GtkEditable *field, gchar *text, gint length,
+                  gint *position, gpointer data)
+{
+    ShownDialog *shown;
+    DialogControl *control = EditedControl(field, (HWND)data, shown);
+    if (control == NULL || *position < 0)
+        return;
+    shown->edited = shown_text::Inserted(
+        control->text, (size_t)*position,
+        std::string(text, length < 0 ? strlen(text) : (size_t)length));
+    shown->editKnown = true;
+}
+
+void TextDeleted(GtkEditable *field, gint from, gint to, gpointer data)
+{
+    ShownDialog *shown;
+    DialogControl *control = EditedControl(field, (HWND)data, shown);
+    if (control == NULL || from < 0)
+        return;
+    shown->edited = shown_text::Deleted(control->text, (size_t)from,
+                                        to < 0 ? (size_t)-1 : (size_t)to);
+    shown->editKnown = true;
 }
 
 void FieldChanged(GtkEditable *field, gpointer data)
 {
     HWND window = (HWND)data;
-    ShownDialog *shown = Shown(window);
-    int id = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(field), "control"));
-    DialogControl *control = user32::FindControl(window, id);
-    if (shown == NULL || control == NULL || shown->updating)
+    ShownDialog *shown;
+    DialogControl *control = EditedControl(field, window, shown);
+    if (control == NULL)
         return;
-    control->text = gtk_entry_get_text(GTK_ENTRY(field));
-    Command(window, (EditChanged << 16) | (WPARAM)(WORD)id);
+    std::string now = gtk_entry_get_text(GTK_ENTRY(field));
+    // Should GTK have changed the text otherwise than it said, the bytes
+    // are mapped back from what it shows now.
+    bool known =
+        shown->editKnown && shown_text::Shown(shown->edited) == now;
+    std::string bytes =
+        known ? shown->edited : shown_text::Edited(control->text, now);
+    shown->editKnown = false;
+    user32::EditControlText(window, control->id, bytes);
+}
+
+// The display moved the focus, by a click or by its own doing: the dialog
+// manager keeps it.
+gboolean FocusedIn(GtkWidget *widget, GdkEvent *, gpointer data)
+{
+    user32::FocusControl((HWND)data, ControlNumber(widget));
+    return FALSE;
 }
 
 gboolean CloseAsked(GtkWidget *, GdkEvent *, gpointer data)
 {
-    HWND window = (HWND)data;
-    if (user32::IsUsable(window))
-        user32::SendToDialog(window, WM_CLOSE, 0, 0);
+    user32::AskToClose((HWND)data);
     return TRUE; // the window goes only when the program ends it
 }
 
-bool IsPushButton(const DialogControl &control)
-{
-    return control.kind == ControlKind::PushButton ||
-           control.kind == ControlKind::DefaultPushButton;
-}
-
-// Enter presses the focused push button, otherwise the default one, and
-// otherwise gives IDOK.
-WPARAM EnterCommand(HWND window, ShownDialog &shown)
-{
-    GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(shown.window));
-    for (size_t i = 0; i < window->controls.size(); ++i)
-        if (shown.widgets[i] == focus && IsPushButton(window->controls[i]))
-            return (WPARAM)(WORD)window->controls[i].id;
-    for (const DialogControl &control : window->controls)
-        if (control.kind == ControlKind::DefaultPushButton)
-            return (WPARAM)(WORD)control.id;
-    return IDOK;
-}
-
-void MoveFocus(ShownDialog &shown, bool backwards)
-{
-    if (shown.tabStops.empty())
-        return;
-    GtkWidget *focus = gtk_window_get_focus(GTK_WINDOW(shown.window));
-    size_t count = shown.tabStops.size();
-    size_t at = count;
-    for (size_t i = 0; i < count; ++i)
-        if (shown.tabStops[i] == focus)
-            at = i;
-    size_t next = at == count ? 0
-                  : backwards ? (at + count - 1) % count
-                              : (at + 1) % count;
-    gtk_widget_grab_focus(shown.tabStops[next]);
-}
-
+// The keys the dialog manager decides on; any other goes to the focused
+// widget.
 gboolean KeyPressed(GtkWidget *, GdkEventKey *key, gpointer data)
 {
     HWND window = (HWND)data;
-    ShownDialog *shown = Shown(window);
-    if (shown == NULL)
-        return FALSE;
+    bool shift = (key->state & GDK_SHIFT_MASK) != 0;
     switch (key->keyval) {
     case GDK_KEY_Escape:
-        Command(window, IDCANCEL);
+        user32::PressKey(window, user32::DialogKey::Escape);
         return TRUE;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-        Command(window, EnterCommand(window, *shown));
+        user32::PressKey(window, user32::DialogKey::Enter);
         return TRUE;
     case GDK_KEY_Tab:
     case GDK_KEY_ISO_Left_Tab:
-        MoveFocus(*shown, key->keyval == GDK_KEY_ISO_Left_Tab ||
-                              (key->state & GDK_SHIFT_MASK) != 0);
+        user32::PressKey(window, key->keyval == GDK_KEY_ISO_Left_Tab || shift
+                                     ? user32::DialogKey::ShiftTab
+                                     : user32::DialogKey::Tab);
         return TRUE;
     case GDK_KEY_F4:
         // Alt+F4 where no window manager takes it first.
         if ((key->state & GDK_MOD1_MASK) != 0) {
-            CloseAsked(NULL, NULL, window);
+            user32::PressKey(window, user32::DialogKey::AltF4);
             return TRUE;
         }
         return FALSE;
@@ -147,15 +164,19 @@ void StyleWindows(GtkWidget *window, const PangoFontDescription *font)
     if (provider != NULL)
         return;
     provider = gtk_css_provider_new();
+    // A point size with a fraction, written the same in every locale.
+    char size[G_ASCII_DTOSTR_BUF_SIZE];
+    g_ascii_formatd(size, sizeof size, "%.2f",
+                    (double)pango_font_description_get_size(font) /
+                        PANGO_SCALE);
     gchar *css = g_strdup_printf(
         ".kestrine-dialog, .kestrine-dialog * { font-family: \"%s\"; "
-        "font-size: %dpt; }\n"
+        "font-size: %spt; }\n"
         ".kestrine-dialog button { min-height: 0; min-width: 0; "
         "padding: 0 4px; }\n"
         ".kestrine-dialog entry { min-height: 0; padding-top: 0; "
         "padding-bottom: 0; }\n",
-        pango_font_description_get_family(font),
-        pango_font_description_get_size(font) / PANGO_SCALE);
+        pango_font_description_get_family(font), size);
     gtk_css_provider_load_from_data(provider, css, -1, NULL);
     g_free(css);
     gtk_style_context_add_provider_for_screen(
@@ -166,13 +187,13 @@ void StyleWindows(GtkWidget *window, const PangoFontDescription *font)
 void SetMultiLineText(GtkWidget *view, const std::string &text)
 {
     GtkTextBuffer *buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(view));
-    std::string shown = gtk_parts::Showable(WithoutCarriageReturns(text));
+    std::string shown = shown_text::Shown(WithoutCarriageReturns(text));
     gtk_text_buffer_set_text(buffer, shown.c_str(), -1);
 }
 
 GtkWidget *ShowControl(HWND window, const DialogControl &control)
 {
-    std::string text = gtk_parts::Showable(control.text);
+    std::string text = shown_text::Shown(control.text);
     GtkWidget *widget = NULL;
     switch (control.kind) {
     case ControlKind::PushButton:
@@ -229,6 +250,9 @@ GtkWidget *ShowControl(HWND window, const DialogControl &control)
                     GTK_SCROLLED_WINDOW(widget), GTK_SHADOW_IN);
             gtk_container_add(GTK_CONTAINER(widget), view);
             g_object_set_data(G_OBJECT(widget), "view", view);
+            // The view takes the focus, and says for which control.
+            g_object_set_data(G_OBJECT(view), "control",
+                              GINT_TO_POINTER(control.id));
         } else {
             widget = gtk_entry_new();
             GtkEntry *entry = GTK_ENTRY(widget);
@@ -239,6 +263,10 @@ GtkWidget *ShowControl(HWND window, const DialogControl &control)
             gtk_editable_set_editable(
                 GTK_EDITABLE(widget),
                 (control.style & styles::EditReadOnly) == 0);
+            g_signal_connect(widget, "insert-text", G_CALLBACK(TextInserted),
+                             window);
+            g_signal_connect(widget, "delete-text", G_CALLBACK(TextDeleted),
+                             window);
             g_signal_connect(widget, "changed", G_CALLBACK(FieldChanged),
                              window);
         }
@@ -262,6 +290,24 @@ GtkWidget *FocusWidget(GtkWidget *widget)
     return view != NULL ? view : widget;
 }
 
+// The field is named by the label's text and says which widget labels it,
+// as a person sees it from the screen.
+void SetLabel(GtkWidget *field, GtkWidget *label, const std::string &text)
+{
+    GtkWidget *shownLabel =
+        GTK_IS_FRAME(label) ? gtk_frame_get_label_widget(GTK_FRAME(label))
+                            : NULL;
+    if (shownLabel == NULL)
+        shownLabel = label;
+    AtkObject *fieldObject = gtk_widget_get_accessible(FocusWidget(field));
+    AtkObject *labelObject = gtk_widget_get_accessible(shownLabel);
+    atk_object_set_name(fieldObject, shown_text::Shown(text).c_str());
+    atk_object_add_relationship(fieldObject, ATK_RELATION_LABELLED_BY,
+                                labelObject);
+    atk_object_add_relationship(labelObject, ATK_RELATION_LABEL_FOR,
+                                fieldObject);
+}
+
 // Each control is known on the accessibility bus by its number, as
 // GetDlgCtrlID gives it on Windows (-1 for a static text), and each window
 // by its template's: that is how the end-to-end tests find them.
@@ -275,7 +321,7 @@ void SetControlNumber(GtkWidget *widget, int id)
 void SetIcon(HWND window, ShownDialog &shown)
 {
     int number = user32::IconNumber(window->smallIcon);
-    GdkPixbuf *picture = number != 0 ? gtk_parts::IconPicture(number, 16)
+    GdkPixbuf *picture = number != 0 ? gtk_parts::IconPicture(number)
                                      : NULL;
     gtk_window_set_icon(GTK_WINDOW(shown.window), picture);
     if (picture != NULL)
@@ -287,11 +333,12 @@ ShownDialog *Show(HWND window)
     const DialogTemplate &source = window->source;
     ShownDialog *shown = new ShownDialog();
     shown->updating = false;
+    shown->editKnown = false;
     shown->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow *gtkWindow = GTK_WINDOW(shown->window);
     SetControlNumber(shown->window, source.id);
     gtk_window_set_title(gtkWindow,
-                         gtk_parts::Showable(window->caption).c_str());
+                         shown_text::Shown(window->caption).c_str());
     gtk_window_set_resizable(gtkWindow, FALSE);
     gtk_window_set_deletable(
         gtkWindow, (source.style & styles::WindowSystemMenu) != 0);
@@ -304,6 +351,8 @@ ShownDialog *Show(HWND window)
         // An owned window is the desktop's kind of dialog; one with no
         // owner is the program's own window, in the task bar.
         gtk_window_set_type_hint(gtkWindow, GDK_WINDOW_TYPE_HINT_DIALOG);
+        atk_object_set_role(gtk_widget_get_accessible(shown->window),
+                            ATK_ROLE_DIALOG);
     }
 
     PangoFontDescription *font =
@@ -328,11 +377,24 @@ ShownDialog *Show(HWND window)
                                     units.Y(place.height));
         gtk_fixed_put(GTK_FIXED(area), widget, units.X(place.x),
                       units.Y(place.y));
-        bool tabStop = (control.style & styles::WindowTabStop) != 0;
-        gtk_widget_set_can_focus(FocusWidget(widget),
-                                 tabStop || control.kind == ControlKind::Edit);
-        if (tabStop)
-            shown->tabStops.push_back(FocusWidget(widget));
+        // Which control has the focus, and where Tab takes it, is the
+        // dialog manager's to say; the display only reports a click.
+        bool takesFocus = control.kind == ControlKind::Edit ||
+                          control.kind == ControlKind::PushButton ||
+                          control.kind == ControlKind::DefaultPushButton;
+        gtk_widget_set_can_focus(FocusWidget(widget), takesFocus);
+        if (takesFocus)
+            g_signal_connect(FocusWidget(widget), "focus-in-event",
+                             G_CALLBACK(FocusedIn), window);
+    }
+    for (size_t i = 0; i < window->controls.size(); ++i) {
+        int label = window->controls[i].kind == ControlKind::Edit
+                        ? LabelOfField(source, i)
+                        : -1;
+        if (label >= 0 && shown->widgets[i] != NULL &&
+            shown->widgets[label] != NULL)
+            SetLabel(shown->widgets[i], shown->widgets[label],
+                     window->controls[label].text);
     }
     g_signal_connect(shown->window, "delete-event", G_CALLBACK(CloseAsked),
                      window);
@@ -373,8 +435,7 @@ void gtk_parts::RunDialog(HWND window)
     SetOwnerSensitive(window->owner);
     gtk_widget_show_all(shown->window);
     gtk_window_set_focus_visible(GTK_WINDOW(shown->window), TRUE);
-    if (!shown->tabStops.empty())
-        gtk_widget_grab_focus(shown->tabStops[0]);
+    gtk_parts::FocusMoved(window);
     gtk_window_present(GTK_WINDOW(shown->window));
     while (!window->ended)
         gtk_main_iteration();
@@ -401,7 +462,7 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
         return;
     if (control == NULL) {
         gtk_window_set_title(GTK_WINDOW(shown->window),
-                             gtk_parts::Showable(window->caption).c_str());
+                             shown_text::Shown(window->caption).c_str());
         SetIcon(window, *shown);
         return;
     }
@@ -409,7 +470,7 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
     if (index >= shown->widgets.size() || shown->widgets[index] == NULL)
         return;
     GtkWidget *widget = shown->widgets[index];
-    std::string text = gtk_parts::Showable(control->text);
+    std::string text = shown_text::Shown(control->text);
     shown->updating = true;
     if (GTK_IS_ENTRY(widget))
         gtk_entry_set_text(GTK_ENTRY(widget), text.c_str());
@@ -422,4 +483,24 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
     else if (GTK_IS_LABEL(widget))
         gtk_label_set_text(GTK_LABEL(widget), text.c_str());
     shown->updating = false;
+}
+
+void gtk_parts::FocusMoved(HWND window)
+{
+    ShownDialog *shown = Shown(window);
+    if (shown == NULL)
+        return;
+    const DialogControl *focused = user32::FocusedControl(window);
+    GtkWidget *widget =
+        focused != NULL
+            ? shown->widgets[(size_t)(focused - window->controls.data())]
+            : NULL;
+    if (widget != NULL)
+        gtk_widget_grab_focus(FocusWidget(widget));
+    else
+        gtk_window_set_focus(GTK_WINDOW(shown->window), NULL);
+    // A window that has its input back is the one the keys go to again.
+    if (!gtk_window_is_active(GTK_WINDOW(shown->window)) &&
+        gtk_widget_get_visible(shown->window))
+        gtk_window_present(GTK_WINDOW(shown->window));
 }

@@ -17,20 +17,13 @@ const Presentation display = {
     gtk_parts::WindowChanged, gtk_parts::MessageBox,
     gtk_parts::ChooseFile, WriteFault,
     gtk_parts::BringToFront,
+    gtk_parts::FocusMoved,
 };
 
 const user32::LongWorkDisplay longWork = {gtk_parts::ShowWaitCursor,
                                           gtk_parts::DrawPendingOfWork};
 
 } // namespace
-
-std::string gtk_parts::Showable(const std::string &text)
-{
-    gchar *valid = g_utf8_make_valid(text.c_str(), (gssize)text.size());
-    std::string shown = valid;
-    g_free(valid);
-    return shown;
-}
 
 bool StartGtkDisplay(int *argc, char ***argv)
 {

@@ -1,21 +1,24 @@
-// The program's icons, decoded from its resources, as GdkPixbufs.
+// The program's icons as GdkPixbufs: its icon group, as the .ico file it
+// was compiled from, read by gdk-pixbuf's own ICO loader.
 
 #include "gtk_parts.h"
 #include "user32_icons.h"
 
-GdkPixbuf *gtk_parts::IconPicture(int number, int size)
+GdkPixbuf *gtk_parts::IconPicture(int number)
 {
-    IconPixels pixels;
-    if (!LoadProgramIcon(number, size, pixels))
+    std::vector<uint8_t> file;
+    if (!ProgramIconFile(number, file))
         return NULL;
-    GdkPixbuf *picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8,
-                                        pixels.width, pixels.height);
-    if (picture == NULL)
+    GdkPixbufLoader *loader = gdk_pixbuf_loader_new_with_type("ico", NULL);
+    if (loader == NULL)
         return NULL;
-    guchar *to = gdk_pixbuf_get_pixels(picture);
-    int stride = gdk_pixbuf_get_rowstride(picture);
-    size_t row = (size_t)pixels.width * 4;
-    for (int y = 0; y < pixels.height; ++y)
-        memcpy(to + (size_t)y * stride, &pixels.rgba[y * row], row);
+    bool written =
+        gdk_pixbuf_loader_write(loader, file.data(), file.size(), NULL);
+    // Closed in any case: a loader is finished only once it is closed.
+    bool read = gdk_pixbuf_loader_close(loader, NULL) && written;
+    GdkPixbuf *picture = read ? gdk_pixbuf_loader_get_pixbuf(loader) : NULL;
+    if (picture != NULL)
+        g_object_ref(picture);
+    g_object_unref(loader);
     return picture;
 }

@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "gtk_parts.h"
+#include "gtk_shown_text.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ const UINT ButtonBits = 0x0F;
 const UINT IconBits = 0xF0;
 
 struct BoxKind {
-    GtkMessageType type;
     const char *iconName;
     const char *iconText; // what a screen reader says of the icon
 };
@@ -21,13 +21,13 @@ BoxKind KindOf(UINT flags)
 {
     switch (flags & IconBits) {
     case MB_ICONWARNING:
-        return {GTK_MESSAGE_WARNING, "dialog-warning", "Warning"};
+        return {"dialog-warning", "Warning"};
     case MB_ICONINFORMATION:
-        return {GTK_MESSAGE_INFO, "dialog-information", "Information"};
+        return {"dialog-information", "Information"};
     case MB_ICONQUESTION:
-        return {GTK_MESSAGE_QUESTION, "dialog-question", "Question"};
+        return {"dialog-question", "Question"};
     }
-    return {GTK_MESSAGE_OTHER, NULL, NULL};
+    return {NULL, NULL};
 }
 
 // Y and N answer a Yes/No box; Esc does nothing there.
@@ -71,17 +71,20 @@ int gtk_parts::MessageBox(HWND owner, const char *text, const char *caption,
     bool yesNo = (flags & ButtonBits) == MB_YESNO;
     BoxKind kind = KindOf(flags);
     GtkWindow *parent = ShownWindow(owner);
+    // Of no GTK message type: GTK would name the box after its type
+    // ("Warning") until the caption replaced it, and a screen reader could
+    // hear that first. The box is named by its caption, as its title bar
+    // is, from the start; the icon says what kind of box it is.
     GtkWidget *box = gtk_message_dialog_new(
         parent,
         (GtkDialogFlags)(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-        kind.type,
-        GTK_BUTTONS_NONE, "%s", Showable(text).c_str());
+        GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s",
+        shown_text::Shown(text).c_str());
     GtkWindow *window = GTK_WINDOW(box);
-    gtk_window_set_title(window, Showable(caption).c_str());
-    // A screen reader names the box by its caption, as the title bar does;
-    // the icon says what kind of box it is.
-    atk_object_set_name(gtk_widget_get_accessible(box),
-                        Showable(caption).c_str());
+    gtk_window_set_title(window, shown_text::Shown(caption).c_str());
+    AtkObject *boxObject = gtk_widget_get_accessible(box);
+    atk_object_set_role(boxObject, ATK_ROLE_ALERT);
+    atk_object_set_name(boxObject, shown_text::Shown(caption).c_str());
     if (parent == NULL)
         gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     if (kind.iconName != NULL) {

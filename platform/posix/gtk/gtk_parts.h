@@ -16,14 +16,11 @@ namespace gtk_parts {
 void RunDialog(HWND window);
 void DestroyWindow(HWND window);
 void WindowChanged(HWND window, const DialogControl *control);
+void FocusMoved(HWND window);
 int MessageBox(HWND owner, const char *text, const char *caption,
                UINT flags);
 bool ChooseFile(FileChooserKind kind, const OPENFILENAMEA &request,
                 std::string &path);
-
-// A text as GTK can show it: the program's texts may be in any encoding,
-// GTK's are UTF-8.
-std::string Showable(const std::string &text);
 
 // The GTK window shown for a dialog window, or NULL.
 GtkWindow *ShownWindow(HWND window);
@@ -43,7 +40,8 @@ void BringToFront(HWND window);
 // The dialog window shown as that GTK window, or NULL.
 HWND WindowShownAs(GtkWidget *shown);
 
-// The program's icon of that number as a picture, or NULL.
-GdkPixbuf *IconPicture(int number, int size);
+// The program's icon of that number as a picture (the image of its group
+// that gdk-pixbuf finds best), or NULL. The caller unrefs it.
+GdkPixbuf *IconPicture(int number);
 
 } // namespace gtk_parts

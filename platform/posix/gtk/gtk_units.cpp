@@ -6,38 +6,65 @@ namespace {
 
 const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
-// The family of the desktop's own font, "Sans" when it names none.
-std::string DesktopFamily()
+// The size GTK gives the desktop's font when nothing sets another, which
+// the templates' point sizes stand for, as 96 dpi does on Windows.
+const double DesktopNormalSize = 10.0;
+
+// The desktop's own font: its family, "Sans" when it names none, and its
+// size in points, the normal size when it gives none in points.
+void ReadDesktopFont(std::string &family, double &size)
 {
-    std::string family = "Sans";
+    family = "Sans";
+    size = DesktopNormalSize;
     gchar *name = NULL;
     g_object_get(gtk_settings_get_default(), "gtk-font-name", &name, NULL);
-    if (name != NULL) {
-        PangoFontDescription *desktop =
-            pango_font_description_from_string(name);
-        const char *desktopFamily = pango_font_description_get_family(desktop);
-        if (desktopFamily != NULL && *desktopFamily != '\0')
-            family = desktopFamily;
-        pango_font_description_free(desktop);
-        g_free(name);
+    if (name == NULL)
+        return;
+    PangoFontDescription *desktop = pango_font_description_from_string(name);
+    const char *desktopFamily = pango_font_description_get_family(desktop);
+    if (desktopFamily != NULL && *desktopFamily != '\0')
+        family = desktopFamily;
+    int desktopSize = pango_font_description_get_size(desktop);
+    if (desktopSize > 0 && !pango_font_description_get_size_is_absolute(desktop))
+        size = (double)desktopSize / PANGO_SCALE;
+    pango_font_description_free(desktop);
+    g_free(name);
+}
+
+// The desktop's font as it was at the first window: the CSS that gives every window its font is made then, so
+// that the text and the dialog units of every window come from one font.
+void DesktopFont(std::string &family, double &size)
+{
+    static bool known = false;
+    static std::string knownFamily;
+    static double knownSize;
+    if (!known) {
+        ReadDesktopFont(knownFamily, knownSize);
+        known = true;
     }
-    return family;
+    family = knownFamily;
+    size = knownSize;
 }
 
 } // namespace
 
 PangoFontDescription *DialogFont(const std::string &name, int pointSize)
 {
+    std::string family;
+    double desktopSize;
+    DesktopFont(family, desktopSize);
     PangoFontDescription *font = pango_font_description_new();
     bool windowsSans = name.empty() ||
                        strcasecmp(name.c_str(), "MS Sans Serif") == 0 ||
                        strcasecmp(name.c_str(), "MS Shell Dlg") == 0 ||
                        strcasecmp(name.c_str(), "MS Shell Dlg 2") == 0;
-    pango_font_description_set_family(
-        font, windowsSans ? DesktopFamily().c_str() : name.c_str());
-    pango_font_description_set_size(font,
-                                    (pointSize > 0 ? pointSize : 8) *
-                                        PANGO_SCALE);
+    pango_font_description_set_family(font, windowsSans ? family.c_str()
+                                                        : name.c_str());
+    // The template's size grows with the desktop's font, as on Windows a
+    // dialog grows with the DPI; the dialog units follow from this font.
+    double size = (pointSize > 0 ? pointSize : 8) * desktopSize /
+                  DesktopNormalSize;
+    pango_font_description_set_size(font, (int)(size * PANGO_SCALE + 0.5));
     return font;
 }
 

@@ -14,8 +14,10 @@ struct DialogUnits {
 };
 
 // The font a template names, as this desktop shows it: "MS Sans Serif"
-// and "MS Shell Dlg" become the desktop's sans font, at the template's
-// point size. The caller frees it.
+// and "MS Shell Dlg" become the desktop's own font, and the template's
+// point size is scaled by the desktop font's size against GTK's normal
+// 10 points (8 points stay 8 at 10, become 12.8 at 16). The caller frees
+// it.
 PangoFontDescription *DialogFont(const std::string &name, int pointSize);
 
 DialogUnits UnitsOf(GtkWidget *widget, const PangoFontDescription *font);

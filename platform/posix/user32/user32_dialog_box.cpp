@@ -2,6 +2,7 @@
 // from its template, and the presentation lets a person use it until it
 // has ended.
 
+#include "user32_input.h"
 #include "user32_presentation.h"
 #include "user32_windows.h"
 
@@ -55,6 +56,7 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance,
         owner->enabled = false;
 
     user32::SendToDialog(&window, WM_INITDIALOG, 0, param);
+    user32::SetFirstFocus(&window);
     if (!window.ended)
         presentation.runDialog(&window);
     if (!window.ended) {
@@ -70,6 +72,10 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance,
     user32::SendToDialog(&window, WM_DESTROY, 0, 0);
     presentation.destroyWindow(&window);
     user32::RemoveLiveWindow(&window);
+    // The owner takes input again with the focus where it was, on the
+    // control that opened this window.
+    if (owner != NULL)
+        user32::GiveBackFocus(owner);
     return window.result;
 }
 

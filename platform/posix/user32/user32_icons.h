@@ -1,6 +1,8 @@
 // The program's icons, read from its compiled resources as Windows reads
 // them: an icon group (RT_GROUP_ICON) lists its images, each image
-// (RT_ICON) is a device-independent bitmap followed by its 1-bit mask.
+// (RT_ICON) is a device-independent bitmap followed by its mask. For a
+// display, the group and its images are put back together as the .ico
+// file they were compiled from, which an image library then reads.
 #pragma once
 
 #include <stddef.h>
@@ -14,20 +16,17 @@ struct IconGroupEntry {
     int imageNumber; // the RT_ICON resource that holds the image
 };
 
-// An image turned into straight (not premultiplied) RGBA bytes, four to a
-// pixel, rows from the top.
-struct IconPixels {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
 bool ParseIconGroup(const uint8_t *bytes, size_t size,
                     std::vector<IconGroupEntry> &entries);
 
-// Decodes one RT_ICON image: 1, 4 and 8 bits with a palette, 24 and 32
-// bits, uncompressed. The mask makes pixels transparent; a 32-bit image
-// with any alpha keeps its own.
-bool DecodeIconImage(const uint8_t *bytes, size_t size, IconPixels &pixels);
+// The .ico file of an icon group whose images imageOf finds by number:
+// the group's header, each entry with the offset of its image in place of
+// the image's number, then the images. False when the group cannot be
+// read or an image is missing or not of the size the group says.
+bool IconFileOf(const uint8_t *group, size_t size,
+                bool (*imageOf)(int number, const uint8_t *&bytes,
+                                size_t &size),
+                std::vector<uint8_t> &file);
 
-// The image of the program's icon group closest to size pixels wide.
-bool LoadProgramIcon(int groupNumber, int size, IconPixels &pixels);
+// The .ico file of the program's icon group of that number.
+bool ProgramIconFile(int groupNumber, std::vector<uint8_t> &file);

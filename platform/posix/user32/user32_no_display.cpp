@@ -22,6 +22,8 @@ void CloseAtOnce(HWND window)
 
 void NothingKept(HWND) {}
 
+void NoFocusShown(HWND) {}
+
 void NothingShown(HWND, const DialogControl *) {}
 
 int WriteBox(HWND, const char *text, const char *caption, UINT flags)
@@ -42,7 +44,7 @@ void WriteFault(const std::string &fault)
 
 const Presentation noDisplay = {CloseAtOnce, NothingKept, NothingShown,
                                 WriteBox,    Cancel,      WriteFault,
-                                NULL};
+                                NULL,        NoFocusShown};
 
 } // namespace
 

@@ -36,6 +36,9 @@ struct Presentation {
     // SetForegroundWindow: the live window comes to the front and takes
     // the keyboard. NULL for a presentation that has no front.
     void (*bringToFront)(HWND window);
+    // The focus moved to another control of the window (the manager's
+    // FocusedControl), or the window has its input back: show it there.
+    void (*focusMoved)(HWND window);
 };
 
 // The presentation in use; NULL puts back the plain one.

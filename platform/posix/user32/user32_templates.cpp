@@ -126,3 +126,34 @@ bool FindDialogTemplate(int id, DialogTemplate &found)
     found.id = id;
     return true;
 }
+
+namespace {
+
+bool IsStaticText(ControlKind kind)
+{
+    return kind == ControlKind::LeftText || kind == ControlKind::CenterText ||
+           kind == ControlKind::RightText;
+}
+
+bool Contains(const DialogControlTemplate &outer,
+              const DialogControlTemplate &inner)
+{
+    return inner.x >= outer.x && inner.y >= outer.y &&
+           inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+} // namespace
+
+int LabelOfField(const DialogTemplate &source, size_t field)
+{
+    if (field >= source.controls.size())
+        return -1;
+    for (size_t i = 0; i < source.controls.size(); ++i)
+        if (source.controls[i].kind == ControlKind::GroupBox &&
+            Contains(source.controls[i], source.controls[field]))
+            return (int)i;
+    if (field > 0 && IsStaticText(source.controls[field - 1].kind))
+        return (int)field - 1;
+    return -1;
+}

@@ -58,3 +58,8 @@ bool ParseDialogTemplate(const uint8_t *bytes, size_t size,
 // The program's template with that number; false when there is none or it
 // cannot be read.
 bool FindDialogTemplate(int id, DialogTemplate &found);
+
+// The control whose text names an edit field for a screen reader, as on
+// Windows: the group box around the field, or else the static text just
+// before it in the template's order; -1 for none.
+int LabelOfField(const DialogTemplate &source, size_t field);

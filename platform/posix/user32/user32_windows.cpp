@@ -32,6 +32,7 @@ void BuildWindow(HWND__ &window, const DialogTemplate &source,
     for (const DialogControlTemplate &control : source.controls)
         window.controls.push_back(
             {control.id, control.kind, control.style, control.text});
+    window.focus = -1;
     window.display = NULL;
 }
 

@@ -29,6 +29,7 @@ struct HWND__ {
     HICON smallIcon;
     HICON bigIcon;
     std::vector<DialogControl> controls;
+    int focus;     // the index of the control with the focus, -1 for none
     void *display; // what the presentation keeps for the window
 };
 
