@@ -158,7 +158,13 @@ press_box_button() {
   wait_box_gone
 }
 
+# A key goes to the window that has the keyboard: on a loaded machine the
+# window manager may not yet have given it to a box that has just opened.
 answer_box_key() {
+  for _ in $(seq 100); do
+    "${READER[@]}" active alert "$AppCaption" && break
+    sleep 0.1
+  done
   press "$1"
   wait_box_gone
 }

@@ -121,6 +121,10 @@ def main(argv):
         return 0
     if len(argv) >= 4 and argv[1] == "has":
         return 0 if window_named(argv[3], argv[2]) is not None else 1
+    if len(argv) >= 4 and argv[1] == "active":
+        window = window_named(argv[3], argv[2])
+        return 0 if window is not None and window.getState().contains(
+            pyatspi.STATE_ACTIVE) else 1
     if len(argv) >= 3 and argv[1] == "title":
         window = window_named(argv[2])
         if window is None:
