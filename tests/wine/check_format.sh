@@ -31,7 +31,7 @@ size=$(stat -c %s "$exe")
 [ "$size" -lt 65536 ] || { echo "FAIL: the program is $size bytes, not under 64 KiB"; exit 1; }
 
 # A manifest would be a resource of type 24; the program must have none.
-if i686-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null | grep -q 'RT_MANIFEST'; then
+if i686-w64-mingw32-windres -i "$exe" -O rc 2>/dev/null | grep 'RT_MANIFEST' >/dev/null; then
   echo "FAIL: the program carries a manifest"; exit 1
 fi
 echo "PASS: PE32 for i386, imports $dlls, $size bytes"

@@ -31,7 +31,7 @@ expect_value "$classes\\xorfile" "" REG_SZ "Fichier XOR"
 # reg query misreads a REG_SZ with no data at all; regedit shows it as "".
 [ "$(reg_type "$classes\\xorfile" AlwaysShowExt)" = REG_SZ ] ||
     fail "xorfile has no REG_SZ AlwaysShowExt"
-reg_export 'HKEY_LOCAL_MACHINE\Software\Classes\xorfile' | grep -qx '"AlwaysShowExt"=""' ||
+reg_export 'HKEY_LOCAL_MACHINE\Software\Classes\xorfile' | grep -x '"AlwaysShowExt"=""' >/dev/null ||
     fail "AlwaysShowExt is not empty: $(reg_export 'HKEY_LOCAL_MACHINE\Software\Classes\xorfile')"
 expect_value "$classes\\xorfile\\DefaultIcon" "" REG_SZ "$ProgramWin,1"
 expect_value "$classes\\xorfile\\Shell\\open\\command" "" REG_SZ "$command"

@@ -40,8 +40,8 @@ watcher=$!
 wait_for_line() # LINE-PATTERN WHAT
 {
     local deadline=$((SECONDS + WindowWaitSeconds))
-    until tr -d '\r' <"$captions" | grep -qE "$1"; do
-        tr -d '\r' <"$captions" | grep -qx 'no-answer' &&
+    until tr -d '\r' <"$captions" | grep -E "$1" >/dev/null; do
+        tr -d '\r' <"$captions" | grep -x 'no-answer' >/dev/null &&
             fail "the main window stopped answering while it worked"
         [ "$SECONDS" -lt "$deadline" ] || fail "waited ${WindowWaitSeconds}s for $2"
         sleep 0.05
@@ -58,7 +58,7 @@ press_control "$Main" "$IDC_MAIN_CIPHER"
 press space Return
 press_control "$Main" "$IDC_MAIN_OPTIONS"
 press alt+F4
-tr -d '\r' <"$captions" | grep -q '^back$' &&
+tr -d '\r' <"$captions" | grep '^back$' >/dev/null &&
     fail "the work was over before the click and the keys; it needs a larger file"
 seenBefore=$(percent_lines | wc -l)
 
@@ -67,9 +67,9 @@ note "the percentage in the caption while it runs"
 # the click and the keys in while it ran.
 deadline=$((SECONDS + WindowWaitSeconds))
 until [ "$(percent_lines | wc -l)" -gt "$seenBefore" ]; do
-    tr -d '\r' <"$captions" | grep -qx 'no-answer' &&
+    tr -d '\r' <"$captions" | grep -x 'no-answer' >/dev/null &&
         fail "the main window stopped answering while it worked"
-    tr -d '\r' <"$captions" | grep -q '^back$' &&
+    tr -d '\r' <"$captions" | grep '^back$' >/dev/null &&
         fail "the work ended before it had taken the click and the keys in"
     [ "$SECONDS" -lt "$deadline" ] || fail "no percentage in the caption after ${WindowWaitSeconds}s: $(tail -n 1 "$captions")"
     sleep 0.05
@@ -112,8 +112,8 @@ rm -f "$plain" "$output"
 
 note "what the caption showed"
 shown=$(tr -d '\r' <"$captions")
-grep -qx 'no-answer' <<<"$shown" && fail "the main window stopped answering during the work"
-grep -qx 'back' <<<"$shown" || fail "the caption watcher ended with: $(tail -n 1 <<<"$shown")"
+grep -x 'no-answer' >/dev/null <<<"$shown" && fail "the main window stopped answering during the work"
+grep -x 'back' >/dev/null <<<"$shown" || fail "the caption watcher ended with: $(tail -n 1 <<<"$shown")"
 percents=$(grep -E "$ProgressPattern" <<<"$shown" | sed -E "s#$ProgressPattern#\\1#")
 others=$(grep -vE "$ProgressPattern" <<<"$shown" | grep -vx "caption=$AppCaption" | grep -vx back || true)
 [ -z "$others" ] || fail "the caption also showed: $others"
