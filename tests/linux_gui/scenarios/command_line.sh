@@ -53,7 +53,9 @@ quit_program
 
 note "a path of 260 characters is said to be too long, and the field is empty"
 start_program "$(path_of_length 260)"
-acknowledge "$TextNameTooLong" warning
+# Clicked, not Enter: this box opens before any window of the program,
+# and a loaded window manager may give it the keyboard late.
+answer_box "$TextNameTooLong" warning "$IDOK"
 wait_main
 [ -z "$(control_text "$Main" "$IDC_MAIN_FILENAME")" ] ||
   fail "the field holds \"$(control_text "$Main" "$IDC_MAIN_FILENAME")\""
