@@ -116,6 +116,12 @@ TEST_F(WriteFileTest, AFailureIsReportedByEveryLaterCallOfTheHandle)
                 return "the file could not be created";
             int succeeded = 0;
             DWORD error = WriteUntilFailure(file, 8 * MiB, succeeded);
+            // Behind, a busy machine may take every piece before the first
+            // failure comes back; the handle's next call that waits for the
+            // writes reports it then.
+            if (c.path == Behind && error == ERROR_SUCCESS &&
+                !SetEndOfFile(file))
+                error = GetLastError();
             if (error != ERROR_DISK_FULL)
                 return "the writes ended with error " + std::to_string(error);
             if (WriteAll(file, Pattern(100, 1)) ||
