@@ -73,16 +73,37 @@ static bool CreatePart(LPCSTR outName)
     return false;
 }
 
+static bool MovePartPointer(unsigned long long offset)
+{
+    LONG high = (LONG)(DWORD)(offset >> 32);
+    SetLastError(ERROR_SUCCESS);
+    DWORD low = SetFilePointer(App.Files.PartFile, (LONG)(DWORD)offset, &high,
+                               FILE_BEGIN);
+    return low != INVALID_SET_FILE_POINTER || GetLastError() == ERROR_SUCCESS;
+}
+
 static bool GiveOutputItsLength()
 {
+    return MovePartPointer(App.Files.OutputLength) &&
+           SetEndOfFile(App.Files.PartFile) != FALSE;
+}
+
+// A part whose blocks are all allocated before it is written is filled in
+// place: the file system neither reserves blocks write by write nor, when
+// the part replaces an older output, writes the whole part out first to
+// allocate them (ext4's delayed allocation does both). Windows grants the
+// call only with a right this program never asks for, since there the
+// blocks would show what the disk held before; refused, the part starts
+// empty as it always did. Either way it is written from its start.
+static bool AllocatePartBlocks()
+{
     FilePair &files = App.Files;
-    LONG high = (LONG)(DWORD)(files.OutputLength >> 32);
-    SetLastError(ERROR_SUCCESS);
-    DWORD low = SetFilePointer(files.PartFile, (LONG)(DWORD)files.OutputLength,
-                               &high, FILE_BEGIN);
-    if (low == INVALID_SET_FILE_POINTER && GetLastError() != ERROR_SUCCESS)
-        return false;
-    return SetEndOfFile(files.PartFile) != FALSE;
+    if (!GiveOutputItsLength() ||
+        !SetFileValidData(files.PartFile, (LONGLONG)files.OutputLength)) {
+        MovePartPointer(0);
+        SetEndOfFile(files.PartFile);
+    }
+    return MovePartPointer(0);
 }
 
 // Releases every handle; puts the part file in place of the output when
@@ -121,7 +142,8 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
     // An empty output cannot be what the user asked for: refuse it before
     // anything is touched.
     bool opened = files.OutputLength != 0 && OpenInput(inName) &&
-                  HoldOutput(outName) && CreatePart(outName);
+                  HoldOutput(outName) && CreatePart(outName) &&
+                  AllocatePartBlocks();
     if (!opened) {
         ReleaseAll(false);
         ReportError(owner, TextNotMapped);

@@ -52,13 +52,28 @@ std::string CheckFailedCleanly(int result, const std::string &out,
     return "";
 }
 
+// True once the first bytes written have reached the part. Its length
+// tells nothing: the part may be given its whole length before the work.
+bool PartHoldsWrittenBytes(const std::string &part)
+{
+    int file = open(part.c_str(), O_RDONLY);
+    if (file < 0)
+        return false;
+    char start[4096];
+    ssize_t count = pread(file, start, sizeof start, 0);
+    close(file);
+    for (ssize_t i = 0; i < count; ++i)
+        if (start[i] != 0)
+            return true;
+    return false;
+}
+
 // Cuts the input short, or rewrites its first bytes in place, once the
 // part file holds something, that is while the body is being transformed.
 void ChangeWhenWriting(Fault fault, const std::string &in,
                        const std::string &part, const std::atomic<bool> &done)
 {
-    struct stat info;
-    while (!done && (stat(part.c_str(), &info) != 0 || info.st_size == 0))
+    while (!done && !PartHoldsWrittenBytes(part))
         std::this_thread::yield();
     // Either way, when the change comes too late the operation succeeds, and
     // the test says so.

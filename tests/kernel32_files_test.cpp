@@ -510,4 +510,66 @@ TEST_F(FileTest, EndOfFileNeedsWriteAccess)
     CloseHandle(file);
 }
 
+// --- valid data ------------------------------------------------------------
+
+TEST_F(FileTest, ValidDataAllocatesTheBlocksWithoutChangingAByte)
+{
+    HANDLE file = Open(folder_.Path("file"), ReadWrite, 0, CREATE_NEW);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const LONG length = 1 << 20;
+    SetFilePointer(file, length, NULL, FILE_BEGIN);
+    ASSERT_TRUE(SetEndOfFile(file));
+    struct stat before;
+    ASSERT_EQ(stat(folder_.Path("file").c_str(), &before), 0);
+
+    ASSERT_TRUE(SetFileValidData(file, length));
+    struct stat after;
+    ASSERT_EQ(stat(folder_.Path("file").c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, length);
+    EXPECT_GE((long long)after.st_blocks * 512, (long long)length);
+    EXPECT_GT(after.st_blocks, before.st_blocks);
+    EXPECT_EQ(folder_.Read("file"), std::string(length, '\0'));
+    // The file pointer stays where it was.
+    EXPECT_EQ(SetFilePointer(file, 0, NULL, FILE_CURRENT), (DWORD)length);
+    CloseHandle(file);
+}
+
+struct RefusedValidDataCase {
+    const char *label;
+    DWORD access;
+    LONGLONG length; // the file holds 10 bytes
+    DWORD error;
+};
+
+class RefusedValidDataTest
+    : public ::testing::TestWithParam<RefusedValidDataCase> {
+protected:
+    TempFolder folder_;
+};
+
+TEST_P(RefusedValidDataTest, LeavesTheFileAsItWas)
+{
+    const RefusedValidDataCase &c = GetParam();
+    folder_.Write("file", "0123456789");
+    HANDLE file = Open(folder_.Path("file"), c.access, 0, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(SetFileValidData(file, c.length));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(folder_.Read("file"), "0123456789");
+    CloseHandle(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValidData, RefusedValidDataTest,
+    ::testing::Values(
+        RefusedValidDataCase{"ReadOnlyHandle", GENERIC_READ, 10,
+                             (DWORD)ERROR_ACCESS_DENIED},
+        RefusedValidDataCase{"PastTheEnd", ReadWrite, 11,
+                             (DWORD)ERROR_INVALID_PARAMETER},
+        RefusedValidDataCase{"Nothing", ReadWrite, 0,
+                             (DWORD)ERROR_INVALID_PARAMETER}),
+    [](const ::testing::TestParamInfo<RefusedValidDataCase> &info) {
+        return std::string(info.param.label);
+    });
+
 } // namespace

@@ -15,6 +15,7 @@ typedef unsigned char BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
 typedef int32_t LONG;
+typedef int64_t LONGLONG;
 typedef uint32_t UINT;
 typedef uint32_t ULONG;
 typedef char CHAR;
@@ -154,6 +155,7 @@ typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 #define ERROR_FILE_INVALID 1006L
 #define ERROR_KEY_HAS_CHILDREN 1020L
 #define ERROR_USER_MAPPED_FILE 1224L
+#define ERROR_PRIVILEGE_NOT_HELD 1314L
 #define ERROR_NOT_LOCKED 158L
 #define ERROR_FILE_TOO_LARGE 223L
 #define ERROR_NO_MORE_FILES 18L
@@ -184,6 +186,7 @@ BOOL WINAPI CloseHandle(HANDLE object);
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow, PLONG distanceHigh,
                             DWORD method);
 BOOL WINAPI SetEndOfFile(HANDLE file);
+BOOL WINAPI SetFileValidData(HANDLE file, LONGLONG validDataLength);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
                         LPFILETIME lastAccess, LPFILETIME lastWrite);

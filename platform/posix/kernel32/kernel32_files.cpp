@@ -390,3 +390,39 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
     }
     return TRUE;
 }
+
+// Windows makes the bytes up to the length valid without writing them,
+// which shows what the disk held before and so asks for a right that
+// programs do not hold. Here the blocks are allocated and read as zeros,
+// so no right is needed: the file system has nothing left to allocate when
+// the bytes are written.
+extern "C" BOOL WINAPI SetFileValidData(HANDLE file, LONGLONG validDataLength)
+{
+    TableGuard guard(file);
+    int index = IndexOf(file, FileObject);
+    if (index < 0)
+        return FALSE;
+    const KernelObject &object = ObjectAt(index);
+    if (!(object.access & GENERIC_WRITE)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    struct stat info;
+    if (fstat(object.descriptor, &info) != 0) {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    if (validDataLength <= 0 || validDataLength > (LONGLONG)info.st_size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int failed;
+    do
+        failed = fallocate(object.descriptor, 0, 0, (off_t)validDataLength);
+    while (failed != 0 && errno == EINTR);
+    if (failed != 0) {
+        SetLastErrorFromErrno(errno);
+        return FALSE;
+    }
+    return TRUE;
+}
