@@ -20,3 +20,7 @@ void RunFileBenchmarks(const std::string &self, const std::string &folder,
 // The child side of RunFileBenchmarks: ciphers one file, prints its peak
 // resident memory in KiB and exits.
 int CipherOnce(const char *in, const char *out);
+
+// Touches as much free memory as a run over a file of fileBytes will take,
+// so that the run finds memory the host backs (see file_bench.cpp).
+void BackFreeMemory(long long fileBytes);

@@ -1,8 +1,10 @@
 // make bench: the word transform against memcpy, then CipherFile on a 1 GiB
 // and a 5 GiB file against cp. Options: --folder DIR for the test files, --cold-memory
 // to run without backing free memory first, --files-only to skip the
-// transform.
+// transform. --back-free-memory MIB backs free memory for a run over a file
+// of that size and exits, for the Wine bench's runs.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -14,6 +16,10 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && strcmp(argv[1], "--cipher-once") == 0)
         return CipherOnce(argv[2], argv[3]);
+    if (argc == 3 && strcmp(argv[1], "--back-free-memory") == 0) {
+        BackFreeMemory(atoll(argv[2]) << 20);
+        return 0;
+    }
 
     std::string folder = "bench-data";
     bool coldMemory = false, filesOnly = false;

@@ -151,6 +151,8 @@ void WarmUp(const std::string &path)
         close(fd);
 }
 
+} // namespace
+
 // Under a hypervisor that takes back the guest's idle free memory (the
 // free page reporting of virtio-balloon, as on the machines we test on), the
 // first touch of a page that sat free for a while costs a fault in the host
@@ -169,6 +171,8 @@ void BackFreeMemory(long long fileBytes)
     memset(memory, 1, bytes);
     munmap(memory, bytes);
 }
+
+namespace {
 
 // The same start for every timed run: no output of an earlier run, nothing
 // dirty left to write back (an earlier run's writeback would compete with

@@ -17,6 +17,7 @@ if [ -n "$windowsBuild" ]; then
     echo
     echo "== the Windows program under Wine"
     KESTRINE_LINUX_CIPHER=$build/tests/wine/linux_cipher \
+        KESTRINE_BENCH_BACKER=$build/bench/kestrine_bench \
         bash "$(dirname "$0")/windows/wine_bench.sh" "$windowsBuild"
     if [ "${KESTRINE_BENCH_PROBES:-0}" = 1 ]; then
         echo

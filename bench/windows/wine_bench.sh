@@ -21,6 +21,10 @@
 # default), KESTRINE_BENCH_ROUNDS the rounds per size (3; the median is
 # shown). Every file is made in the scenario's own folder (under TMPDIR) and
 # removed again; a size that does not fit on that disk three times is skipped.
+# Every timed run starts from free memory that the host backs, as in the
+# Linux program's bench (BackFreeMemory in bench/file_bench.cpp), unless
+# KESTRINE_BENCH_COLD_MEMORY=1; KESTRINE_BENCH_BACKER names the Linux
+# bench program that does it.
 set -euo pipefail
 
 windowsBuild=$(cd "${1:?usage: wine_bench.sh WINDOWS-BUILD}" && pwd)
@@ -30,6 +34,8 @@ sizes=${KESTRINE_BENCH_SIZES:-256 1024 2048 5120}
 rounds=${KESTRINE_BENCH_ROUNDS:-3}
 linuxCipher=${KESTRINE_LINUX_CIPHER:-$source/build/linux/tests/wine/linux_cipher}
 [ -x "$linuxCipher" ] || { echo "wine_bench: no Linux driver at $linuxCipher" >&2; exit 1; }
+backer=${KESTRINE_BENCH_BACKER:-$source/build/linux/bench/kestrine_bench}
+[ -x "$backer" ] || { echo "wine_bench: no Linux bench program at $backer" >&2; exit 1; }
 # The texts and control numbers that tests/wine/lib.sh names.
 export KESTRINE_NAMES=${KESTRINE_NAMES:-$source/build/linux/tests/e2e/names.sh}
 
@@ -108,6 +114,13 @@ program_linux_pid()
     return 1
 }
 
+# Gives the next timed run free memory the host backs, as much as a run
+# over the current file takes.
+back_free_memory()
+{
+    [ "${KESTRINE_BENCH_COLD_MEMORY:-0}" = 1 ] || "$backer" --back-free-memory "$mib"
+}
+
 resident_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status" 2>/dev/null || echo 0; }
 
 # Samples the resident size until stopped, adding each new peak to file $2
@@ -139,6 +152,7 @@ press_and_time()
     timerPid=$!
     until grep -q ready "$out" 2>/dev/null; do sleep 0.05; done
     xdotool mousemove "$x" "$y"
+    back_free_memory
     sleep 0.3
     RestKib=$(resident_kib "$pid")
     echo "$RestKib" >"$peakFile"
@@ -187,11 +201,13 @@ for mib in $sizes; do
 
     for ((round = 1; round <= rounds; ++round)); do
         sync
+        back_free_memory
         start=$(date +%s%N)
         cp "$plain" "$copy"
         cpTime=$(seconds_since "$start" "$(date +%s%N)")
         rm -f "$copy"
         sync
+        back_free_memory
 
         copyOut=$(wine "$tools/copy-file.exe" "$plainWin" "$copyWin" 2>/dev/null </dev/null | tr -d '\r')
         copyTime=$(sed -n 's/^seconds //p' <<<"$copyOut")
@@ -201,6 +217,7 @@ for mib in $sizes; do
         # yet; writing over an existing output is timed once below.
         rm -f "$ciphered"
         sync
+        back_free_memory
         start=$(date +%s%N)
         XDG_CONFIG_HOME=$TestRoot/linux-config XDG_DATA_HOME=$TestRoot/linux-data \
             "$linuxCipher" 1 2 3 "$plain" >/dev/null 2>&1 ||
@@ -223,6 +240,7 @@ for mib in $sizes; do
         # first, as a file the user made a while ago would be.
         cp "$plain" "$copy"
         sync
+        back_free_memory
         copyOut=$(wine "$tools/copy-file.exe" "$plainWin" "$copyWin" 2>/dev/null </dev/null | tr -d '\r')
         copyOverTime=$(sed -n 's/^seconds //p' <<<"$copyOut")
         [ -n "$copyOverTime" ] || fail "CopyFileA over a copy: $copyOut"
