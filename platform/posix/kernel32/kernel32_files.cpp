@@ -27,15 +27,11 @@ bool ModeOfTemplate(HANDLE templateFile, mode_t &mode)
     mode = NewFileMode;
     if (templateFile == NULL)
         return true;
-    int index = IndexOf(templateFile, FileObject);
+    int index = FileIndexWith(templateFile, GENERIC_READ);
     if (index < 0)
         return false;
     const KernelObject &file = ObjectAt(index);
     struct stat info;
-    if (!(file.access & GENERIC_READ)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
     if (fstat(file.descriptor, &info) != 0) {
         SetLastErrorFromErrno(errno);
         return false;
@@ -243,14 +239,10 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
     if (!TransferAllowed(buffer, toRead, read, overlapped))
         return FALSE;
     TableGuard guard(file);
-    int index = IndexOf(file, FileObject);
+    int index = FileIndexWith(file, GENERIC_READ);
     if (index < 0)
         return FALSE;
     const KernelObject &object = ObjectAt(index);
-    if (!(object.access & GENERIC_READ)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     // A file read stops short only at its end.
     DWORD done = 0;
     while (done < toRead) {
@@ -359,14 +351,10 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
 {
     TableGuard guard(file);
-    int index = IndexOf(file, FileObject);
+    int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)
         return FALSE;
     const KernelObject &object = ObjectAt(index);
-    if (!(object.access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     if (object.writeError != ERROR_SUCCESS) {
         SetLastError(object.writeError);
         return FALSE;
@@ -399,14 +387,10 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
 extern "C" BOOL WINAPI SetFileValidData(HANDLE file, LONGLONG validDataLength)
 {
     TableGuard guard(file);
-    int index = IndexOf(file, FileObject);
+    int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)
         return FALSE;
     const KernelObject &object = ObjectAt(index);
-    if (!(object.access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     struct stat info;
     if (fstat(object.descriptor, &info) != 0) {
         SetLastErrorFromErrno(errno);

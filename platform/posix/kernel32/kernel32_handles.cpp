@@ -161,6 +161,16 @@ int IndexOf(HANDLE handle, ObjectKind kind)
     return -1;
 }
 
+int FileIndexWith(HANDLE handle, DWORD access)
+{
+    int index = IndexOf(handle, FileObject);
+    if (index >= 0 && (objects[index].access & access) != access) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return -1;
+    }
+    return index;
+}
+
 void Release(int index)
 {
     KernelObject &object = objects[index];

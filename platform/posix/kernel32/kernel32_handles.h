@@ -85,6 +85,9 @@ HANDLE HandleOf(int index);
 // The object behind an open handle of that kind, or -1 with
 // ERROR_INVALID_HANDLE.
 int IndexOf(HANDLE handle, ObjectKind kind);
+// The open file behind the handle when it was opened with every right in
+// access, or -1 with ERROR_INVALID_HANDLE or ERROR_ACCESS_DENIED.
+int FileIndexWith(HANDLE handle, DWORD access);
 
 // Drops one reference; the last one closes the descriptor and frees the slot
 // along with the references the object held on others.

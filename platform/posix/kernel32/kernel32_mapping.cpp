@@ -189,16 +189,12 @@ extern "C" HANDLE WINAPI CreateFileMappingA(HANDLE file,
         return NULL;
     }
     TableGuard guard(file);
-    int fileIndex = IndexOf(file, FileObject);
+    DWORD needed = protect == PAGE_READWRITE ? GENERIC_READ | GENERIC_WRITE
+                                             : GENERIC_READ;
+    int fileIndex = FileIndexWith(file, needed);
     if (fileIndex < 0)
         return NULL;
     const KernelObject &source = ObjectAt(fileIndex);
-    DWORD needed = protect == PAGE_READWRITE ? GENERIC_READ | GENERIC_WRITE
-                                             : GENERIC_READ;
-    if ((source.access & needed) != needed) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return NULL;
-    }
     struct stat info;
     if (fstat(source.descriptor, &info) != 0) {
         SetLastErrorFromErrno(errno);

@@ -57,14 +57,10 @@ extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite,
     if (!TransferAllowed(buffer, toWrite, written, overlapped))
         return FALSE;
     TableGuard guard(LeaveWritesBehind);
-    int index = IndexOf(file, FileObject);
+    int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)
         return FALSE;
     KernelObject &object = ObjectAt(index);
-    if (!(object.access & GENERIC_WRITE)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     IgnoreFileSizeSignal();
     if (WriteErrorOf(object) != ERROR_SUCCESS) {
         SetLastError(object.writeError);
