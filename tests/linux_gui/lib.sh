@@ -158,13 +158,19 @@ press_box_button() {
   wait_box_gone
 }
 
-# A key goes to the window that has the keyboard: on a loaded machine the
-# window manager may not yet have given it to a box that has just opened.
-answer_box_key() {
+# wait_active ROLE WINDOW: up to 10 s for the window manager to make the
+# window the active one, which on a loaded machine it does late, after a
+# box has opened or closed.
+wait_active() {
   for _ in $(seq 100); do
-    "${READER[@]}" active alert "$AppCaption" && break
+    "${READER[@]}" active "$1" "$2" && return 0
     sleep 0.1
   done
+}
+
+# A key goes to the window that has the keyboard.
+answer_box_key() {
+  wait_active alert "$AppCaption"
   press "$1"
   wait_box_gone
 }
@@ -182,9 +188,12 @@ owner_key() {
 }
 
 # A click on the close box of a window's title bar, which the window
-# manager draws at its top right corner.
+# manager draws at its top right corner. Made once the window is active
+# again: a click while a box that has just closed gives back the window
+# can be lost.
 click_close_box() {
   local x y width height
+  wait_active "*" "$1"
   read -r x y width height < <("${READER[@]}" place "$1") ||
     fail "no window \"$1\""
   click_at $((x + width - 10)) $((y + 9))
