@@ -53,6 +53,25 @@ watch_parts()
     done
 }
 
+# press_again_if_lost HWND: the other instance's box can open while this
+# window still handles the click, and take the mouse from its button before
+# the button is let go, so that the click is lost. A window that shows no
+# outcome after 5 s, well past the time the work takes, never started: its
+# Cipher ! is pressed again. A click that came during the work would be
+# dropped with the work's other input, so it cannot start a second one.
+press_again_if_lost()
+{
+    local x y
+    for _ in $(seq 25); do
+        refresh
+        message_box "$1" && return 0
+        sleep 0.2
+    done
+    note "window $1 shows no outcome: its click was lost, and is made again"
+    read -r x y <<<"$(centre_of "$1" "$IDC_MAIN_CIPHER")"
+    xdotool mousemove "$x" "$y" click 1
+}
+
 watcher=
 wine_test_extra_cleanup() { [ -z "$watcher" ] || kill "$watcher" 2>/dev/null; }
 overlapped=0
@@ -85,6 +104,7 @@ for round in 1 2 3 4; do
     xdotool mousemove "$x1" "$y1" sleep 0.1 click 1 mousemove "$x2" "$y2" click 1
     outcomes=
     for instance in "$first" "$second"; do
+        press_again_if_lost "$instance"
         wait_for "the outcome of window $instance" message_box "$instance"
         said=$(control_text "$Found" "$BoxTextControl")
         [ "$said" = "$TextCiphered" ] || [ "$said" = "$TextNotMapped" ] ||
