@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/user32/user32_presentation.h"
+#include "user32_presentation.h"
 
 namespace headless {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "support/headless.h"
+#include "headless.h"
 
 namespace headless_parts {
 

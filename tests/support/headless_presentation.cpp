@@ -1,4 +1,4 @@
-#include "support/headless_parts.h"
+#include "headless_parts.h"
 
 namespace {
 
