@@ -210,8 +210,6 @@ LONG CreateKey(Tree *tree, const std::string &path, bool *created);
 // sessions are not for two threads at once.
 std::mutex &CallMutex();
 
-LONG ErrorFromErrno(int error);
-
 // A file that could not be parsed is recovered by the call that opens a key
 // in it: kept aside, and what could be salvaged written in its place. True
 // when this call did so; a file that cannot be written back is left as it

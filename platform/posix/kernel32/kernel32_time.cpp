@@ -1,6 +1,5 @@
-// The local clock, the milliseconds since the system started, waiting, and
-// the Windows file time scale.
-#include <errno.h>
+// The local clock, the milliseconds since the system started and the
+// Windows file time scale.
 #include <string.h>
 #include <time.h>
 
@@ -81,15 +80,6 @@ extern "C" BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time,
     fileTime->dwLowDateTime = (DWORD)ticks;
     fileTime->dwHighDateTime = (DWORD)(ticks >> 32);
     return TRUE;
-}
-
-extern "C" void WINAPI Sleep(DWORD milliseconds)
-{
-    struct timespec left = {(time_t)(milliseconds / 1000),
-                            (long)(milliseconds % 1000) * 1000000L};
-    // A signal cuts the wait short; the rest is waited out.
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
 }
 
 // --- The milliseconds since start ----------------------------------------

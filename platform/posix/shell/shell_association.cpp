@@ -15,11 +15,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kernel32_errors.h"
 #include "kestrine_mime_package.h"
 #include "shell_association.h"
 #include "shell_files.h"
 
-using registry::ErrorFromErrno;
+using kernel32::RegistryErrorFromErrno;
 using namespace shell;
 
 namespace {
@@ -115,7 +116,7 @@ LONG ProgramToStart(const std::string &command, std::string *program)
     char self[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
-        return ErrorFromErrno(errno);
+        return RegistryErrorFromErrno(errno);
     program->assign(self, (size_t)length);
     return ERROR_SUCCESS;
 }
