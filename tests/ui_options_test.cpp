@@ -12,7 +12,7 @@
 #include "keys/key_mask.h"
 #include "keys/key_store.h"
 #include "options/association.h"
-#include "platform/posix/advapi32/advapi32_registry.h"
+#include "platform/posix/advapi32/advapi32_commits.h"
 #include "platform/posix/user32/user32_long_work.h"
 #include "resources/resource_ids.h"
 #include "support/window_fixture.h"
@@ -208,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
 HCURSOR CursorAtCommit = NULL;
 LONG CommitResult = ERROR_SUCCESS;
 
-LONG NoteCursorAtCommit(const registry::Tree &, const registry::Tree &)
+LONG NoteCursorAtCommit(const registry::CommitView &,
+                        const registry::CommitView &)
 {
     CursorAtCommit = user32::CurrentCursor();
     return CommitResult;

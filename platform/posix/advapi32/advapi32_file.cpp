@@ -281,7 +281,7 @@ LONG FileSession::Commit()
     if (observer) {
         if (!text_.empty())
             ParseRegistryText(text_, &committed);
-        LONG observed = observer(committed, tree_);
+        LONG observed = observer(CommitView(committed), CommitView(tree_));
         if (observed != ERROR_SUCCESS)
             return observed;
     }
@@ -313,7 +313,7 @@ LONG FileSession::Commit()
         if (kept && linked && !keptBefore)
             (void)unlinkat(folderFd_, aside.c_str(), 0);
         if (observer)
-            observer(tree_, committed);
+            observer(CommitView(tree_), CommitView(committed));
     }
     return result;
 }
