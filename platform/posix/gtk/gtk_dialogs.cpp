@@ -379,9 +379,7 @@ ShownDialog *Show(HWND window)
                       units.Y(place.y));
         // Which control has the focus, and where Tab takes it, is the
         // dialog manager's to say; the display only reports a click.
-        bool takesFocus = control.kind == ControlKind::Edit ||
-                          control.kind == ControlKind::PushButton ||
-                          control.kind == ControlKind::DefaultPushButton;
+        bool takesFocus = user32::TakesFocus(control);
         gtk_widget_set_can_focus(FocusWidget(widget), takesFocus);
         if (takesFocus)
             g_signal_connect(FocusWidget(widget), "focus-in-event",

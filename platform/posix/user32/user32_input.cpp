@@ -19,16 +19,9 @@ bool IsReachable(const DialogControl &control)
            (control.style & styles::WindowVisible) != 0;
 }
 
-// Group boxes and static texts never take the focus, as on Windows.
-bool TakesFocus(const DialogControl &control)
-{
-    return IsReachable(control) &&
-           (IsPushButton(control) || control.kind == ControlKind::Edit);
-}
-
 bool IsTabStop(const DialogControl &control)
 {
-    return TakesFocus(control) &&
+    return user32::TakesFocus(control) &&
            (control.style & styles::WindowTabStop) != 0;
 }
 
@@ -88,6 +81,13 @@ void Command(HWND window, WPARAM command)
 
 namespace user32 {
 
+// Group boxes and static texts never take the focus, as on Windows.
+bool TakesFocus(const DialogControl &control)
+{
+    return IsReachable(control) &&
+           (IsPushButton(control) || control.kind == ControlKind::Edit);
+}
+
 bool PressKey(HWND window, DialogKey key)
 {
     if (!IsUsable(window))
@@ -129,7 +129,7 @@ bool FocusControl(HWND window, int controlId)
     if (!IsUsable(window))
         return false;
     int index = IndexOf(window, controlId);
-    if (index < 0 || !TakesFocus(window->controls[index]))
+    if (index < 0 || !user32::TakesFocus(window->controls[index]))
         return false;
     MoveFocusTo(window, index);
     return true;
