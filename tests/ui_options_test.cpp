@@ -13,7 +13,6 @@
 #include "keys/key_store.h"
 #include "options/association.h"
 #include "platform/posix/advapi32/advapi32_commits.h"
-#include "platform/posix/user32/user32_long_work.h"
 #include "resources/resource_ids.h"
 #include "support/window_fixture.h"
 #include "ui/main_dialog.h"
@@ -211,7 +210,7 @@ LONG CommitResult = ERROR_SUCCESS;
 LONG NoteCursorAtCommit(const registry::CommitView &,
                         const registry::CommitView &)
 {
-    CursorAtCommit = user32::CurrentCursor();
+    CursorAtCommit = headless::CurrentCursor();
     return CommitResult;
 }
 
@@ -253,7 +252,7 @@ TEST_P(SlowAssociationTest, ShowsTheWaitCursorUntilTheOutcome)
         headless::Press(options, GetParam().button);
     });
     EXPECT_EQ(CursorAtCommit, LoadCursorA(NULL, IDC_WAIT));
-    EXPECT_EQ(user32::CurrentCursor(), arrow);
+    EXPECT_EQ(headless::CurrentCursor(), arrow);
     std::vector<std::string> boxes = BoxesOfOptions();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], GetParam().outcome);

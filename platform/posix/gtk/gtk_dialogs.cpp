@@ -461,7 +461,6 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
     if (control == NULL) {
         gtk_window_set_title(GTK_WINDOW(shown->window),
                              shown_text::Shown(window->caption).c_str());
-        SetIcon(window, *shown);
         return;
     }
     size_t index = (size_t)(control - window->controls.data());
@@ -481,6 +480,13 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
     else if (GTK_IS_LABEL(widget))
         gtk_label_set_text(GTK_LABEL(widget), text.c_str());
     shown->updating = false;
+}
+
+void gtk_parts::IconChanged(HWND window)
+{
+    ShownDialog *shown = Shown(window);
+    if (shown != NULL)
+        SetIcon(window, *shown);
 }
 
 void gtk_parts::FocusMoved(HWND window)
