@@ -129,7 +129,7 @@ bool FocusControl(HWND window, int controlId)
     if (!IsUsable(window))
         return false;
     int index = IndexOf(window, controlId);
-    if (index < 0 || !user32::TakesFocus(window->controls[index]))
+    if (index < 0 || !TakesFocus(window->controls[index]))
         return false;
     MoveFocusTo(window, index);
     return true;
