@@ -33,26 +33,17 @@ leave_key_state()
 # runs: the helper stays for as long as the server must.
 machine_store_read_only()
 {
-    local out=$TestRoot/read-only-keys.out
-    rm -f "$out"
-    wine "$KESTRINE_READ_ONLY_KEYS" 'Software\OvK\Kestrine' >"$out" 2>&1 </dev/null &
-    local deadline=$((SECONDS + WindowWaitSeconds))
-    until grep -q '^ready' "$out" 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the keys were not made read-only: $(cat "$out")"
-        sleep 0.2
-    done
+    start_helper "$TestRoot/read-only-keys.out" "$KESTRINE_READ_ONLY_KEYS" 'Software\OvK\Kestrine'
     wine reg add "$KeyStore" /v Probe /t REG_DWORD /d 1 /f >/dev/null 2>&1 </dev/null &&
         fail "the machine's key store can still be written"
     return 0
 }
 
-# A fresh server, which has forgotten every access list, for the next user.
-restart_wine()
+# The next user: a fresh server, which has forgotten every access list, and
+# no key store anywhere.
+next_user()
 {
-    wineserver -k >/dev/null 2>&1 || true
-    timeout 20 wineserver -w >/dev/null 2>&1 || true
-    wineserver -p >>"$TestRoot/wineserver.log" 2>&1
-    wine "$Inspector" list >/dev/null 2>&1 </dev/null
+    restart_wine_server
     local key
     for key in 'HKLM\Software\OvK' 'HKCU\Software\OvK' 'HKCU\Software\Classes\VirtualStore'; do
         wine reg delete "$key" /f >/dev/null 2>&1 </dev/null || true
@@ -120,7 +111,7 @@ expect_machine_store_untouched 0x765432
 [ "$(reg_value "$KeyStore" "Rand Seed 1")" = 0xb ] || fail "the machine's seeds changed"
 
 note "the machine's store is empty and the user may only read it"
-restart_wine
+next_user
 machine_store_read_only
 start_first_time
 owner=$(reg_value "$UserStore" "Owner Key") || fail "the first start made no key in the user's store"
@@ -135,7 +126,7 @@ expect_owner_key "$UserStore" "$owner"
 expect_machine_store_untouched ""
 
 note "an older run without a manifest left the key in the user's virtual store"
-restart_wine
+next_user
 leave_key_state "$VirtualStore" 0x123456 33 44
 machine_store_read_only
 start_again
