@@ -13,8 +13,8 @@ const DWORD KeyStoreWaitLimit = 10000;
 
 // How a start found the store's mutex: held by it now (one abandoned by a
 // killed instance counts), held by another instance past the wait, or not
-// to be had at all (Windows refuses the name when another program holds an
-// object of that name that this user may not open).
+// to be had at all: Windows refuses the name when another program holds an
+// object of another kind under it, or one this user may not open.
 enum StoreLock { StoreLocked, StoreBusy, StoreNotLockable };
 
 static StoreLock TakeKeyStore(HANDLE *mutex)
