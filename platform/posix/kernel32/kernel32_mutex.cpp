@@ -117,7 +117,7 @@ DWORD OpenLockFile(const char *fileName, int *descriptor)
                     0600);
     error = fd < 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
     close(folder);
-    if (fd < 0)
+    if (fd < 0) // a link at the name is refused as the other things are
         return error == ERROR_PATH_NOT_FOUND ? ERROR_ACCESS_DENIED : error;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
