@@ -248,6 +248,35 @@ const LockAttack Attacks[] = {
      false, NoStoreAtAll},
 };
 
+// What each start must have found and said.
+void ExpectStart(const StartOutcome &outcome, Outcome expected,
+                 const std::string &seen)
+{
+    const std::vector<std::string> quiet;
+    switch (expected) {
+    case OneKeyMade:
+        EXPECT_TRUE(outcome.hasKey) << seen;
+        EXPECT_TRUE(outcome.boxes.empty() ||
+                    outcome.boxes == std::vector<std::string>{TextFirstStart})
+            << seen;
+        break;
+    case StoredKeyUsed:
+        EXPECT_TRUE(outcome.hasKey) << seen;
+        EXPECT_EQ(outcome.boxes, quiet) << seen;
+        break;
+    case NoKeyMade:
+        EXPECT_FALSE(outcome.hasKey) << seen;
+        EXPECT_EQ(outcome.boxes,
+                  std::vector<std::string>{TextKeyStoreNotLocked})
+            << seen;
+        break;
+    case NoStoreAtAll:
+        EXPECT_EQ(outcome.boxes, std::vector<std::string>{TextKeyNotKept})
+            << seen;
+        break;
+    }
+}
+
 class LockAttackTest : public ProgramTest,
                        public ::testing::WithParamInterface<LockAttack> {
 protected:
@@ -320,32 +349,8 @@ TEST_P(LockAttackTest, InstancesStartedTogetherAgreeOnOneKey)
                              std::to_string(firstStarts) + " first starts";
     DWORD stored = 0;
     const bool hasStored = StoredOwnerKey(&stored);
-    const std::vector<std::string> quiet;
-    for (const StartOutcome &outcome : outcomes) {
-        switch (attack.outcome) {
-        case OneKeyMade:
-            EXPECT_TRUE(outcome.hasKey) << seen;
-            EXPECT_TRUE(outcome.boxes.empty() ||
-                        outcome.boxes ==
-                            std::vector<std::string>{TextFirstStart})
-                << seen;
-            break;
-        case StoredKeyUsed:
-            EXPECT_TRUE(outcome.hasKey) << seen;
-            EXPECT_EQ(outcome.boxes, quiet) << seen;
-            break;
-        case NoKeyMade:
-            EXPECT_FALSE(outcome.hasKey) << seen;
-            EXPECT_EQ(outcome.boxes,
-                      std::vector<std::string>{TextKeyStoreNotLocked})
-                << seen;
-            break;
-        case NoStoreAtAll:
-            EXPECT_EQ(outcome.boxes, std::vector<std::string>{TextKeyNotKept})
-                << seen;
-            break;
-        }
-    }
+    for (const StartOutcome &outcome : outcomes)
+        ExpectStart(outcome, attack.outcome, seen);
     switch (attack.outcome) {
     case OneKeyMade:
     case StoredKeyUsed:
