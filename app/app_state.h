@@ -66,6 +66,20 @@ struct LongWorkState {
     char Caption[48];
 };
 
+// Work given on the command line, without a window (batch.h): every
+// message goes to the standard error, after the name of the file it is
+// about, long work shows its progress there when it is a terminal, and
+// Ctrl-C stops it as "Yes" to the stop question does.
+struct ConsoleState {
+    BOOL On;
+    HANDLE ErrorOutput;
+    BOOL ErrorIsTerminal;
+    volatile LONG StopAsked; // set by the Ctrl-C handler, on its own
+    LPCSTR LastReported;     // the last text told, for the exit status
+    DWORD ProgressLength;    // the length of the progress line shown
+    char Line[MAX_PATH + 512];
+};
+
 struct AppState {
     HINSTANCE Instance;
     DWORD MaskedOwnerKey;
@@ -100,6 +114,7 @@ struct AppState {
     char KeyStoreCopyName[MAX_PATH];
     char KeyStoreMessage[MAX_PATH + 256];
     LongWorkState LongWork;
+    ConsoleState Console;
 };
 
 static_assert(offsetof(AppState, Seed2) == offsetof(AppState, Seed1) + 4,

@@ -1,15 +1,24 @@
 #include "messages.h"
 
+#include "app_state.h"
+#include "console.h"
 #include "texts.h"
 
+// Work given on the command line tells its outcomes on the standard error.
 void ReportError(HWND owner, LPCSTR text)
 {
-    MessageBoxA(owner, text, AppCaption, MB_ICONWARNING);
+    if (App.Console.On)
+        TellConsole(text);
+    else
+        MessageBoxA(owner, text, AppCaption, MB_ICONWARNING);
 }
 
 void ShowMessage(HWND owner, LPCSTR text)
 {
-    MessageBoxA(owner, text, AppCaption, MB_ICONINFORMATION);
+    if (App.Console.On)
+        TellConsole(text);
+    else
+        MessageBoxA(owner, text, AppCaption, MB_ICONINFORMATION);
 }
 
 int AskYesNo(HWND owner, LPCSTR text)

@@ -38,16 +38,23 @@ static bool ReadInFileName(HWND window)
     return true;
 }
 
+bool TakeCipheredName()
+{
+    if (lstrlenA(App.InFileName) > LongestCipherInput)
+        return false;
+    lstrcpyA(App.OutFileName, App.InFileName);
+    lstrcatA(App.OutFileName, CipheredSuffix);
+    return true;
+}
+
 void CipherNamedFile(HWND window)
 {
     if (!ReadInFileName(window))
         return;
-    if (lstrlenA(App.InFileName) > LongestCipherInput) {
+    if (!TakeCipheredName()) {
         ReportError(window, TextNameTooLong);
         return;
     }
-    lstrcpyA(App.OutFileName, App.InFileName);
-    lstrcatA(App.OutFileName, CipheredSuffix);
     // An existing output file is overwritten without a question.
     CipherFile(App.InFileName, App.OutFileName, window);
 }
@@ -61,6 +68,16 @@ static bool EndsWithCipheredSuffix(LPCSTR name, int length)
     return end[0] == '.' && end[1] == 'x' && end[2] == 'o' && end[3] == 'r';
 }
 
+bool TakeDecipheredName()
+{
+    int length = lstrlenA(App.InFileName);
+    if (!EndsWithCipheredSuffix(App.InFileName, length))
+        return false;
+    lstrcpyA(App.OutFileName, App.InFileName);
+    App.OutFileName[length - CipheredSuffixLength] = '\0';
+    return true;
+}
+
 void DecipherNamedFile(HWND window)
 {
     if (!ReadInFileName(window))
@@ -71,11 +88,7 @@ void DecipherNamedFile(HWND window)
         ReportError(window, TextWrongFormat);
         return;
     }
-    int length = lstrlenA(App.InFileName);
-    if (EndsWithCipheredSuffix(App.InFileName, length)) {
-        lstrcpyA(App.OutFileName, App.InFileName);
-        App.OutFileName[length - CipheredSuffixLength] = '\0';
-    } else if (!AskForOutFile(window)) {
+    if (!TakeDecipheredName() && !AskForOutFile(window)) {
         ReportError(window, TextNoDestinationName);
         return;
     }

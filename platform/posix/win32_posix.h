@@ -212,6 +212,17 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR path);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
 void WINAPI ExitProcess(UINT code) __attribute__((noreturn));
+// The console: the standard handles, whether one is a terminal, and the
+// program's answer to Ctrl-C (SIGINT here), which runs in the signal's
+// context and may only note it.
+#define STD_INPUT_HANDLE ((DWORD)-10)
+#define STD_OUTPUT_HANDLE ((DWORD)-11)
+#define STD_ERROR_HANDLE ((DWORD)-12)
+#define CTRL_C_EVENT 0
+typedef BOOL(WINAPI *PHANDLER_ROUTINE)(DWORD controlType);
+HANDLE WINAPI GetStdHandle(DWORD which);
+BOOL WINAPI GetConsoleMode(HANDLE console, LPDWORD mode);
+BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 // Modules that a program looks up while it runs, rather than importing
 // them: the stand-in knows those that its other parts provide.
 typedef intptr_t(WINAPI *FARPROC)(void);
