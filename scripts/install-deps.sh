@@ -33,9 +33,10 @@ windows=(
   wine wine32:i386 fonts-wine
 )
 
-# The .deb (its dependencies computed by dpkg-shlibdeps) and its check.
+# The .deb (its dependencies computed by dpkg-shlibdeps) and its check,
+# the software centre's metainfo validated with appstreamcli.
 package=(
-  dpkg-dev lintian
+  dpkg-dev lintian appstream
 )
 
 # The tests' own tools, beyond the sets above.
