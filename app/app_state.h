@@ -64,6 +64,9 @@ struct LongWorkState {
     int QuitCode;
     MSG Message;
     char Caption[48];
+    // The owner of work that ended while another window was active, until
+    // its outcome is told: that outcome then draws the user's attention.
+    HWND UnseenOwner;
 };
 
 // Work given on the command line, without a window (batch.h): every

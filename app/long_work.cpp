@@ -145,6 +145,9 @@ void EndLongWork()
     // windows as soon as the work returns. The work is done by now: a stop
     // asked for meanwhile has nothing left to stop.
     work.Ending = TRUE;
+    work.UnseenOwner = work.Owner != NULL && GetForegroundWindow() != work.Owner
+                           ? work.Owner
+                           : NULL;
     if (App.Console.On)
         ClearConsoleProgress();
     else
@@ -182,4 +185,16 @@ bool LongWorkWasStopped()
 bool LongWorkIsRunning()
 {
     return App.LongWork.Running != FALSE;
+}
+
+void DrawAttentionIfUnseen(HWND owner)
+{
+    LongWorkState &work = App.LongWork;
+    if (owner == NULL || work.UnseenOwner != owner)
+        return;
+    work.UnseenOwner = NULL;
+    // Until the user comes back to the window: the desktop's own way of
+    // saying that something there waits for them.
+    FLASHWINFO flash = {sizeof flash, owner, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&flash);
 }

@@ -2,23 +2,28 @@
 
 #include "app_state.h"
 #include "console.h"
+#include "long_work.h"
 #include "texts.h"
 
 // Work given on the command line tells its outcomes on the standard error.
 void ReportError(HWND owner, LPCSTR text)
 {
-    if (App.Console.On)
+    if (App.Console.On) {
         TellConsole(text);
-    else
-        MessageBoxA(owner, text, AppCaption, MB_ICONWARNING);
+        return;
+    }
+    DrawAttentionIfUnseen(owner);
+    MessageBoxA(owner, text, AppCaption, MB_ICONWARNING);
 }
 
 void ShowMessage(HWND owner, LPCSTR text)
 {
-    if (App.Console.On)
+    if (App.Console.On) {
         TellConsole(text);
-    else
-        MessageBoxA(owner, text, AppCaption, MB_ICONINFORMATION);
+        return;
+    }
+    DrawAttentionIfUnseen(owner);
+    MessageBoxA(owner, text, AppCaption, MB_ICONINFORMATION);
 }
 
 int AskYesNo(HWND owner, LPCSTR text)

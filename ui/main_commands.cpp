@@ -6,6 +6,7 @@
 #include "../cipher/file_cipher.h"
 #include "../resources/resource_ids.h"
 #include "file_dialogs.h"
+#include "recent_documents.h"
 
 #define CipheredSuffix ".xor"
 const int CipheredSuffixLength = 4;
@@ -56,7 +57,8 @@ void CipherNamedFile(HWND window)
         return;
     }
     // An existing output file is overwritten without a question.
-    CipherFile(App.InFileName, App.OutFileName, window);
+    if (CipherFile(App.InFileName, App.OutFileName, window) == 0)
+        AddToRecentDocuments(App.OutFileName);
 }
 
 // Compared byte for byte: ".XOR" is not the program's own ending.
@@ -92,5 +94,6 @@ void DecipherNamedFile(HWND window)
         ReportError(window, TextNoDestinationName);
         return;
     }
-    DecipherFile(App.InFileName, App.OutFileName, window);
+    if (DecipherFile(App.InFileName, App.OutFileName, window) == 0)
+        AddToRecentDocuments(App.OutFileName);
 }

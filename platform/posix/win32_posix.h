@@ -394,6 +394,29 @@ typedef struct HDROP__ *HDROP;
 BOOL WINAPI SetForegroundWindow(HWND window);
 BOOL WINAPI IsWindowEnabled(HWND window);
 
+// --- user32 and shell32: an outcome the user did not see ------------------
+// Long work that ends while its window is not the active one flashes it;
+// its output goes to the desktop's recent files through the shell's
+// SHAddToRecentDocs, which the program looks up with GetProcAddress.
+
+typedef struct {
+    UINT cbSize;
+    HWND hwnd;
+    DWORD dwFlags;
+    UINT uCount;
+    DWORD dwTimeout;
+} FLASHWINFO, *PFLASHWINFO;
+
+#define FLASHW_STOP 0u
+#define FLASHW_CAPTION 1u
+#define FLASHW_TRAY 2u
+#define FLASHW_ALL 3u
+#define FLASHW_TIMERNOFG 12u
+#define SHARD_PATHA 2u
+
+HWND WINAPI GetForegroundWindow(void);
+BOOL WINAPI FlashWindowEx(PFLASHWINFO info);
+
 // --- user32: stopping long work -------------------------------------------
 
 #define WM_KEYDOWN 0x0100u

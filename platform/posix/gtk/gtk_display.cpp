@@ -31,5 +31,6 @@ bool StartGtkDisplay(int *argc, char ***argv)
         return false;
     SetPresentation(&display);
     user32::SetLongWorkDisplay(&longWork);
+    gtk_parts::StartAttention();
     return true;
 }
