@@ -50,6 +50,8 @@ packages=(
   openbox
   # the tests' own drag source, xdnd-drop, on Xlib
   libx11-dev
+  # PCManFM's reading of the file-manager actions, through libfm
+  libfm-dev
   # the fuzzing build (build/fuzz): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )

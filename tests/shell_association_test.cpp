@@ -705,6 +705,17 @@ TEST_F(ShellAssociationTest, EachActionStartsTheProgramWithTheFile)
                                   Quoted("a file's \"name\".txt"));
         EXPECT_EQ(argv, program + "\na file's \"name\".txt") << shell::ActionFiles[i];
     }
+#ifdef KESTRINE_LIBFM_ACTIONS
+    // PCManFM's library offers the freedesktop action for a file, and
+    // starts it with the file.
+    const std::string libfm = std::string(KESTRINE_LIBFM_ACTIONS) + " " + Quoted(file);
+    EXPECT_EQ(Output(libfm + " 2>/dev/null | grep -x Kestrine"), "Kestrine");
+    ASSERT_EQ(system(("rm -f " + Quoted(folder_.Path("started"))).c_str()), 0);
+    ASSERT_EQ(system((libfm + " --launch Kestrine >/dev/null 2>&1 && sleep 0.3").c_str()), 0);
+    EXPECT_EQ(folder_.Read("started"), file + "\n");
+#endif
+    ASSERT_EQ(system(("rm -f " + Quoted(folder_.Path("started"))).c_str()), 0);
+
     // The script, run as Nautilus runs it: in the folder shown, with the
     // chosen names.
     std::string run = "cd " + Quoted(folder_.Root()) + " && " +
