@@ -118,6 +118,8 @@ struct AppState {
     char KeyStoreMessage[MAX_PATH + 256];
     LongWorkState LongWork;
     ConsoleState Console;
+    // The full name of an output, for the desktop's recent files.
+    char RecentDocumentName[MAX_PATH];
 };
 
 static_assert(offsetof(AppState, Seed2) == offsetof(AppState, Seed1) + 4,

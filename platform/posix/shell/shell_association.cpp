@@ -204,7 +204,7 @@ std::string EntryText(const std::string &execProgram)
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Kestrine\n"
-           "Comment=Cipher any file into a .xor file and back\n"
+           "Comment=Scramble any file into a .xor file and back (no encryption)\n"
            "Exec=" + execProgram + " %f\n"
            "Icon=kestrine\n"
            "Terminal=false\n"
