@@ -75,6 +75,7 @@ struct LongWorkState {
 // Ctrl-C stops it as "Yes" to the stop question does.
 struct ConsoleState {
     BOOL On;
+    BOOL Replace; // --replace was given
     HANDLE ErrorOutput;
     BOOL ErrorIsTerminal;
     volatile LONG StopAsked; // set by the Ctrl-C handler, on its own

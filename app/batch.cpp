@@ -96,6 +96,7 @@ bool Print(DWORD which, LPCSTR text)
 int DoEachFile(BOOL decipher, BOOL replace, const char *files)
 {
     BeginConsole();
+    App.Console.Replace = replace;
     SetConsoleCtrlHandler(StopOnCtrlC, TRUE);
     LoadKeyState();
     App.Instance = GetModuleHandleA(NULL);

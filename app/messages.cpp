@@ -26,7 +26,13 @@ void ShowMessage(HWND owner, LPCSTR text)
     MessageBoxA(owner, text, AppCaption, MB_ICONINFORMATION);
 }
 
+// On the command line the one consent a user can give is --replace: a
+// question is told, and answered Yes with it, No without it.
 int AskYesNo(HWND owner, LPCSTR text)
 {
+    if (App.Console.On) {
+        TellConsole(text);
+        return App.Console.Replace ? IDYES : IDNO;
+    }
     return MessageBoxA(owner, text, AppCaption, MB_ICONQUESTION | MB_YESNO);
 }
