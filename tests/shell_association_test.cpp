@@ -56,19 +56,23 @@ protected:
 
     // The package's own entry and type, as apt installs them, for the
     // program given, with the caches the package's triggers build.
-    void InstallPackageEntry(const std::string &program)
+    // prefix is "system-data", or "config/data-home" for make install's
+    // into the user's own data folder.
+    void InstallPackageEntry(const std::string &program,
+                             const std::string &prefix = "system-data")
     {
         std::string exec;
         ASSERT_TRUE(shell::ExecProgramText(program, &exec));
-        ASSERT_EQ(system(("mkdir -p " + Quoted(SystemData() + "/applications") + " " +
-                          Quoted(SystemData() + "/mime/packages")).c_str()), 0);
-        folder_.Write("system-data/applications/kestrine.desktop",
+        const std::string share = folder_.Path(prefix);
+        ASSERT_EQ(system(("mkdir -p " + Quoted(share + "/applications") + " " +
+                          Quoted(share + "/mime/packages")).c_str()), 0);
+        folder_.Write(prefix + "/applications/kestrine.desktop",
                       "[Desktop Entry]\nType=Application\nName=Kestrine\n"
                       "Exec=" + exec + " %f\nIcon=kestrine\nTerminal=false\n"
                       "Categories=Utility;\nMimeType=application/x-kestrine-xor;\n");
-        folder_.Write("system-data/mime/packages/kestrine.xml", KestrineMimeXml());
-        ASSERT_EQ(system(("update-desktop-database " + Quoted(SystemData() + "/applications") +
-                          " && update-mime-database " + Quoted(SystemData() + "/mime")).c_str()),
+        folder_.Write(prefix + "/mime/packages/kestrine.xml", KestrineMimeXml());
+        ASSERT_EQ(system(("update-desktop-database " + Quoted(share + "/applications") +
+                          " && update-mime-database " + Quoted(share + "/mime")).c_str()),
                   0);
     }
     static std::string KestrineMimeXml()
@@ -590,6 +594,8 @@ TEST_F(ShellAssociationTest, SetAndRemoveWithAndWithoutThePackagesEntry)
         {"the package's entry for this program", "self", shell::InstalledEntryName, 1},
         {"an installed entry for another program", "/bin/true",
          shell::AssociationEntryName, 2},
+        {"make install's entry in the user's data folder", "home",
+         shell::InstalledEntryName, 1},
     };
     auto lists = [this] {
         std::string text = Output(std::string("gio mime ") + shell::XorMimeType);
@@ -608,9 +614,11 @@ TEST_F(ShellAssociationTest, SetAndRemoveWithAndWithoutThePackagesEntry)
         ASSERT_EQ(system(("rm -rf " + Quoted(SystemData()) + " " + Quoted(MimeApps()) + " " +
                           Quoted(registry_->DataHome())).c_str()), 0);
         mkdir(SystemData().c_str(), 0700);
-        if (c.installedFor[0])
-            InstallPackageEntry(std::string(c.installedFor) == "self" ? Program()
-                                                                     : c.installedFor);
+        const std::string installedFor = c.installedFor;
+        if (installedFor == "home")
+            InstallPackageEntry(Program(), "config/data-home");
+        else if (!installedFor.empty())
+            InstallPackageEntry(installedFor == "self" ? Program() : installedFor);
         ASSERT_TRUE(SetAssociation());
         GioLists set = lists();
         EXPECT_EQ(set.defaultEntry, c.setDefault);
@@ -625,8 +633,9 @@ TEST_F(ShellAssociationTest, SetAndRemoveWithAndWithoutThePackagesEntry)
         EXPECT_EQ(removed.defaultEntry, "");
         EXPECT_EQ(removed.registered + removed.recommended, 0)
             << Output(std::string("gio mime ") + shell::XorMimeType);
-        EXPECT_EQ(DesktopFilesGone(), !c.installedFor[0]) << "the list of edits stays "
-                                                             "while the removal does";
+        EXPECT_EQ(folder_.Exists("config/data-home/kestrine/mimeapps-edits"),
+                  c.installedFor[0] != '\0')
+            << "the list of edits stays while the removal does";
 
         ASSERT_TRUE(SetAssociation());
         EXPECT_EQ(lists().defaultEntry, c.setDefault);
