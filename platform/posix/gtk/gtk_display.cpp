@@ -27,5 +27,6 @@ bool StartGtkDisplay(int *argc, char ***argv)
     if (!gtk_init_check(argc, argv))
         return false;
     SetPresentation(&display);
+    gtk_parts::StartAttention();
     return true;
 }

@@ -41,6 +41,9 @@ void BringToFront(HWND window);
 // The dialog window shown as that GTK window, or NULL.
 HWND WindowShownAs(GtkWidget *shown);
 
+// FlashWindowEx, GetForegroundWindow and SHAddToRecentDocs on the desktop.
+void StartAttention();
+
 // The program's icon of that number as a picture (the image of its group
 // that gdk-pixbuf finds best), or NULL. The caller unrefs it.
 GdkPixbuf *IconPicture(int number);

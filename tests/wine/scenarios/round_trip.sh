@@ -32,6 +32,12 @@ note "decipher, the name typed"
 decipher_file "$plainWin.xor"
 cmp "$plain" "$TestRoot/original" || fail "the deciphered file differs from the original"
 
+note "both outputs are among the user's recent documents"
+for output in "report one.txt.xor" "report one.txt"; do
+    find "$Drive/users" -ipath "*/recent/$output.lnk" | grep -q . ||
+        fail "no recent document for '$output': $(find "$Drive/users" -ipath '*/recent/*')"
+done
+
 note "decipher a renamed file through the Save dialog"
 mv "$plain.xor" "$(unix_path "$DocsWin\\report one.dat")"
 type_into "$Main" "$IDC_MAIN_FILENAME" "$DocsWin\\report one.dat"
