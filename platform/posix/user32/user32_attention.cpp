@@ -1,26 +1,15 @@
-// GetForegroundWindow and FlashWindowEx, over the display's part.
+// GetForegroundWindow and FlashWindowEx, over the presentation's desktop.
 #include "user32_attention.h"
 
 #include "user32_foreground.h"
+#include "user32_presentation.h"
 #include "user32_windows.h"
-
-namespace {
-
-const user32::AttentionDisplay *attention = NULL;
-HWND flashed = NULL;
-std::string notified;
-
-} // namespace
-
-void user32::SetAttentionDisplay(const AttentionDisplay *display)
-{
-    attention = display;
-}
 
 extern "C" HWND WINAPI GetForegroundWindow(void)
 {
-    if (attention != NULL)
-        return attention->ActiveWindow();
+    const Presentation &presentation = CurrentPresentation();
+    if (presentation.activeWindow != NULL)
+        return presentation.activeWindow();
     return user32::ForegroundWindow();
 }
 
@@ -33,40 +22,20 @@ extern "C" BOOL WINAPI FlashWindowEx(PFLASHWINFO info)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const bool urgent = info->dwFlags != FLASHW_STOP;
-    BOOL wasUrgent = flashed == info->hwnd;
-    if (attention != NULL)
-        wasUrgent = attention->IsUrgent(info->hwnd);
-    flashed = urgent ? info->hwnd : NULL;
-    if (attention != NULL)
-        attention->SetUrgent(info->hwnd, urgent);
+    const Presentation &presentation = CurrentPresentation();
+    if (presentation.isUrgent == NULL || presentation.setUrgent == NULL)
+        return FALSE;
+    BOOL wasUrgent = presentation.isUrgent(info->hwnd);
+    presentation.setUrgent(info->hwnd, info->dwFlags != FLASHW_STOP);
     return wasUrgent;
 }
 
 void user32::NotifyIfUnseen(HWND owner, const char *caption, const char *text)
 {
-    if (owner == NULL || LiveWindow(owner) == NULL)
+    const Presentation &presentation = CurrentPresentation();
+    if (owner == NULL || LiveWindow(owner) == NULL ||
+        presentation.isUrgent == NULL || presentation.notify == NULL)
         return;
-    bool urgent = attention != NULL ? attention->IsUrgent(owner) : flashed == owner;
-    if (!urgent)
-        return;
-    notified = text;
-    if (attention != NULL)
-        attention->Notify(caption, text);
-}
-
-HWND user32::LastFlashedWindow()
-{
-    return LiveWindow(flashed);
-}
-
-const std::string &user32::LastNotification()
-{
-    return notified;
-}
-
-void user32::ForgetAttention()
-{
-    flashed = NULL;
-    notified.clear();
+    if (presentation.isUrgent(owner))
+        presentation.notify(caption, text);
 }

@@ -11,7 +11,6 @@
 #include "app/long_work.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
-#include "user32_attention.h"
 #include "resources/resource_ids.h"
 #include "tests/support/child_process.h"
 #include "tests/support/driven_clock.h"
@@ -476,23 +475,6 @@ TEST_F(WorkThroughWindowTest, CaptionRisesToAHundredThenComesBackPlain)
     EXPECT_EQ(folder_.Size("work/large.bin.xor"), Windows * WindowBytes + 8);
 }
 
-// A desktop whose active window the test chooses, and which keeps the
-// urgency hints and the notifications it is given.
-struct TestDesktop {
-    static HWND active;
-    static HWND urgent;
-    static std::vector<std::string> notified;
-    static HWND Active() { return active; }
-    static void SetUrgent(HWND window, bool on) { urgent = on ? window : NULL; }
-    static bool IsUrgent(HWND window) { return window != NULL && urgent == window; }
-    static void Notify(const char *, const char *text) { notified.push_back(text); }
-};
-HWND TestDesktop::active = NULL;
-HWND TestDesktop::urgent = NULL;
-std::vector<std::string> TestDesktop::notified;
-const user32::AttentionDisplay testDesktop = {TestDesktop::Active, TestDesktop::SetUrgent,
-                                              TestDesktop::IsUrgent, TestDesktop::Notify};
-
 // Work that ends while another window is the active one flashes the main
 // window until the user comes back, and its outcome's box is a desktop
 // notification too; work whose window stayed active does neither. A
@@ -512,22 +494,20 @@ TEST_F(WorkThroughWindowTest, AnOutcomeUnseenFlashesTheWindowAndIsNotified)
         {false, "large.bin.xor", IDC_MAIN_DECIPHER, TextDeciphered},
         {true, "large.bin.xor", IDC_MAIN_DECIPHER, NULL},
     };
-    user32::SetAttentionDisplay(&testDesktop);
     for (const Case &c : cases) {
-        TestDesktop::urgent = NULL;
-        TestDesktop::notified.clear();
+        headless::Reset();
         folder_.Write("work/large.bin", CountingBytes(Windows * WindowBytes));
         App.Files.WindowBytes = WindowBytes;
         HWND flashed = NULL, main = NULL;
         RunMainWindow([&](HWND window) {
             main = window;
-            TestDesktop::active = c.windowActive ? window : NULL;
+            headless::SetActiveWindow(c.windowActive ? window : NULL);
             DriveTickCount(0, 300);
             headless::Type(window, IDC_MAIN_FILENAME, c.name);
             headless::Press(window, c.button);
-            flashed = TestDesktop::urgent;
+            flashed = headless::UrgentWindow();
             // The user comes back; the next box is no outcome of unseen work.
-            TestDesktop::urgent = NULL;
+            headless::ComeBackToWindow();
             headless::Type(window, IDC_MAIN_FILENAME, "missing.bin");
             headless::Press(window, IDC_MAIN_CIPHER);
         });
@@ -535,10 +515,8 @@ TEST_F(WorkThroughWindowTest, AnOutcomeUnseenFlashesTheWindowAndIsNotified)
         std::vector<std::string> expected;
         if (c.notified)
             expected.push_back(c.notified);
-        EXPECT_EQ(TestDesktop::notified, expected) << c.name << " " << c.windowActive;
+        EXPECT_EQ(headless::Notifications(), expected) << c.name << " " << c.windowActive;
     }
-    user32::SetAttentionDisplay(NULL);
-    TestDesktop::active = NULL;
 }
 
 TEST_F(WorkThroughWindowTest, FailureMidwayBringsThePlainCaptionBack)
