@@ -1,4 +1,5 @@
-# The steps that the end-to-end scenarios of both programs share, in one
+# The steps that the end-to-end scenarios of both programs share (the
+# contract between scenarios and drivers is in README.md here), in one
 # dialect: a window is named by its caption, a control by its number from
 # resources/resource_ids.h, a text by its name in app/texts.h. names.sh,
 # which the build writes from those headers (see shell_names.cpp), gives
