@@ -7,7 +7,7 @@
 # with 0, and opens no window, even with no display.
 answers() {
   local shown
-  shown=$(cd "$FILES" && DISPLAY= WAYLAND_DISPLAY= timeout 10 "$PROGRAM" "$1") ||
+  shown=$(cd "$Files" && DISPLAY= WAYLAND_DISPLAY= timeout 10 "$PROGRAM" "$1") ||
     fail "kestrine $1 ended with $?"
   [ "$shown" = "${2%$'\n'}" ] || fail "kestrine $1 printed \"$shown\""
   [ ! -e "$XDG_CONFIG_HOME/kestrine" ] || fail "kestrine $1 started the program"
@@ -16,18 +16,18 @@ answers() {
 note "--version and --help answer alone"
 answers --version "$TextVersion"
 answers --help "$TextUsage"
-if (cd "$FILES" && DISPLAY= WAYLAND_DISPLAY= timeout 10 "$PROGRAM" --help >/dev/full); then
+if (cd "$Files" && DISPLAY= WAYLAND_DISPLAY= timeout 10 "$PROGRAM" --help >/dev/full); then
   fail "kestrine --help ended with 0 although its text could not be written"
 fi
 
 note "a file named --help is opened as ./--help"
-printf 'a file with an odd name' >"$FILES/--help"
+printf 'a file with an odd name' >"$Files/--help"
 start_first_time ./--help
 [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "./--help" ] ||
   fail "the field holds \"$(control_text "$Main" "$IDC_MAIN_FILENAME")\""
 press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
-[ -f "$FILES/--help.xor" ] || fail "./--help was not ciphered"
+[ -f "$Files/--help.xor" ] || fail "./--help was not ciphered"
 quit_program
 
 note "beside another argument, --help is a file name like any other"
@@ -39,8 +39,8 @@ quit_program
 
 # A path of LENGTH characters in the files' folder.
 path_of_length() {
-  local name_length=$(($1 - ${#FILES} - 1))
-  printf '%s/%s' "$FILES" "$(head -c "$name_length" /dev/zero | tr '\0' n)"
+  local name_length=$(($1 - ${#Files} - 1))
+  printf '%s/%s' "$Files" "$(head -c "$name_length" /dev/zero | tr '\0' n)"
 }
 
 note "a path of 259 characters fits the field"

@@ -1,11 +1,8 @@
-#!/usr/bin/env bash
 # The Options window writes the owner key to kestrine.conf in the current
 # folder, beside a kestrine.conf.part of the user's that stays as it was,
 # and loads a key from it, which the key store keeps at close.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
-conf=$(unix_path "$DocsWin\\kestrine.conf")
+conf=$(host_path "$Files\\kestrine.conf")
 start_first_time
 owner=$(reg_value "$KeyStore" "Owner Key")
 

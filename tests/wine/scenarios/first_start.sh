@@ -1,8 +1,5 @@
-#!/usr/bin/env bash
 # On a fresh installation the program says that it made the owner key and
 # creates the key store; the next start goes straight to the main window.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 key_exists "$KeyStore" && fail "the fresh prefix already has a key store"
 

@@ -1,14 +1,11 @@
-#!/usr/bin/env bash
 # The owner key and the generator state survive a close and a restart: the
 # values saved at close are the ones in use, and a file ciphered in one run
 # deciphers in the next.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
-plainWin="$DocsWin\\kept key.txt"
-plain=$(unix_path "$plainWin")
+plainWin="$Files\\kept key.txt"
+plain=$(host_path "$plainWin")
 make_file "$plain" 777
-cp "$plain" "$TestRoot/original"
+cp "$plain" "$TestDir/original"
 
 start_first_time
 owner=$(reg_value "$KeyStore" "Owner Key")
@@ -34,8 +31,8 @@ wait_program_ended "after Alt+F4"
 
 note "the next run deciphers with the kept owner key"
 rm "$plain"
-start_again "\"$ProgramWin\" \"$plainWin.xor\""
+start_again "$plainWin.xor"
 press_control "$Main" "$IDC_MAIN_DECIPHER"
 acknowledge "$TextDeciphered" information
-cmp "$plain" "$TestRoot/original" || fail "the file ciphered in the first run does not decipher in the third"
+cmp "$plain" "$TestDir/original" || fail "the file ciphered in the first run does not decipher in the third"
 quit_program

@@ -1,10 +1,7 @@
-#!/usr/bin/env bash
 # Stores the program did not leave whole: one that a first start killed
 # between its writes left with its seeds and no owner key heals with a first
 # start at the next start, and an owner key put back by hand as REG_BINARY
 # is read, and written back as the REG_DWORD it was.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 # store_value NAME TYPE DATA: sets a value of the key store as regedit would.
 store_value()
@@ -34,7 +31,7 @@ store_value "Owner Key" REG_BINARY 44332211
 start_again
 open_options
 make_conf_file
-conf=$(unix_path "$DocsWin\\kestrine.conf")
+conf=$(host_path "$Files\\kestrine.conf")
 [ "$(le_word "$conf")" = 0x11223344 ] ||
     fail "kestrine.conf holds $(le_word "$conf"), not the key put back by hand"
 close_options

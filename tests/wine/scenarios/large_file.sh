@@ -1,11 +1,9 @@
-#!/usr/bin/env bash
 # A file larger than 4 GiB, started from the command line as the shell
 # does, is ciphered and deciphered back through the program's windows onto
 # the input: the bytes just before and after 4 GiB, at the seams of the
 # windows the input is viewed in, and the uneven tail all come back. The
 # input is sparse; the two outputs are real, so the test needs room for
 # them, and removes every large file however it ends.
-. "$(dirname "$0")/../lib.sh"
 
 readonly MiB=$((1024 * 1024))
 readonly GiB=$((1024 * MiB))
@@ -21,9 +19,8 @@ wine_test_extra_cleanup()
     rm -f "${big:-}" "${big:-}.xor" "${big:-}.xor.part"
 }
 
-wine_test_begin
-bigWin="$DocsWin\\big image.bin"
-big=$(unix_path "$bigWin")
+bigWin="$Files\\big image.bin"
+big=$(host_path "$bigWin")
 
 needed=$((2 * Length / 1024 + 1024 * 1024))
 free=$(df -Pk "$Drive" | awk 'NR == 2 { print $4 }')
@@ -31,7 +28,7 @@ free=$(df -Pk "$Drive" | awk 'NR == 2 { print $4 }')
     fail "needs $((needed / 1024 / 1024)) GiB free beside the Wine prefix, has $((free / 1024 / 1024))"
 
 truncate -s "$Length" "$big"
-marks=$TestRoot/marks
+marks=$TestDir/marks
 mkdir "$marks"
 put_mark()
 {
@@ -58,7 +55,7 @@ wait_for_outcome()
     acknowledge "$1" information
 }
 
-start_first_time "\"$ProgramWin\" \"$bigWin\""
+start_first_time "$bigWin"
 [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$bigWin" ] ||
     fail "the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")'"
 
