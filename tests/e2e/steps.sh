@@ -61,6 +61,10 @@ file_size() { stat -c %s "$1"; }
 head_hex() { od -An -tx1 -N4 "$1" | tr -d ' \n'; }
 readonly CipheredSignature=584f5200
 
+# The four bytes of a little-endian word as 0x..., as key_store_value gives
+# a REG_DWORD.
+le_word() { printf '0x%x' "$((0x$(od -An -tx4 -N4 "$1" | tr -d ' \n')))"; }
+
 # expect_ciphered_from CIPHERED PLAIN: the signature, and 8 bytes more
 # than the plain file.
 expect_ciphered_from()

@@ -28,9 +28,13 @@ fail() {
   echo "FAIL: $*" >&2
   echo "windows on the screen:" >&2
   "${READER[@]}" windows >&2 2>/dev/null || true
+  if has_window alert "$AppCaption" 2>/dev/null; then
+    echo "the box says: $(box_text 2>/dev/null)" >&2
+  fi
   if [ -s "$ProgramLog" ]; then
-    echo "the end of the program's log:" >&2
-    tail -n 20 "$ProgramLog" | sed 's/^/  | /' >&2
+    echo "the end of the program's log, each message once:" >&2
+    grep -v '^[[:space:]]*$' "$ProgramLog" | sed -E 's/ [0-9:]{8}\.[0-9]+: / /' |
+      awk '!seen[$0]++' | tail -n 20 | sed 's/^/  | /' >&2
   fi
   exit 1
 }
@@ -327,8 +331,15 @@ readonly NoFileDrop=refused
 
 KeyStoreFile="$XDG_CONFIG_HOME/kestrine/registry.reg"
 
+# key_store_value NAME: a REG_DWORD as 0x..., as the Windows driver gives
+# it; another value as the file holds it.
 key_store_value() {
-  grep -i "^\"$1\"=" "$KeyStoreFile" 2>/dev/null | tr -d '\r' | sed 's/^[^=]*=//'
+  local data
+  data=$(grep -i "^\"$1\"=" "$KeyStoreFile" 2>/dev/null | tr -d '\r' | sed 's/^[^=]*=//')
+  case $data in
+    dword:*) printf '0x%x\n' "$((16#${data#dword:}))" ;;
+    *) printf '%s\n' "$data" ;;
+  esac
 }
 
 # A folder in the store file's place: the program can neither write nor

@@ -610,9 +610,3 @@ take_key_store_away()
 }
 
 key_store_still_away() { ! key_exists "$KeyStore"; }
-
-# ---- files --------------------------------------------------------------------
-
-# The four bytes of a little-endian word as 0x..., the way reg query prints
-# a REG_DWORD.
-le_word() { printf '0x%x' "$((0x$(od -An -tx4 -N4 "$1" | tr -d ' \n')))"; }
