@@ -1,5 +1,4 @@
-# The steps that the end-to-end scenarios of both programs share (the
-# contract between scenarios and drivers is in README.md here), in one
+# The steps that the end-to-end scenarios of both programs share, in one
 # dialect: a window is named by its caption, a control by its number from
 # resources/resource_ids.h, a text by its name in app/texts.h. names.sh,
 # which the build writes from those headers (see shell_names.cpp), gives
@@ -9,28 +8,10 @@
 #   AppCaption, InFileTitle, OutFileTitle, Caption_IDD_OPTIONS, ...
 #   IDOK, IDYES, IDNO       a message box's buttons, by the answer they give
 #
-# Each harness's lib.sh sources this file and gives the program's driver,
-# the same calls for both programs:
-#   start_program ARGUMENTS...   starts the program (its own arguments)
-#   wait_main                    waits for the main window, sets Main
-#   wait_window CAPTION          waits for a window, leaves it in Found
-#   wait_window_gone WINDOW
-#   press_control WINDOW ID      a real click on that control
-#   control_text WINDOW ID       that control's text
-#   window_caption WINDOW        the caption the window shows now
-#   type_into WINDOW ID TEXT     puts TEXT into a field as a person types it
-#   expect_box TEXT ICON         the newest window is a message box saying
-#                                TEXT with the icon information, warning or
-#                                question; it stays open
-#   press_box_button ID          presses that button of the box and waits
-#                                for the box to close
-#   answer_box_key KEY           presses KEY and waits for the box to close
-#   expect_nothing_happened WINDOW WHAT
-#                                after something that must do nothing: the
-#                                window is still there and no box opened
-#   wait_program_ended WHAT      the program ends by itself
-#   press KEY...                 real key presses
-#   fail MESSAGE, note MESSAGE
+# Each driver's lib.sh sources this file and gives the calls of the
+# contract between scenarios and drivers, which README.md here lists
+# (start_program, press_control, control_text, expect_box, ...); the steps
+# below are written over those calls alone.
 
 # shellcheck source=/dev/null
 source "${KESTRINE_NAMES:?the build writes names.sh; KESTRINE_NAMES names it}"
