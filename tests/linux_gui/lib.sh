@@ -3,7 +3,7 @@
 # windows through the accessibility bus, and using them with real input
 # events. A window is named by its title, or as "#N" by its template's
 # number; a control by its number. The GTK display gives both as accessible
-# ids. Sourced by session.sh with PROGRAM, WORK and SCENARIO set.
+# ids. Sourced by session.sh with PROGRAM and WORK set.
 
 readonly Driver=linux_gui
 READER=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/read_windows.py")
