@@ -24,11 +24,13 @@ xvfb_pid=
 cleanup() {
   local status=$?
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  # The log of the last run that failed; none once it passes.
+  local kept="${KESTRINE_LOG_DIR:-${TMPDIR:-/tmp}}/linux_gui_$name.program.log"
+  rm -f "$kept"
   if [ "$status" -ne 0 ]; then
     [ "$status" -ne 124 ] ||
       echo "FAIL: $name was stopped after ${limit}s" >&2
     if [ -s "$work/program.log" ]; then
-      local kept="${KESTRINE_LOG_DIR:-${TMPDIR:-/tmp}}/linux_gui_$name.program.log"
       mkdir -p "$(dirname "$kept")"
       cp "$work/program.log" "$kept" && echo "the program's log is kept in $kept" >&2
     fi

@@ -113,8 +113,10 @@ wine_test_end()
     fi
     [ "${#RemoveAtEnd[@]}" -eq 0 ] || rm -rf "${RemoveAtEnd[@]}"
     if [ -n "$TestDir" ]; then
+        # The log of the last run that failed; none once it passes.
+        local kept="${KESTRINE_LOG_DIR:-${TMPDIR:-/tmp}}/${Driver}_$Scenario.program.log"
+        rm -f "$kept"
         if [ "$status" -ne 0 ] && [ -s "$ProgramLog" ]; then
-            local kept="${KESTRINE_LOG_DIR:-${TMPDIR:-/tmp}}/wine_$Scenario.program.log"
             mkdir -p "$(dirname "$kept")"
             cp "$ProgramLog" "$kept" && echo "the program's log is kept in $kept" >&2
         fi
@@ -471,7 +473,6 @@ open_other_window()
 {
     wine clock >/dev/null 2>&1 </dev/null &
     wait_for "the clock" window_captioned Clock
-    OtherWindow=$Found
 }
 
 # It stays behind the program's windows until the test ends.
