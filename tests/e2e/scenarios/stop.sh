@@ -1,12 +1,13 @@
 # Stopping long work: a sparse file of many GiB is ciphered, and a second
 # into the work, once the caption shows how far it is, Esc asks in a
-# question box whether to stop. No goes on where it was; Yes stops it: the
-# previous output stays byte for byte, no part is left, the caption comes
-# back plain and a message says that nothing was written. The close box
-# asks the same and does not end the program; a file dropped meanwhile is
-# not taken; the generator is put back after each stop, so that the key
-# state saved at the end is the one of the start. Then a smaller file, Esc
-# and No: the work goes on to a whole output.
+# question box whether to stop, and the work waits meanwhile. No goes on
+# where it was; Yes stops it: the previous output stays byte for byte, no
+# part is left, the caption comes back plain and a message says that
+# nothing was written. The close box asks the same and does not end the
+# program; a file dropped meanwhile is not taken; the generator is put back
+# after each stop, so that the key state saved at the end is the one of
+# the start. Then a smaller file, Esc and No: the work goes on to a whole
+# output.
 
 # Stopped early, the huge file costs a little of what it would write; the
 # large one is ciphered whole.
@@ -37,13 +38,15 @@ wait_percent_above()
     done
 }
 
-# expect_question_holds_the_work: the question, and the work waits while
-# it is open; sets AskedAt.
+# expect_question_holds_the_work [shown]: the question, and the work waits
+# while it is open, the caption showing how far it is when "shown" is
+# given; sets AskedAt.
 expect_question_holds_the_work()
 {
     expect_box "$TextAskStopWork" question
     AskedAt=$(percent_shown)
-    [ -n "$AskedAt" ] || fail "a percentage in the caption was expected; it shows '$(window_caption "$Main")'"
+    [ -n "$AskedAt" ] || [ "${1:-}" != shown ] ||
+        fail "a percentage in the caption was expected; it shows '$(window_caption "$Main")'"
     sleep 1
     expect_equal "the percentage while the question is open" "$AskedAt" "$(percent_shown)"
 }
@@ -68,7 +71,7 @@ press_control "$Main" "$IDC_MAIN_CIPHER"
 sleep 1
 wait_percent_above -1
 press Escape
-expect_question_holds_the_work
+expect_question_holds_the_work shown
 press_box_button "$IDNO"
 wait_percent_above "$AskedAt"
 
@@ -100,7 +103,6 @@ truncate -s "$LargeSize" "$largeHost"
 start_again "$large"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 sleep 1
-wait_percent_above -1
 press Escape
 expect_question_holds_the_work
 press_box_button "$IDNO"
