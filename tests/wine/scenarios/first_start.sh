@@ -19,8 +19,7 @@ quit_program
 
 note "second start"
 start_again
-[ "$(reg_value "$KeyStore" "Owner Key")" = "$owner" ] ||
-    fail "the owner key changed at the second start"
+expect_equal "the owner key at the second start" "$owner" "$(reg_value "$KeyStore" "Owner Key")"
 note "closed with the close box"
 click_close_box "$Main"
 wait_program_ended "after the close box"

@@ -63,4 +63,4 @@ for name in first second; do
     cmp "$(host_path "$Files\\$name.txt")" "$TestDir/$name" ||
         fail "the $name instance's file does not decipher with the key in the store"
 done
-[ "$(reg_value "$KeyStore" "Owner Key")" = "$owner" ] || fail "the owner key changed"
+expect_equal "the owner key" "$owner" "$(reg_value "$KeyStore" "Owner Key")"

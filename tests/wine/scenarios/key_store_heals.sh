@@ -23,7 +23,7 @@ quit_program
 
 note "the next start finds the key without a word"
 start_again
-[ "$(reg_value "$KeyStore" "Owner Key")" = "$owner" ] || fail "the owner key changed"
+expect_equal "the owner key" "$owner" "$(reg_value "$KeyStore" "Owner Key")"
 quit_program
 
 note "an owner key put back by hand as hex:44,33,22,11"

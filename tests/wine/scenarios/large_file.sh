@@ -13,14 +13,9 @@ readonly Length=$((4 * GiB + Window + 40 * MiB + 3))
 readonly Seams=(0 $((Window)) $((4 * GiB)) $((4 * GiB + Window)))
 readonly WorkSeconds=120
 
-wine_test_extra_cleanup()
-{
-    [ -n "${big:-}" ] || return 0
-    rm -f "${big:-}" "${big:-}.xor" "${big:-}.xor.part"
-}
-
 bigWin="$Files\\big image.bin"
 big=$(host_path "$bigWin")
+remove_at_end "$big" "$big.xor" "$big.xor.part"
 
 needed=$((2 * Length / 1024 + 1024 * 1024))
 free=$(df -Pk "$Drive" | awk 'NR == 2 { print $4 }')

@@ -9,13 +9,11 @@
 # (which would hold up every other test that flushes a file meanwhile).
 readonly LargeSize=$((3072 * 1024 * 1024))
 
-docs=
-# The large files go even when the test's folder is kept for a look.
-wine_test_extra_cleanup() { [ -n "$docs" ] && rm -rf "$docs"; }
-
 plainWin="$Files\\large.bin"
 plain=$(host_path "$plainWin")
 docs=$(host_path "$Files")
+# The large files go even when the test's folder is kept for a look.
+remove_at_end "$docs"
 # Sparse: the input costs no disk.
 truncate -s "$LargeSize" "$plain"
 
@@ -99,8 +97,7 @@ window_captioned "$Caption_IDD_OPTIONS" && fail "the Options window opened"
 main_window || fail "the caption did not come back plain"
 [ "$Found" = "$Main" ] || fail "the plain caption is on another window"
 [ "$(stat -c '%i %Y %s' "$output")" = "$made" ] || fail "the output was made again"
-[ "$(ls -A "$docs" | sort | tr '\n' ' ')" = "large.bin large.bin.xor " ] ||
-    fail "My Docs holds: $(ls -A "$docs" | tr '\n' ' ')"
+expect_equal "the files in $Files" "large.bin/large.bin.xor/" "$(listing_of "$docs")"
 [ "$(file_size "$output")" = $((LargeSize + 8)) ] ||
     fail "the ciphered file is $(file_size "$output") bytes, not $((LargeSize + 8))"
 [ "$(head_hex "$output")" = 584f5200 ] || fail "the ciphered file starts with $(head_hex "$output")"
