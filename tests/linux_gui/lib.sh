@@ -342,6 +342,22 @@ key_store_value() {
   esac
 }
 
+# key_store_type NAME: REG_DWORD, REG_BINARY or REG_SZ, as the file writes
+# each.
+key_store_type() {
+  local data
+  data=$(grep -i "^\"$1\"=" "$KeyStoreFile" 2>/dev/null | tr -d '\r' | sed 's/^[^=]*=//')
+  case $data in
+    dword:*) echo REG_DWORD ;;
+    hex:*) echo REG_BINARY ;;
+    '"'*) echo REG_SZ ;;
+  esac
+}
+
+key_store_exists() {
+  grep -qiF '[HKEY_LOCAL_MACHINE\Software\OvK\Kestrine]' "$KeyStoreFile" 2>/dev/null
+}
+
 # A folder in the store file's place: the program can neither write nor
 # make it.
 take_key_store_away() {

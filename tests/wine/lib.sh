@@ -602,6 +602,8 @@ reg_export()
 }
 
 key_store_value() { reg_value "$KeyStore" "$1"; }
+key_store_type() { reg_type "$KeyStore" "$1"; }
+key_store_exists() { key_exists "$KeyStore"; }
 
 # The key store deleted: the program's close may not make it again.
 take_key_store_away()
