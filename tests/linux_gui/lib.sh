@@ -19,7 +19,6 @@ Found=
 Box=
 BoxText=
 
-
 note() { echo "-- $*"; }
 
 # What was expected and seen, the windows on the screen, then the end of

@@ -510,11 +510,13 @@ readonly NoFileDrop=finished
 # writes for the program goes to its log.
 start_command_line()
 {
-    local line=${1:-\"$ProgramWin\"} folder=${2:-$Files}
+    local line=${1:-\"$ProgramWin\"} folder=${2:-$Files} earlier
     echo "---- start: $line" >>"$ProgramLog"
+    earlier=$(wc -l <"$ProgramLog")
     wine "$Inspector" start --cwd "$folder" "$line" >>"$ProgramLog" 2>&1 </dev/null ||
         fail "could not start: $line ($(tail -n 5 "$ProgramLog"))"
-    ProgramPid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' "$ProgramLog" | tail -n 1)
+    ProgramPid=$(tail -n "+$((earlier + 1))" "$ProgramLog" |
+        sed -n 's/^pid=\([0-9]*\).*/\1/p' | head -n 1)
     [ -n "$ProgramPid" ] || fail "no process id from the inspector: $(tail -n 5 "$ProgramLog")"
 }
 
