@@ -11,6 +11,8 @@ TestDir=$WORK
 Files="$WORK/files"
 FilesHost=$Files
 Sep=/
+# A folder that is not the files folder.
+OtherFolder=$WORK
 ProgramLog="$WORK/program.log"
 export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data"
 mkdir -p "$Files" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
@@ -48,14 +50,23 @@ source "$(dirname "${BASH_SOURCE[0]}")/../e2e/steps.sh"
 # The main window whatever its caption shows, as while it works.
 Main="#$IDD_MAIN"
 
-start_program() {
-  (cd "$Files" && exec "$PROGRAM" "$@") >>"$ProgramLog" 2>&1 &
+# start_program_in FOLDER [ARGUMENT...]: with that current folder.
+start_program_in() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec "$PROGRAM" "$@") >>"$ProgramLog" 2>&1 &
   PROGRAM_PID=$!
 }
 
+start_program() { start_program_in "$Files" "$@"; }
+
 # A later start: the main window comes with no box before it.
-start_again() {
-  start_program "$@"
+start_again() { start_again_in "$Files" "$@"; }
+
+# start_again_in FOLDER [ARGUMENT...]: as the desktop starts the program
+# for a file, with another current folder.
+start_again_in() {
+  start_program_in "$@"
   for _ in $(seq 150); do
     box_open && fail "a box came at the start, saying \"$(box_text)\""
     if has_window frame "$Main"; then

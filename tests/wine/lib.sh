@@ -551,6 +551,19 @@ start_again_command_line()
 
 start_again() { start_again_command_line "$(command_line_of "$@")"; }
 
+# start_again_in FOLDER [ARGUMENT...]: as the shell starts the program for a
+# file, with another current folder.
+start_again_in()
+{
+    local folder=$1
+    shift
+    start_again_command_line "$(command_line_of "$@")" "$folder"
+}
+
+# A folder that is not the files folder, as the program names it.
+readonly OtherFolder='C:\'
+
+
 # No window of the program's process is left, hidden ones included.
 program_gone()
 {
