@@ -13,14 +13,14 @@ readonly Length=$((4 * GiB + Window + 40 * MiB + 3))
 readonly Seams=(0 $((Window)) $((4 * GiB)) $((4 * GiB + Window)))
 readonly WorkSeconds=120
 
-bigWin="$Files\\big image.bin"
-big=$(host_path "$bigWin")
+bigName=$(in_files "big image.bin")
+big=$(host_path "$bigName")
 remove_at_end "$big" "$big.xor" "$big.xor.part"
 
 needed=$((2 * Length / 1024 + 1024 * 1024))
-free=$(df -Pk "$Drive" | awk 'NR == 2 { print $4 }')
+free=$(df -Pk "$FilesHost" | awk 'NR == 2 { print $4 }')
 [ "$free" -gt "$needed" ] ||
-    fail "needs $((needed / 1024 / 1024)) GiB free beside the Wine prefix, has $((free / 1024 / 1024))"
+    fail "needs $((needed / 1024 / 1024)) GiB free beside the files folder, has $((free / 1024 / 1024))"
 
 truncate -s "$Length" "$big"
 marks=$TestDir/marks
@@ -42,24 +42,18 @@ range() { od -An -tx1 -j "$2" -N 32 "$1" | tr -d ' \n'; }
 # Waits for the outcome box, which may take long for a file this large.
 wait_for_outcome()
 {
-    local deadline=$((SECONDS + WorkSeconds))
-    until refresh && message_box; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "no outcome after ${WorkSeconds}s"
-        sleep 0.5
-    done
+    wait_box "$WorkSeconds"
     acknowledge "$1" information
 }
 
-start_first_time "$bigWin"
-[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$bigWin" ] ||
-    fail "the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")'"
+start_first_time "$bigName"
+expect_equal "the field" "$bigName" "$(control_text "$Main" "$IDC_MAIN_FILENAME")"
 
 note "cipher $Length bytes"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 wait_for_outcome "$TextCiphered"
-[ "$(file_size "$big.xor")" = $((Length + 8)) ] ||
-    fail "the ciphered file is $(file_size "$big.xor") bytes, not $((Length + 8))"
-[ "$(head_hex "$big.xor")" = 584f5200 ] || fail "the ciphered file starts with $(head_hex "$big.xor")"
+expect_equal "the length of the ciphered file" "$((Length + 8))" "$(file_size "$big.xor")"
+expect_equal "the signature of the ciphered file" "$CipheredSignature" "$(head_hex "$big.xor")"
 [ ! -e "$big.xor.part" ] || fail "the part file was left behind"
 for offset in $(ls "$marks"); do
     [ "$(range "$big.xor" $((offset + 8)))" != "$(range "$big" "$offset")" ] ||
@@ -70,11 +64,10 @@ done
 rm "$big"
 
 note "decipher it back"
-type_into "$Main" "$IDC_MAIN_FILENAME" "$bigWin.xor"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$bigName.xor"
 press_control "$Main" "$IDC_MAIN_DECIPHER"
 wait_for_outcome "$TextDeciphered"
-[ "$(file_size "$big")" = "$Length" ] ||
-    fail "the deciphered file is $(file_size "$big") bytes, not $Length"
+expect_equal "the length of the deciphered file" "$Length" "$(file_size "$big")"
 for offset in $(ls "$marks"); do
     [ "$(range "$big" "$offset")" = "$(od -An -tx1 "$marks/$offset" | tr -d ' \n')" ] ||
         fail "the 32 bytes at $offset did not come back"
