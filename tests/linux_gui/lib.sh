@@ -340,6 +340,7 @@ readonly NoFileDrop=refused
 # ---- the key store: the registry file in the XDG config folder ---------------
 
 KeyStoreFile="$XDG_CONFIG_HOME/kestrine/registry.reg"
+KeyStoreSection='HKEY_LOCAL_MACHINE\Software\OvK\Kestrine'
 
 # key_store_value NAME: a REG_DWORD as 0x..., as the Windows driver gives
 # it; another value as the file holds it.
@@ -364,9 +365,32 @@ key_store_type() {
   esac
 }
 
-key_store_exists() {
-  grep -qiF '[HKEY_LOCAL_MACHINE\Software\OvK\Kestrine]' "$KeyStoreFile" 2>/dev/null
+# set_key_store_value NAME TYPE DATA: as regedit would, while the program
+# is not running; a REG_DWORD given as a number, a REG_BINARY as its bytes
+# in hexadecimal (44332211).
+set_key_store_value() {
+  local line
+  case $2 in
+    REG_DWORD) line=$(printf '"%s"=dword:%08x' "$1" "$(($3))") ;;
+    REG_BINARY) line="\"$1\"=hex:$(sed -E 's/(..)/\1,/g; s/,$//' <<<"$3")" ;;
+    *) fail "set_key_store_value takes a REG_DWORD or a REG_BINARY, not $2" ;;
+  esac
+  (umask 077
+   mkdir -p "$(dirname "$KeyStoreFile")"
+   [ -f "$KeyStoreFile" ] ||
+     printf 'REGEDIT4\n\n[%s]\n\n[%s]\n' 'HKEY_LOCAL_MACHINE\Software' \
+       'HKEY_LOCAL_MACHINE\Software\OvK' >"$KeyStoreFile"
+   key_store_exists || printf '\n[%s]\n' "$KeyStoreSection" >>"$KeyStoreFile"
+   Section="[$KeyStoreSection]" Name="\"${1,,}\"=" Line=$line awk '
+     { lower = tolower($0) }
+     $0 == ENVIRON["Section"] { print; print ENVIRON["Line"]; inside = 1; next }
+     /^\[/ { inside = 0 }
+     inside && index(lower, ENVIRON["Name"]) == 1 { next }
+     { print }' "$KeyStoreFile" >"$KeyStoreFile.new" &&
+     mv "$KeyStoreFile.new" "$KeyStoreFile") || fail "could not set \"$1\" in the key store"
 }
+
+key_store_exists() { grep -qiF "[$KeyStoreSection]" "$KeyStoreFile" 2>/dev/null; }
 
 # A folder in the store file's place: the program can neither write nor
 # make it.

@@ -620,6 +620,14 @@ key_store_value() { reg_value "$KeyStore" "$1"; }
 key_store_type() { reg_type "$KeyStore" "$1"; }
 key_store_exists() { key_exists "$KeyStore"; }
 
+# set_key_store_value NAME TYPE DATA: as regedit would; a REG_DWORD given as
+# a number, a REG_BINARY as its bytes in hexadecimal (44332211).
+set_key_store_value()
+{
+    wine reg add "$KeyStore" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1 </dev/null ||
+        fail "could not set '$1' in the key store"
+}
+
 # The key store deleted: the program's close may not make it again.
 take_key_store_away()
 {
