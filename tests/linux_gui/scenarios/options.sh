@@ -35,10 +35,10 @@ answer_box "$TextNotMapped" warning "$IDOK"
 note "Make conffile writes the owner key to kestrine.conf"
 press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"
 answer_box "$TextConfSaved" information "$IDOK"
-[ "$(stat -c %s "$FILES/kestrine.conf")" = 4 ] || fail "no 4-byte kestrine.conf"
+[ "$(stat -c %s "$Files/kestrine.conf")" = 4 ] || fail "no 4-byte kestrine.conf"
 
 note "Load conffile answered No, then Yes, with another key in the file"
-printf '\x21\x43\x65\x07' >"$FILES/kestrine.conf"
+printf '\x21\x43\x65\x07' >"$Files/kestrine.conf"
 press_control "$Options" "$IDC_OPTIONS_LOAD_CONF"
 expect_box "$TextAskLoadConf" question
 press Escape
