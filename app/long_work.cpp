@@ -70,11 +70,8 @@ static DWORD PercentDone(unsigned long long done, unsigned long long total)
     return percent < 100 ? percent : 99;
 }
 
-// "Kestrine by Thessik/OvK - 37 %"
-static void FormatProgressCaption(char *caption, DWORD percent)
+char *WritePercent(char *to, DWORD percent)
 {
-    lstrcpyA(caption, AppCaption " - ");
-    char *to = caption + lstrlenA(caption);
     char digits[10];
     int count = 0;
     do {
@@ -84,6 +81,14 @@ static void FormatProgressCaption(char *caption, DWORD percent)
     while (count > 0)
         *to++ = digits[--count];
     lstrcpyA(to, " %");
+    return to + 2;
+}
+
+// "Kestrine by Thessik/OvK - 37 %"
+static void FormatProgressCaption(char *caption, DWORD percent)
+{
+    lstrcpyA(caption, AppCaption " - ");
+    WritePercent(caption + lstrlenA(caption), percent);
 }
 
 void BeginLongWork(HWND owner)

@@ -7,6 +7,10 @@
 
 #include "platform/win32.h"
 
+// Writes "37 %" at to, zero-terminated, for a caption or a progress line;
+// gives the end.
+char *WritePercent(char *to, DWORD percent);
+
 // Called once the work is sure to start; owner may be NULL (no caption).
 void BeginLongWork(HWND owner);
 // Called between two steps of the work; done and total are byte counts.
