@@ -1,7 +1,7 @@
 #include "console.h"
 
 #include "app_state.h"
-#include "long_work.h"
+#include "percent_text.h"
 
 static void Put(LPCSTR text)
 {

@@ -7,10 +7,6 @@
 
 #include "platform/win32.h"
 
-// Writes "37 %" at to, zero-terminated, for a caption or a progress line;
-// gives the end.
-char *WritePercent(char *to, DWORD percent);
-
 // Called once the work is sure to start; owner may be NULL (no caption).
 void BeginLongWork(HWND owner);
 // Called between two steps of the work; done and total are byte counts.
@@ -38,8 +34,3 @@ bool LongWorkWasStopped();
 // the work drops, sent by another program or by the system, and a request
 // to close only asks whether to stop (AskToStopLongWork).
 bool LongWorkIsRunning();
-
-// Called as the outcome of the work is told, in a box owned by owner: when
-// the work ended while another window was active, flashes owner until the
-// user comes back to it.
-void DrawAttentionIfUnseen(HWND owner);
