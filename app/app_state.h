@@ -10,9 +10,10 @@
 // The output of a cipher or decipher operation is transformed into this
 // buffer and written from it; small enough to stay in the processor's cache.
 const DWORD FileBufferBytes = 256 * 1024;
-// The input is mapped one window of this size at a time, so that a file of
-// any length fits in a 32-bit address space.
-const DWORD FileWindowBytes = 32u << 20;
+// The input is mapped one window of this size at a time by each of the
+// body's workers, so that a file of any length fits in a 32-bit address
+// space, and the input's pages in view stay a few MiB.
+const DWORD FileWindowBytes = 4u << 20;
 
 // The files of one cipher or decipher operation: the input with its mapping
 // and the window of it in view, the output's own name held as the output
@@ -29,11 +30,50 @@ struct FilePair {
     char PartFileName[MAX_PATH];
     DWORD WrittenCount;
     unsigned long long OutputLength;
+    // The old output while its name goes to the new one: held until the
+    // outcome has been told, so that the system frees its blocks then.
+    HANDLE ReplacedOutputFile;
     // The window and buffer sizes of the next operation; 0 means
     // FileWindowBytes and FileBufferBytes. Tests choose small ones to reach
-    // every seam with small files.
+    // every seam with small files. WorkerCount, 0 for as many as the
+    // processors allow (DefaultBodyWorkers at most), is how many threads
+    // transform the body; tests and the bench choose it.
     DWORD WindowBytes;
     DWORD BufferBytes;
+    DWORD WorkerCount;
+};
+
+// The body's workers (body_workers.h): each takes the next window of the
+// input, transforms it through its own buffer and writes it at its place
+// in the output. The counters are shared with the window's thread and
+// changed by interlocked calls only.
+const DWORD MaxBodyWorkers = 8;
+const DWORD DefaultBodyWorkers = 4;
+
+struct BodyWorker {
+    HANDLE Thread;
+    LPVOID View;
+    OVERLAPPED At;
+    DWORD Written;
+    BYTE Buffer[FileBufferBytes];
+};
+
+struct BodyWork {
+    void (*Transform)(const BYTE *from, BYTE *to, SIZE_T count, DWORD key);
+    DWORD Key;
+    unsigned long long InputLength;
+    DWORD BodyOffset;
+    DWORD HeaderBytes;
+    DWORD Window;
+    DWORD Buffer;
+    LONG WindowCount;
+    volatile LONG NextWindow;
+    volatile LONG WindowsDone;
+    volatile LONG WorkersEnded;
+    volatile LONG Failed;
+    volatile LONG Stopping;
+    HANDLE WindowDone; // an auto-reset event, set by each window done
+    BodyWorker Workers[MaxBodyWorkers];
 };
 
 // Where this run's owner key came from. A close writes back only a key that
@@ -81,6 +121,7 @@ struct AppState {
     WIN32_FIND_DATAA SearchRecord;
     FilePair Files;
     BYTE FileBuffer[FileBufferBytes];
+    BodyWork Body;
     DWORD SignatureBuffer;
     DWORD SignatureByteCount;
     DWORD SignatureResult;

@@ -218,9 +218,17 @@ double Median(std::vector<double> values)
 
 } // namespace
 
+// KESTRINE_BENCH_WORKERS and KESTRINE_BENCH_WINDOW_KIB choose the body's
+// workers and window, for the scaling and the choice of the window.
 int CipherOnce(const char *in, const char *out)
 {
     App.MaskedOwnerKey = 0x12345678u;
+    const char *workers = getenv("KESTRINE_BENCH_WORKERS");
+    if (workers != NULL)
+        App.Files.WorkerCount = (DWORD)atoi(workers);
+    const char *window = getenv("KESTRINE_BENCH_WINDOW_KIB");
+    if (window != NULL)
+        App.Files.WindowBytes = (DWORD)atoi(window) << 10;
     int result = CipherFile(in, out, NULL);
     printf("%ld\n", OwnPeakKiB());
     return result;

@@ -23,8 +23,19 @@ const BYTE *ViewInputWindow(unsigned long long offset, DWORD length);
 // Appends count bytes to the part file. 0, or 1 when they were not written.
 int WriteOutput(const BYTE *bytes, DWORD count);
 
+// Writes count bytes into the part file at offset, through the caller's
+// own at and written, so that several threads may write at once. 0, or 1
+// when they were not written.
+int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
+                  OVERLAPPED &at, DWORD &written);
+
 // Releases every handle. When outputWhole, the part file is given exactly
 // the output length and put in place of the output, in one step. Returns 0, or 1 when
 // the output was not whole or any of this failed: then the part file is
-// removed and a previous output is left as it was.
+// removed and a previous output is left as it was. An output it replaced
+// may still be held, nameless, until ReleaseReplacedOutput.
 int CloseFilePair(bool outputWhole);
+
+// Lets the replaced output go, and the system free its blocks: called once
+// the outcome has been told.
+void ReleaseReplacedOutput();

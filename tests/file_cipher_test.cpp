@@ -119,15 +119,19 @@ std::string UnevenBytes(size_t length)
 
 // With the smallest window and a small buffer, every length around the
 // seams of either, in both directions (the ciphered body starts 8 bytes
-// into its file, the ciphered output 8 bytes into the buffer), and every
-// tail of 0 to 3 bytes at each.
+// into its file, the ciphered output 8 bytes after its header), and every
+// tail of 0 to 3 bytes at each; with the body on one thread and with
+// workers that take the windows in any order.
 TEST_F(FileCipherTest, EveryLengthAroundTheWindowAndBufferSeamsComesBack)
 {
     const size_t window = 64 * 1024, buffer = 1000;
     const size_t seams[] = {0,          buffer - 8, buffer,     2 * buffer - 8,
                             window - 8, window,     2 * window - 8,
                             2 * window, 3 * window};
+    for (DWORD workers : {1u, 3u})
     for (size_t seam : seams) {
+        App.Files.WorkerCount = workers;
+        SCOPED_TRACE(std::to_string(workers) + " workers");
         for (int delta = -4; delta <= 4; ++delta) {
             if ((long long)seam + delta <= 0)
                 continue;

@@ -17,6 +17,8 @@ enum ObjectKind {
     MappingObject,
     SearchObject,
     MutexObject,
+    ThreadObject,
+    EventObject,
 };
 
 // One open file, mapping or search. An object outlives its handle while
@@ -45,6 +47,10 @@ struct KernelObject {
     int fileIndex;
     DWORD protect;
     unsigned long long size;
+
+    // Threads: ended. Events: set, and whether a wait resets it.
+    bool signalled;
+    bool manualReset;
 };
 
 const int MaxObjects = 512;
@@ -89,6 +95,12 @@ int IndexOf(HANDLE handle, ObjectKind kind);
 // access, or -1 with ERROR_INVALID_HANDLE or ERROR_ACCESS_DENIED.
 int FileIndexWith(HANDLE handle, DWORD access);
 
+// Under the table's lock: waits until a thread or an event may have been
+// signalled, or until the deadline (NULL: none). False at the deadline.
+bool WaitForSignal(const struct timespec *deadline);
+// Under the table's lock: wakes every wait for a signal.
+void Signal();
+
 // Drops one reference; the last one closes the descriptor and frees the slot
 // along with the references the object held on others.
 void Release(int index);
@@ -101,6 +113,9 @@ bool TransferAllowed(LPCVOID buffer, DWORD count, LPDWORD done,
 // The Win32 error that best describes an errno value.
 DWORD ErrorFromErrno(int error);
 void SetLastErrorFromErrno(int error);
+
+// WaitForSingleObject on a mutex (kernel32_mutex.cpp), outside the lock.
+DWORD WaitForMutexHandle(HANDLE object, DWORD milliseconds);
 
 // Closes a mutex handle (kernel32_mutex.cpp), under the table's lock.
 void CloseMutexHandle(int index);
