@@ -7,12 +7,12 @@
 
 #include "../platform/win32.h"
 
-// The output of a cipher or decipher operation is transformed into this
-// buffer and written from it; small enough to stay in the processor's cache.
-const DWORD FileBufferBytes = 256 * 1024;
-// The input is mapped one window of this size at a time by each of the
-// body's workers, so that a file of any length fits in a 32-bit address
-// space, and the input's pages in view stay a few MiB.
+// A body worker reads the input into its buffer, transforms it there and
+// writes it from there; small enough to stay in the processor's cache, as
+// the transform's stores into a shorter range do (cipher_format.cpp).
+const DWORD FileBufferBytes = 512 * 1024;
+// The body is shared out among its workers one window of this size at a
+// time.
 const DWORD FileWindowBytes = 4u << 20;
 
 // The files of one cipher or decipher operation: the input with its mapping
@@ -44,17 +44,16 @@ struct FilePair {
 };
 
 // The body's workers (body_workers.h): each takes the next window of the
-// input, transforms it through its own buffer and writes it at its place
-// in the output. The counters are shared with the window's thread and
+// input, reads it piece by piece into its own buffer, transforms it there
+// and writes it at its place in the output. The counters are shared with the window's thread and
 // changed by interlocked calls only.
 const DWORD MaxBodyWorkers = 8;
 const DWORD DefaultBodyWorkers = 4;
 
 struct BodyWorker {
     HANDLE Thread;
-    LPVOID View;
     OVERLAPPED At;
-    DWORD Written;
+    DWORD Done; // bytes the last read or write moved
     BYTE Buffer[FileBufferBytes];
 };
 

@@ -40,45 +40,36 @@ static DWORD WorkerCount(const SYSTEM_INFO &system)
     return count == 0 ? 1 : count;
 }
 
-static bool ReleaseView(LPVOID &view)
-{
-    BOOL released = TRUE;
-    if (view != NULL)
-        released = UnmapViewOfFile(view);
-    view = NULL;
-    return released != FALSE;
-}
-
 // Windows start on multiples of the granularity, a multiple of 4, and the
 // body starts at offset 0 or 8, so every word of the body lies within one
 // window and every piece below is a whole number of words, but for the
-// last piece of the file, which ends with its tail. A window that could not
-// be read in full says so when its view is released.
+// last piece of the file, which ends with its tail. Each piece is read
+// into the worker's buffer, transformed there and written from it: read
+// at an offset, the input costs one copy, where a view of it costs a fault
+// for every few pages and the view's release, and keeps the address space
+// of every worker the same whatever the window.
 bool TransformWindow(BodyWorker &worker, unsigned long long index)
 {
     const BodyWork &work = App.Body;
     unsigned long long start = index * work.Window;
     unsigned long long left = work.InputLength - start;
-    DWORD length = left < work.Window ? (DWORD)left : work.Window;
-    worker.View = MapViewOfFile(App.Files.InputMapping, FILE_MAP_READ,
-                                (DWORD)(start >> 32), (DWORD)start, length);
-    if (worker.View == NULL)
-        return false;
-    const BYTE *view = (const BYTE *)worker.View;
-    DWORD from = start < work.BodyOffset ? work.BodyOffset : 0;
-    unsigned long long to = start + from - work.BodyOffset + work.HeaderBytes;
-    bool written = true;
-    while (written && from < length) {
-        DWORD piece = length - from;
-        if (piece > work.Buffer)
-            piece = work.Buffer;
-        work.Transform(view + from, worker.Buffer, piece, work.Key);
-        written = WriteOutputAt(worker.Buffer, piece, to, worker.At,
-                                worker.Written) == 0;
+    unsigned long long end = start + (left < work.Window ? left : work.Window);
+    unsigned long long from = start < work.BodyOffset ? work.BodyOffset : start;
+    unsigned long long to = from - work.BodyOffset + work.HeaderBytes;
+    while (from < end) {
+        DWORD piece = end - from < work.Buffer ? (DWORD)(end - from)
+                                               : work.Buffer;
+        if (ReadInputAt(worker.Buffer, piece, from, worker.At,
+                        worker.Done) != 0)
+            return false;
+        work.Transform(worker.Buffer, worker.Buffer, piece, work.Key);
+        if (WriteOutputAt(worker.Buffer, piece, to, worker.At,
+                          worker.Done) != 0)
+            return false;
         from += piece;
         to += piece;
     }
-    return ReleaseView(worker.View) && written;
+    return true;
 }
 
 // The windows in turn on this thread, the progress told after each.
@@ -116,7 +107,7 @@ int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
     work.Buffer = BufferBytes();
     if (headerBytes > 0 &&
         WriteOutputAt(App.FileBuffer, headerBytes, 0, work.Workers[0].At,
-                      work.Workers[0].Written) != 0)
+                      work.Workers[0].Done) != 0)
         return 1;
     unsigned long long windows = (inputLength + work.Window - 1) / work.Window;
     DWORD workers = WorkerCount(system);

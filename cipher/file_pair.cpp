@@ -221,6 +221,20 @@ int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
     return written == count ? 0 : 1;
 }
 
+int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
+                OVERLAPPED &at, DWORD &read)
+{
+    at.Internal = 0;
+    at.InternalHigh = 0;
+    at.Offset = (DWORD)offset;
+    at.OffsetHigh = (DWORD)(offset >> 32);
+    at.hEvent = NULL;
+    read = 0;
+    if (!ReadFile(App.Files.InputFile, bytes, count, &read, &at))
+        return 1;
+    return read == count ? 0 : 1;
+}
+
 void ReleaseReplacedOutput()
 {
     CloseIfOpen(App.Files.ReplacedOutputFile);

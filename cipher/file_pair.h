@@ -1,7 +1,7 @@
 // The input and output files of one cipher or decipher operation. The input
-// is mapped and viewed one window at a time; the output is written, in order,
-// into a part file of its own beside it (part_file.h) that takes the
-// output's name only once it is whole.
+// is read at offsets (and mapped, for a view of its header); the output is
+// written at offsets into a part file of its own beside it (part_file.h)
+// that takes the output's name only once it is whole.
 #pragma once
 
 #include "../platform/win32.h"
@@ -22,6 +22,12 @@ const BYTE *ViewInputWindow(unsigned long long offset, DWORD length);
 
 // Appends count bytes to the part file. 0, or 1 when they were not written.
 int WriteOutput(const BYTE *bytes, DWORD count);
+
+// Reads count bytes of the input from offset, through the caller's own at
+// and read, so that several threads may read at once. 0, or 1 when they
+// could not all be read: the input was cut short.
+int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
+                OVERLAPPED &at, DWORD &read);
 
 // Writes count bytes into the part file at offset, through the caller's
 // own at and written, so that several threads may write at once. 0, or 1

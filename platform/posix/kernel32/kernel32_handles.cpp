@@ -172,6 +172,27 @@ int FileIndexWith(HANDLE handle, DWORD access)
     return index;
 }
 
+int HoldFileFor(HANDLE handle, DWORD access)
+{
+    TableGuard guard(handle);
+    int index = FileIndexWith(handle, access);
+    if (index < 0)
+        return -1;
+    KernelObject &file = objects[index];
+    if (WriteErrorOf(file) != ERROR_SUCCESS) {
+        SetLastError(file.writeError);
+        return -1;
+    }
+    ++file.references;
+    return index;
+}
+
+void LetFileGo(int index)
+{
+    TableGuard guard(LeaveWritesBehind);
+    Release(index);
+}
+
 bool WaitForSignal(const struct timespec *deadline)
 {
     if (deadline == NULL)

@@ -101,6 +101,14 @@ bool WaitForSignal(const struct timespec *deadline);
 // Under the table's lock: wakes every wait for a signal.
 void Signal();
 
+// For a read or write at an offset, made outside the lock so that threads
+// may transfer at once: the open file behind the handle when it was opened
+// with every right in access and no write behind failed on it, its writes
+// behind finished and one reference taken, which LetFileGo drops; or -1
+// with the last error set.
+int HoldFileFor(HANDLE handle, DWORD access);
+void LetFileGo(int index);
+
 // Drops one reference; the last one closes the descriptor and frees the slot
 // along with the references the object held on others.
 void Release(int index);

@@ -65,21 +65,11 @@ BOOL WriteAt(HANDLE file, const BYTE *bytes, DWORD length, LPDWORD written,
         SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }
-    int index, descriptor;
-    {
-        TableGuard guard(file);
-        index = FileIndexWith(file, GENERIC_WRITE);
-        if (index < 0)
-            return FALSE;
-        KernelObject &object = ObjectAt(index);
-        if (WriteErrorOf(object) != ERROR_SUCCESS) {
-            SetLastError(object.writeError);
-            return FALSE;
-        }
-        IgnoreFileSizeSignal();
-        ++object.references;
-        descriptor = object.descriptor;
-    }
+    IgnoreFileSizeSignal();
+    int index = HoldFileFor(file, GENERIC_WRITE);
+    if (index < 0)
+        return FALSE;
+    int descriptor = ObjectAt(index).descriptor;
     DWORD done = 0;
     int error = 0;
     while (done < length && error == 0) {
@@ -92,10 +82,7 @@ BOOL WriteAt(HANDLE file, const BYTE *bytes, DWORD length, LPDWORD written,
         else if (errno != EINTR)
             error = errno;
     }
-    {
-        TableGuard guard(LeaveWritesBehind);
-        Release(index);
-    }
+    LetFileGo(index);
     if (written != NULL)
         *written = done;
     SetLastError(ErrorFromErrno(error));
