@@ -4,6 +4,8 @@
 # put into the Wine registry by hand, two files are ciphered one after the
 # other (so that the generator's second draw is compared too), and the
 # Linux program's core ciphers copies of them from the same three values.
+# The third is long enough for the body's workers to share it out, in any
+# order, window by window.
 . "$(dirname "$0")/../lib.sh"
 wine_test_begin
 [ -x "${KESTRINE_LINUX_CIPHER:-}" ] ||
@@ -21,26 +23,29 @@ done
 # A length that leaves a tail of three bytes, and one of whole words.
 firstWin="$DocsWin\\first one.bin"
 secondWin="$DocsWin\\second.bin"
+thirdWin="$DocsWin\\third.bin"
 make_file "$(unix_path "$firstWin")" 70003
 make_file "$(unix_path "$secondWin")" 4096
+make_file "$(unix_path "$thirdWin")" $((9 * 4 * 1024 * 1024 + 70003))
 linux=$TestRoot/linux
 mkdir "$linux"
 cp "$(unix_path "$firstWin")" "$linux/first one.bin"
 cp "$(unix_path "$secondWin")" "$linux/second.bin"
+cp "$(unix_path "$thirdWin")" "$linux/third.bin"
 
 note "the Windows program ciphers both"
 start_again
-for name in "$firstWin" "$secondWin"; do
+for name in "$firstWin" "$secondWin" "$thirdWin"; do
     cipher_file "$name"
 done
 quit_program
 
 note "the Linux program ciphers the copies from the same values"
 "$KESTRINE_LINUX_CIPHER" "$owner" "$seed1" "$seed2" \
-    "$linux/first one.bin" "$linux/second.bin" ||
+    "$linux/first one.bin" "$linux/second.bin" "$linux/third.bin" ||
     fail "the Linux program could not cipher the copies"
 
-for name in "first one.bin" "second.bin"; do
+for name in "first one.bin" "second.bin" "third.bin"; do
     windows=$(unix_path "$DocsWin\\$name.xor")
     [ "$(head_hex "$windows")" = 584f5200 ] || fail "the Windows program's $name.xor has no signature"
     cmp "$windows" "$linux/$name.xor" ||
