@@ -177,6 +177,53 @@ TEST_F(FileCipherTest, NameWithADirectoryIsFoundThere)
     EXPECT_EQ(folder_.Size("elsewhere.txt.xor"), 8 + 8);
 }
 
+// Whether one of this process's descriptors holds the file that had that
+// inode, its name gone or not.
+bool ProcessHoldsInode(ino_t inode)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_ino == inode)
+            return true;
+    }
+    return false;
+}
+
+// The replaced output's name holds the new output as soon as it is whole,
+// but its blocks are let go only once the outcome has been told (freeing a
+// large file costs as long as writing it): the program holds it, nameless,
+// while the box shows, and not after.
+TEST_F(FileCipherTest, TheReplacedOutputIsLetGoOnceTheOutcomeIsTold)
+{
+    for (bool decipher : {false, true}) {
+        SCOPED_TRACE(decipher ? "decipher" : "cipher");
+        WriteWork("plain", UnevenBytes(300000));
+        if (decipher) {
+            ASSERT_EQ(Cipher("plain", "plain.xor"), 0);
+        }
+        const std::string out = decipher ? "back" : "plain.xor";
+        const std::string input = decipher ? "plain.xor" : "plain";
+        WriteWork(out, "the previous output");
+        struct stat old;
+        ASSERT_EQ(stat(Work(out).c_str(), &old), 0);
+        bool heldWhileShown = false, oldNameGone = false;
+        headless::WhileMessageBoxShows([&](const headless::MessageBoxRecord &) {
+            heldWhileShown = ProcessHoldsInode(old.st_ino);
+            oldNameGone = ReadWork(out) != "the previous output";
+        });
+        ASSERT_EQ(decipher ? Decipher(input, out) : Cipher(input, out), 0);
+        headless::WhileMessageBoxShows(nullptr);
+        EXPECT_TRUE(heldWhileShown);
+        EXPECT_TRUE(oldNameGone);
+        EXPECT_FALSE(ProcessHoldsInode(old.st_ino));
+        EXPECT_EQ(folder_.Names("work"),
+                  decipher ? (std::vector<std::string>{"back", "plain",
+                                                       "plain.xor"})
+                           : (std::vector<std::string>{"plain", "plain.xor"}));
+    }
+}
+
 TEST_F(FileCipherTest, OutputThatWasLongerIsCutToLength)
 {
     WriteWork("short.txt", "abcdef");
