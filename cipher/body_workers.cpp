@@ -58,14 +58,15 @@ static unsigned long long BytesDone()
 
 // The progress is told once more after the last worker has ended, as after
 // the last window on one thread, so that a stop asked for at the very end
-// still stops the work.
+// still stops the work. Once stopped, the windows go on repainting until
+// the last worker has finished its window.
 static bool WaitForWorkers(DWORD started)
 {
     BodyWork &work = App.Body;
     bool going = true;
     for (;;) {
         bool ended = (DWORD)SharedValue(&work.WorkersEnded) == started;
-        if (going && !ShowLongWorkProgress(BytesDone(), work.InputLength)) {
+        if (!ShowLongWorkProgress(BytesDone(), work.InputLength) && going) {
             going = false;
             InterlockedExchange(&work.Stopping, 1);
         }
