@@ -8,9 +8,12 @@
 #include "../platform/win32.h"
 
 // A body worker reads the input into its buffer, transforms it there and
-// writes it from there; small enough to stay in the processor's cache, as
-// the transform's stores into a shorter range do (cipher_format.cpp).
-const DWORD FileBufferBytes = 512 * 1024;
+// writes it from there: just short of the range the transform writes past
+// the cache (cipher_format.cpp), so that the write finds it there, and long
+// enough that under Wine, where every read and write costs more than on
+// Linux, the calls take little of the time (measured, median of a GiB
+// ciphered: 0.29 s against 0.39 s with 512 KiB; on Linux both the same).
+const DWORD FileBufferBytes = 1020 * 1024;
 // The body is shared out among its workers one window of this size at a
 // time.
 const DWORD FileWindowBytes = 4u << 20;
