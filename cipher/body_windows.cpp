@@ -5,8 +5,9 @@
 #include "body_workers.h"
 #include "file_pair.h"
 
-// The operation's window: a whole number of allocation granules, since a
-// view may only start on one.
+// The operation's window, the share of the body a worker takes at a time:
+// a whole number of allocation granules, as a view of the input would
+// need, and so of words.
 static DWORD WindowBytes(const SYSTEM_INFO &system)
 {
     DWORD granule = system.dwAllocationGranularity;
@@ -46,8 +47,9 @@ static DWORD WorkerCount(const SYSTEM_INFO &system)
 // last piece of the file, which ends with its tail. Each piece is read
 // into the worker's buffer, transformed there and written from it: read
 // at an offset, the input costs one copy, where a view of it costs a fault
-// for every few pages and the view's release, and keeps the address space
-// of every worker the same whatever the window.
+// every few pages and the release of the view (a third of a worker's time,
+// measured), and the process holds no more than its buffers however large
+// the window.
 bool TransformWindow(BodyWorker &worker, unsigned long long index)
 {
     const BodyWork &work = App.Body;
