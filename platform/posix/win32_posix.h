@@ -263,6 +263,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackBytes,
                            DWORD flags, LPDWORD threadId);
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset,
                            BOOL initialState, LPCSTR name);
+BOOL WINAPI ResetEvent(HANDLE event);
 BOOL WINAPI SetEvent(HANDLE event);
 DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE *objects,
                                     BOOL waitAll, DWORD milliseconds);
