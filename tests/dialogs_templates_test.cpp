@@ -322,6 +322,31 @@ TEST(ResourceFile, FindsAResourceByTypeAndNumber)
     EXPECT_FALSE(FindResourceIn(res.data(), res.size(), 3, 7, found));
 }
 
+// The Windows program's manifest is compiled into the same resources; the
+// dialog manager never asks for it, and a resource after its text, whose
+// length is no multiple of four, is found past the padding.
+TEST(ResourceFile, TheManifestIsCarriedAndStepsOver)
+{
+    ResourceBytes manifest;
+    ASSERT_TRUE(FindProgramResource(24, 1, manifest));
+    std::string text((const char *)manifest.data, manifest.size);
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_NE(text.find(">UTF-8</activeCodePage>"), std::string::npos);
+
+    std::vector<uint8_t> res = SmallResFile();
+    std::vector<uint8_t> odd = {
+        5, 0, 0, 0, 32, 0, 0, 0, 0xFF, 0xFF, 24, 0, 0xFF, 0xFF, 1, 0,
+        0, 0, 0, 0, 0,  0, 0, 0, 0,    0,    0, 0, 0,    0,    0, 0,
+        '<', '?', 'x', 'm', 'l', 0, 0, 0,
+    };
+    res.insert(res.begin() + 32, odd.begin(), odd.end());
+    ResourceBytes found;
+    ASSERT_TRUE(FindResourceIn(res.data(), res.size(), 5, 7, found));
+    EXPECT_EQ(std::string((const char *)found.data, found.size), "data");
+    ASSERT_TRUE(FindResourceIn(res.data(), res.size(), 24, 1, found));
+    EXPECT_EQ(found.size, 5u);
+}
+
 TEST(ResourceFile, AResourceBeyondTheEndIsNotFound)
 {
     std::vector<uint8_t> res = SmallResFile();
