@@ -47,7 +47,7 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/nul
 [ -z "$warnings" ] || fail "man warns of the manual page: $warnings"
 
 [ -f "$share/mime/packages/kestrine.xml" ] || fail "no MIME package at share/mime/packages/kestrine.xml"
-for size in 32 64 128; do
+for size in 16 24 32 48 64 128 256; do
     for icon in apps/kestrine apps/kestrine-options apps/kestrine-stop mimetypes/application-x-kestrine-xor; do
         png=$share/icons/hicolor/${size}x$size/$icon.png
         [ -f "$png" ] || fail "no icon at ${png#$prefix/}"

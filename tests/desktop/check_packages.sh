@@ -47,7 +47,7 @@ expected_files=(
     "-rw-r--r-- ./usr/share/man/man1/kestrine.1.gz"
     "-rw-r--r-- ./usr/share/mime/packages/kestrine.xml"
 )
-for size in 32 64 128; do
+for size in 16 24 32 48 64 128 256; do
     for icon in apps/kestrine apps/kestrine-options apps/kestrine-stop mimetypes/application-x-kestrine-xor; do
         expected_files+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x$size/$icon.png")
     done
