@@ -93,8 +93,9 @@ PREFIX ?= $(HOME)/.local
 install: linux
 	cmake --install $(LINUX_BUILD) --prefix "$(PREFIX)"
 
-# build/packages/kestrine_<version>_<arch>.deb and
-# build/packages/kestrine-<version>-windows.zip (see cmake/package.cmake).
+# build/packages/kestrine_<version>_<arch>.deb,
+# build/packages/kestrine-<version>-windows.zip and
+# build/packages/kestrine-<version>.msi (see cmake/package.cmake).
 package: windows linux
 	cmake --build $(LINUX_BUILD) --target kestrine_package
 

@@ -33,9 +33,11 @@ windows=(
   wine wine32:i386 fonts-wine
 )
 
-# The .deb (its dependencies computed by dpkg-shlibdeps) and its check.
+# The .deb (its dependencies computed by dpkg-shlibdeps) and its check;
+# the MSI of the Windows program, built by msitools' wixl (Debian's wixl)
+# and read back with msiinfo.
 package=(
-  dpkg-dev lintian
+  dpkg-dev lintian msitools wixl
 )
 
 # The tests' own tools, beyond the sets above.
