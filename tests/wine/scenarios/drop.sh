@@ -12,7 +12,6 @@
 wine_test_begin
 
 docs=$(unix_path "$DocsWin")
-# The accented letters are those of the program's code page, 1252.
 odd="été report #1 50%.txt"
 make_file "$docs/$odd"
 make_file "$docs/first.txt"
@@ -27,13 +26,13 @@ drop_files()
     drop_at "$x" "$y" finished "${uris[@]}"
 }
 
-# The field, read back in UTF-8 from the program's code page.
+# The field, as the program holds it: in UTF-8.
 field_shows()
 {
     local want=$1 deadline=$((SECONDS + WindowWaitSeconds)) shown
     while :; do
         refresh
-        shown=$(control_text "$Main" "$IDC_MAIN_FILENAME" | iconv -f CP1252 -t UTF-8)
+        shown=$(control_text "$Main" "$IDC_MAIN_FILENAME")
         [ "$shown" = "$want" ] && return 0
         [ "$SECONDS" -lt "$deadline" ] ||
             fail "the field shows '$shown', not '$want'"
