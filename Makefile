@@ -108,6 +108,7 @@ bench: build
 screenshots: export KESTRINE_NAMES := $(abspath $(LINUX_BUILD))/tests/e2e/names.sh
 screenshots: build
 	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots
+	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots 144
 	bash tests/linux_gui/screenshots.sh "$(abspath $(LINUX_BUILD))/kestrine" docs/screenshots
 
 clean:
