@@ -5,7 +5,7 @@
 
 #include <stddef.h>
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // The output of a cipher or decipher operation is transformed into this
 // buffer and written from it; small enough to stay in the processor's cache.

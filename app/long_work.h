@@ -5,7 +5,7 @@
 // and the window's close box, which ask whether to stop the work.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // Called once the work is sure to start; owner may be NULL (no caption).
 void BeginLongWork(HWND owner);

@@ -1,7 +1,7 @@
 // The three message boxes through which the program talks to the user.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 void ReportError(HWND owner, LPCSTR text);
 void ShowMessage(HWND owner, LPCSTR text);

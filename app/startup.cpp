@@ -1,8 +1,8 @@
 #include "startup.h"
 
-#include "../keys/key_store.h"
-#include "../resources/resource_ids.h"
-#include "../ui/main_dialog.h"
+#include "keys/key_store.h"
+#include "resources/resource_ids.h"
+#include "ui/main_dialog.h"
 #include "app_state.h"
 #include "command_line.h"
 #include "messages.h"

@@ -1,7 +1,7 @@
 // Every text the program shows, in one place, exactly as the user sees it.
 #pragma once
 
-#include "../resources/version.h"
+#include "resources/version.h"
 
 #define AppCaption "Kestrine by Thessik/OvK"
 // The captions of the Open and the Save chooser.

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "bench/bench.h"
+#include "bench.h"
 
 int main(int argc, char **argv)
 {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "bench/bench.h"
+#include "bench.h"
 #include "cipher/file_cipher.h"
 
 extern char **environ;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench.h"
+#include "bench.h"
 #include "cipher/cipher_format.h"
 
 namespace {

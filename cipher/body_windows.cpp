@@ -1,7 +1,7 @@
 #include "body_windows.h"
 
-#include "../app/app_state.h"
-#include "../app/long_work.h"
+#include "app/app_state.h"
+#include "app/long_work.h"
 #include "file_pair.h"
 
 // The operation's window: a whole number of allocation granules, since a

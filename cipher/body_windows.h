@@ -3,7 +3,7 @@
 // and the buffer written to the output each time it is full.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 typedef void (*BodyTransform)(const BYTE *from, BYTE *to, SIZE_T count,
                               DWORD key);

@@ -1,6 +1,6 @@
 #include "cipher_format.h"
 
-#include "../app/app_state.h"
+#include "app/app_state.h"
 
 // The body is transformed either sixteen bytes at a time with SSE2 or one
 // word at a time. The 64-bit program always has SSE2; the 32-bit one asks

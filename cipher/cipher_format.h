@@ -7,7 +7,7 @@
 // N mod 4 bytes stand unchanged.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 const BYTE CipherSignature[4] = {0x58, 0x4F, 0x52, 0x00};
 const DWORD CipherSignatureWord = 0x00524F58u; // the same bytes, little-endian

@@ -1,7 +1,7 @@
 // Ciphering and deciphering real files, with the user told the outcome.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // 1 when the named file begins with the ".xor" signature, else 0.
 DWORD CheckSignature(LPCSTR name);

@@ -1,8 +1,8 @@
 #include "file_pair.h"
 
-#include "../app/app_state.h"
-#include "../app/messages.h"
-#include "../app/texts.h"
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/texts.h"
 #include "part_file.h"
 
 static void CloseIfOpen(HANDLE &handle)

@@ -4,7 +4,7 @@
 // output's name only once it is whole.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // Opens inName and maps it whole for reading, holds outName (when it exists)
 // as the output was always held, so that a file another handle holds is

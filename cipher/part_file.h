@@ -2,7 +2,7 @@
 // file's name: an output of the cipher, or the conf file.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // How many names a part file may try: "<target>.part", then
 // "<target>.1.part" up to "<target>.<PartNameCount - 1>.part".

@@ -11,8 +11,10 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "")
 
 include(${PROJECT_SOURCE_DIR}/tools/icons/icons.cmake)
 
-file(GLOB KESTRINE_WINDOWS_SOURCES CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/platform/windows/*.cpp)
+# The entry routine and the memory routines a compiler may call.
+set(KESTRINE_WINDOWS_SOURCES
+  ${PROJECT_SOURCE_DIR}/platform/windows/entry.cpp
+  ${PROJECT_SOURCE_DIR}/platform/windows/memory.cpp)
 
 add_executable(kestrine
   ${KESTRINE_PROGRAM_SOURCES}

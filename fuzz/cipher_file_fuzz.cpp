@@ -19,8 +19,8 @@
 #include "cipher/cipher_format.h"
 #include "cipher/file_cipher.h"
 #include "keys/key_mask.h"
-#include "support/fuzz_support.h"
-#include "support/headless.h"
+#include "fuzz/support/fuzz_support.h"
+#include "tests/support/headless.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "app/app_state.h"
 #include "app/command_line.h"
-#include "platform/posix/kernel32/posix_entry.h"
-#include "support/fuzz_support.h"
+#include "posix_entry.h"
+#include "fuzz/support/fuzz_support.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "platform/posix/user32/user32_icons.h"
-#include "platform/posix/user32/user32_resources.h"
-#include "platform/posix/user32/user32_templates.h"
+#include "user32_icons.h"
+#include "user32_resources.h"
+#include "user32_templates.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

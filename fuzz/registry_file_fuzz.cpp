@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "platform/posix/advapi32/advapi32_registry.h"
+#include "advapi32_registry.h"
 
 using namespace registry;
 

@@ -1,7 +1,7 @@
 // The mask under which the owner key is kept in memory.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // Part of the header of every ".xor" file this program writes: a file made
 // with one mask deciphers only with the same mask, so it never changes.

@@ -1,8 +1,8 @@
 #include "key_store.h"
 
-#include "../app/app_state.h"
-#include "../app/messages.h"
-#include "../app/texts.h"
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/texts.h"
 #include "key_mask.h"
 #include "random.h"
 

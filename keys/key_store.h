@@ -2,7 +2,7 @@
 // state survive from one run to the next.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 #define KeyStorePath "Software\\OvK\\Kestrine"
 #define OwnerKeyValue "Owner Key"

@@ -1,6 +1,6 @@
 #include "random.h"
 
-#include "../app/app_state.h"
+#include "app/app_state.h"
 
 DWORD NextRandom()
 {

@@ -1,6 +1,6 @@
 #include "association.h"
 
-#include "../app/app_state.h"
+#include "app/app_state.h"
 
 // The icon of ".xor" files is the program's second icon.
 #define IconIndexSuffix ",1"

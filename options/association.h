@@ -2,7 +2,7 @@
 // gets a "Kestrine" entry in its context menu.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 #define XorExtensionKey "Software\\Classes\\.xor"
 #define XorFileClassKey "Software\\Classes\\xorfile"

@@ -1,10 +1,10 @@
 #include "conf_file.h"
 
-#include "../app/app_state.h"
-#include "../app/messages.h"
-#include "../app/texts.h"
-#include "../cipher/part_file.h"
-#include "../keys/key_mask.h"
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/texts.h"
+#include "cipher/part_file.h"
+#include "keys/key_mask.h"
 
 // The one open file of a conf command: handle, mapping, view and its length.
 struct ConfView {

@@ -2,7 +2,7 @@
 // in "kestrine.conf" in the current directory.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 #define ConfFileName "kestrine.conf"
 

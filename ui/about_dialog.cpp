@@ -1,6 +1,6 @@
 #include "about_dialog.h"
 
-#include "../resources/resource_ids.h"
+#include "resources/resource_ids.h"
 #include "dialog_services.h"
 #include "licence_notice.h"
 

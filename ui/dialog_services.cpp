@@ -1,6 +1,6 @@
 #include "dialog_services.h"
 
-#include "../app/app_state.h"
+#include "app/app_state.h"
 
 LRESULT SetSmallIcon(HWND window, int iconNumber)
 {

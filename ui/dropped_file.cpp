@@ -1,9 +1,9 @@
 #include "dropped_file.h"
 
-#include "../app/app_state.h"
-#include "../app/messages.h"
-#include "../app/texts.h"
-#include "../resources/resource_ids.h"
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/texts.h"
+#include "resources/resource_ids.h"
 
 typedef UINT(WINAPI *DragQueryFileProc)(HDROP drop, UINT index, LPSTR name,
                                         UINT size);

@@ -3,7 +3,7 @@
 // that the program still imports nothing from the shell.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // Makes the first file dropped the input, as if chosen with Open: its full
 // name in InFileName and in the field, and the window to the front. A name

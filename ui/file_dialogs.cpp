@@ -1,7 +1,7 @@
 #include "file_dialogs.h"
 
-#include "../app/app_state.h"
-#include "../app/texts.h"
+#include "app/app_state.h"
+#include "app/texts.h"
 
 #define FileFilter "All files (*.*)\0*.*\0Ciphered files (*.xor)\0*.xor\0\0"
 

@@ -2,7 +2,7 @@
 // record App.FileDialogRequest, owned by the main window.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // Asks for the file to cipher or decipher, starting from InFileName. True
 // when one was chosen: its full path is then in InFileName.

@@ -1,10 +1,10 @@
 #include "main_commands.h"
 
-#include "../app/app_state.h"
-#include "../app/messages.h"
-#include "../app/texts.h"
-#include "../cipher/file_cipher.h"
-#include "../resources/resource_ids.h"
+#include "app/app_state.h"
+#include "app/messages.h"
+#include "app/texts.h"
+#include "cipher/file_cipher.h"
+#include "resources/resource_ids.h"
 #include "file_dialogs.h"
 
 #define CipheredSuffix ".xor"

@@ -2,7 +2,7 @@
 // Each tells the user itself when it cannot go on.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 // Open: lets the user choose the input file and shows it in the field.
 void OpenInFile(HWND window);

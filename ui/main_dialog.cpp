@@ -1,9 +1,9 @@
 #include "main_dialog.h"
 
-#include "../app/app_state.h"
-#include "../app/long_work.h"
-#include "../keys/key_store.h"
-#include "../resources/resource_ids.h"
+#include "app/app_state.h"
+#include "app/long_work.h"
+#include "keys/key_store.h"
+#include "resources/resource_ids.h"
 #include "about_dialog.h"
 #include "dialog_services.h"
 #include "dropped_file.h"

@@ -2,7 +2,7 @@
 // deciphers it.
 #pragma once
 
-#include "../platform/win32.h"
+#include "platform/win32.h"
 
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam,
                                 LPARAM lParam);

@@ -1,11 +1,11 @@
 #include "options_dialog.h"
 
-#include "../app/long_work.h"
-#include "../app/messages.h"
-#include "../app/texts.h"
-#include "../options/association.h"
-#include "../options/conf_file.h"
-#include "../resources/resource_ids.h"
+#include "app/long_work.h"
+#include "app/messages.h"
+#include "app/texts.h"
+#include "options/association.h"
+#include "options/conf_file.h"
+#include "resources/resource_ids.h"
 #include "dialog_services.h"
 
 // Anything but No, a failed box included, counts as consent.

@@ -1,13 +1,13 @@
 #include "fuzz_support.h"
 
-#include <dirent.h>
+#include "tests/support/temp_folder.h"
+
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -83,17 +83,7 @@ bool ReadWholeFile(const std::string &name, std::string *bytes)
 
 std::vector<std::string> WorkFolderNames()
 {
-    std::vector<std::string> names;
-    DIR *folder = opendir(WorkFolder().c_str());
-    Require(folder != NULL, "cannot list the work folder");
-    while (struct dirent *entry = readdir(folder)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(folder);
-    std::sort(names.begin(), names.end());
-    return names;
+    return FolderNames(WorkFolder());
 }
 
 void EmptyWorkFolder()

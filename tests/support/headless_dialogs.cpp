@@ -6,8 +6,8 @@
 #include <deque>
 #include <map>
 
-#include "platform/posix/user32/user32_windows.h"
-#include "support/headless_parts.h"
+#include "user32_windows.h"
+#include "headless_parts.h"
 
 namespace {
 

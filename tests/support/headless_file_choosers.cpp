@@ -8,7 +8,7 @@
 
 #include <deque>
 
-#include "support/headless_parts.h"
+#include "headless_parts.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // that stand in for them. Every key and click goes to the dialog manager,
 // which decides what it means, as the GTK display does.
 
-#include "platform/posix/user32/user32_input.h"
-#include "support/headless.h"
+#include "user32_input.h"
+#include "headless.h"
 
 namespace headless {
 

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "support/headless_parts.h"
+#include "headless_parts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "support/program_fixture.h"
+#include "program_fixture.h"
 
 #include <sys/stat.h>
 

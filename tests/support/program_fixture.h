@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "support/headless.h"
-#include "support/temp_folder.h"
+#include "headless.h"
+#include "temp_folder.h"
 
 class ProgramTest : public ::testing::Test {
 protected:

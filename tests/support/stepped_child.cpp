@@ -1,4 +1,4 @@
-#include "support/stepped_child.h"
+#include "stepped_child.h"
 
 #include <gtest/gtest.h>
 

@@ -54,10 +54,10 @@ std::string TempFolder::Read(const std::string &name) const
     return all.str();
 }
 
-std::vector<std::string> TempFolder::Names(const std::string &folder) const
+std::vector<std::string> FolderNames(const std::string &path)
 {
     std::vector<std::string> names;
-    DIR *listing = opendir(Path(folder).c_str());
+    DIR *listing = opendir(path.c_str());
     if (listing == nullptr)
         return names;
     while (const struct dirent *entry = readdir(listing)) {
@@ -68,6 +68,11 @@ std::vector<std::string> TempFolder::Names(const std::string &folder) const
     closedir(listing);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> TempFolder::Names(const std::string &folder) const
+{
+    return FolderNames(Path(folder));
 }
 
 bool TempFolder::Exists(const std::string &name) const

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// The names in a folder, sorted, "." and ".." left out; none when it cannot
+// be listed.
+std::vector<std::string> FolderNames(const std::string &path);
+
 class TempFolder {
 public:
     TempFolder();

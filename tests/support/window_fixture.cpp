@@ -1,4 +1,4 @@
-#include "support/window_fixture.h"
+#include "window_fixture.h"
 
 #include "app/texts.h"
 #include "keys/key_store.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/program_fixture.h"
+#include "program_fixture.h"
 
 class WindowTest : public ProgramTest {
 protected:

@@ -28,7 +28,7 @@ GdkPixbuf *PictureOf(const char *type, const uint8_t *bytes, size_t size)
 // image where it has one, which gdk-pixbuf's ICO reader cannot read.
 GdkPixbuf *gtk_parts::IconPicture(int number)
 {
-    ResourceBytesView png;
+    ResourceBytes png;
     if (ProgramIconPng(number, png))
         return PictureOf("png", png.data, png.size);
     std::vector<uint8_t> file;

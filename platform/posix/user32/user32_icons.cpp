@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "resource_reader.h"
+#include "user32_resource_reader.h"
 #include "user32_resources.h"
 
 namespace {
@@ -112,7 +112,7 @@ bool ProgramIconFile(int groupNumber, std::vector<uint8_t> &file)
            IconFileOf(group.data, group.size, FindProgramImage, file);
 }
 
-bool ProgramIconPng(int groupNumber, ResourceBytesView &png)
+bool ProgramIconPng(int groupNumber, ResourceBytes &png)
 {
     static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ResourceBytes group;
@@ -129,8 +129,7 @@ bool ProgramIconPng(int groupNumber, ResourceBytesView &png)
             memcmp(image.data, signature, sizeof signature) != 0)
             continue;
         largest = entry.width;
-        png.data = image.data;
-        png.size = image.size;
+        png = image;
     }
     return largest > 0;
 }

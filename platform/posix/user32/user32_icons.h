@@ -10,10 +10,7 @@
 
 #include <vector>
 
-struct ResourceBytesView {
-    const uint8_t *data;
-    size_t size;
-};
+#include "user32_resources.h"
 
 struct IconGroupEntry {
     int width, height; // in pixels; 0 in the group stands for 256
@@ -39,4 +36,4 @@ bool ProgramIconFile(int groupNumber, std::vector<uint8_t> &file);
 // The largest image of that icon group that is stored as a PNG file (as
 // Windows stores 256-pixel images), which an ICO reader may pass over or
 // misread. False when the group has none.
-bool ProgramIconPng(int groupNumber, ResourceBytesView &png);
+bool ProgramIconPng(int groupNumber, ResourceBytes &png);

@@ -1,0 +1,154 @@
+// File operations when the system fails them halfway: a file size limit, a
+// full disk, an input cut short or rewritten in place while it is mapped. Each must end in one
+// clean "The file was not mapped correctly !", never in a crash or a
+// signal, with no part file left and a previous output exactly as it was.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/texts.h"
+#include "cipher/file_cipher.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_fixture.h"
+
+namespace {
+
+enum Fault { FileSizeLimit, FullDisk, InputCutShort, InputRewritten };
+
+struct MidwayFailure {
+    const char *label;
+    Fault fault;
+    bool decipher;
+};
+
+class MidwayFailureTest : public ProgramTest,
+                          public ::testing::WithParamInterface<MidwayFailure> {
+};
+
+const char PreviousOutput[] = "the previous output, to be kept";
+
+// What went wrong after the operation, or "".
+std::string CheckFailedCleanly(int result, const std::string &out,
+                               const TempFolder &folder, DWORD seed1,
+                               DWORD seed2)
+{
+    if (result != 1)
+        return "the operation returned " + std::to_string(result);
+    const auto &boxes = headless::MessageBoxes();
+    if (boxes.size() != 1 || boxes[0].text != TextNotMapped)
+        return "shown " + std::to_string(boxes.size()) + " boxes, the first '" +
+               (boxes.empty() ? std::string() : boxes[0].text) + "'";
+    if (folder.Read(out) != PreviousOutput)
+        return "the previous output became '" + folder.Read(out).substr(0, 40) +
+               "'";
+    if (folder.Exists(out + ".part"))
+        return "the part file was left behind";
+    if (App.Seed1 != seed1 || App.Seed2 != seed2)
+        return "the generator moved";
+    return "";
+}
+
+// True once the first bytes written have reached the part. Its length
+// tells nothing: the part may be given its whole length before the work.
+bool PartHoldsWrittenBytes(const std::string &part)
+{
+    int file = open(part.c_str(), O_RDONLY);
+    if (file < 0)
+        return false;
+    char start[4096];
+    ssize_t count = pread(file, start, sizeof start, 0);
+    close(file);
+    for (ssize_t i = 0; i < count; ++i)
+        if (start[i] != 0)
+            return true;
+    return false;
+}
+
+// Cuts the input short, or rewrites its first bytes in place, once the
+// part file holds something, that is while the body is being transformed.
+void ChangeWhenWriting(Fault fault, const std::string &in,
+                       const std::string &part, const std::atomic<bool> &done)
+{
+    while (!done && !PartHoldsWrittenBytes(part))
+        std::this_thread::yield();
+    // Either way, when the change comes too late the operation succeeds, and
+    // the test says so.
+    if (fault == InputCutShort) {
+        if (truncate(in.c_str(), 4096) != 0) {
+        }
+        return;
+    }
+    int file = open(in.c_str(), O_WRONLY);
+    if (file >= 0 && pwrite(file, "rewritten", 9, 0) != 9) {
+    }
+    if (file >= 0)
+        close(file);
+}
+
+TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
+{
+    const MidwayFailure &c = GetParam();
+    const bool inputChanges = c.fault == InputCutShort || c.fault == InputRewritten;
+    const size_t length = inputChanges ? 64u << 20 : 1u << 20;
+    std::string body = CountingBytes(length);
+    folder_.Write("work/in", c.decipher ? std::string("XOR\0abcd", 8) + body
+                                        : body);
+    mkdir(folder_.Path("small").c_str(), 0700);
+    const std::string outName = c.fault == FullDisk ? "small/out" : "work/out";
+    const std::string in = folder_.Path("work/in");
+    const std::string out = folder_.Path(outName);
+    // A last write well before the work, so that a rewrite within the same
+    // clock tick still shows.
+    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, in.c_str(), past, 0);
+
+    ChildReport child = RunInChild([&]() -> std::string {
+        if (c.fault == FullDisk && !MountSmallDisk(folder_.Path("small"), "256k"))
+            return ChildSkipsText;
+        if (c.fault == FileSizeLimit) {
+            struct rlimit limit = {64 << 10, 64 << 10};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        folder_.Write(outName, PreviousOutput);
+        DWORD seed1 = App.Seed1, seed2 = App.Seed2;
+
+        std::atomic<bool> done(false);
+        std::thread cutter;
+        if (inputChanges)
+            cutter = std::thread(ChangeWhenWriting, c.fault, in, out + ".part",
+                                 std::cref(done));
+        int result = c.decipher ? DecipherFile(in.c_str(), out.c_str(), NULL)
+                                : CipherFile(in.c_str(), out.c_str(), NULL);
+        done = true;
+        if (cutter.joinable())
+            cutter.join();
+        return CheckFailedCleanly(result, outName, folder_, seed1, seed2);
+    });
+    if (child.skipped)
+        GTEST_SKIP() << "no mount namespace for a small disk here";
+    EXPECT_EQ(child.failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MidwayFailureTest,
+    ::testing::Values(MidwayFailure{"CipherPastFileSizeLimit", FileSizeLimit,
+                                    false},
+                      MidwayFailure{"CipherOntoFullDisk", FullDisk, false},
+                      MidwayFailure{"DecipherOntoFullDisk", FullDisk, true},
+                      MidwayFailure{"CipherInputCutShort", InputCutShort,
+                                    false},
+                      MidwayFailure{"DecipherInputCutShort", InputCutShort,
+                                    true},
+                      MidwayFailure{"CipherInputRewrittenInPlace",
+                                    InputRewritten, false},
+                      MidwayFailure{"DecipherInputRewrittenInPlace",
+                                    InputRewritten, true}),
+    [](const ::testing::TestParamInfo<MidwayFailure> &info) {
+        return std::string(info.param.label);
+    });
+
+} // namespace

@@ -1,0 +1,221 @@
+// File operations cut short by a kill between any two of their steps, and
+// two processes writing one output at once. At every instant the output's
+// name holds the previous output or the new whole one; a part file that a
+// killed run leaves stays where it is, and the next run leaves it alone.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "app/texts.h"
+#include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
+#include "keys/key_mask.h"
+#include "tests/support/child_process.h"
+#include "tests/support/program_fixture.h"
+
+namespace {
+
+// Where a child is killed: after a step of the operation, or inside the
+// stand-in's replace, just before the rename or between the exchange of the
+// two names and the removal of the replaced file.
+enum KillPoint {
+    NoKill,
+    AfterPartCreated,
+    AfterPartHalfWritten,
+    BeforeRename,
+    BeforeReplacedRemoved
+};
+
+KillPoint ArmedPoint = NoKill;
+
+void KillHere(KillPoint point)
+{
+    if (ArmedPoint == point)
+        raise(SIGKILL);
+}
+
+} // namespace
+
+// The stand-in renames and removes through these; the test's own take their
+// place, so that a child can be killed at the very step.
+extern "C" int renameat2(int fromFolder, const char *from, int toFolder,
+                         const char *to, unsigned int flags) noexcept
+{
+    KillHere(BeforeRename);
+    return (int)syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int unlink(const char *name) noexcept
+{
+    KillHere(BeforeReplacedRemoved);
+    return (int)syscall(SYS_unlinkat, AT_FDCWD, name, 0);
+}
+
+namespace {
+
+const char PreviousOutput[] = "the previous output, to be kept whole";
+
+class KilledOperationTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        App.MaskedOwnerKey = 0x00C0FFEEu ^ KeyMask;
+        plain_ = CountingBytes(3 << 20);
+        folder_.Write("work/plain", plain_);
+    }
+
+    // What "out" deciphers to, "" when it does not.
+    std::string Deciphered(const std::string &out)
+    {
+        headless::ClearMessageBoxes();
+        std::string back = out + ".back";
+        if (DecipherFile(out.c_str(), back.c_str(), NULL) != 0)
+            return "";
+        std::string bytes = folder_.Read("work/" + back);
+        unlink(folder_.Path("work/" + back).c_str());
+        return bytes;
+    }
+
+    std::string plain_;
+};
+
+struct KillCase {
+    const char *label;
+    KillPoint point;
+    bool previous; // an output was there before
+};
+
+class KillPointTest : public KilledOperationTest,
+                      public ::testing::WithParamInterface<KillCase> {};
+
+// The child runs the operation's steps as CipherFile runs them, and is
+// killed at the chosen one.
+int CipherKilledAt(KillPoint point)
+{
+    ArmedPoint = point;
+    if (point == AfterPartCreated || point == AfterPartHalfWritten) {
+        if (OpenFilePair("plain", "out", 0, 8 + (3 << 20), NULL) != 0)
+            return 1;
+        KillHere(AfterPartCreated);
+        static BYTE half[1 << 20];
+        WriteOutput(half, sizeof half);
+        KillHere(AfterPartHalfWritten);
+        return 2;
+    }
+    CipherFile("plain", "out", NULL);
+    return 2; // not killed
+}
+
+TEST_P(KillPointTest, OutputIsThePreviousOrTheNewAndTheNextRunWorks)
+{
+    const KillCase &c = GetParam();
+    if (c.previous)
+        folder_.Write("work/out", PreviousOutput);
+
+    int status = StatusOfChild([&]() { return CipherKilledAt(c.point); });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << DescribeStatus(status);
+
+    // The killed run's part is the only file it leaves, under the first
+    // part name.
+    std::vector<std::string> left = {"out", "out.part", "plain"};
+    if (!c.previous && c.point != BeforeReplacedRemoved)
+        left.erase(left.begin());
+    ASSERT_EQ(folder_.Names("work"), left);
+    std::string stale = folder_.Read("work/out.part");
+    if (c.point == BeforeReplacedRemoved) {
+        // The names were exchanged: the output is the new one, and the
+        // previous output waits at the part's name.
+        EXPECT_EQ(stale, PreviousOutput);
+        EXPECT_TRUE(Deciphered("out") == plain_);
+    } else if (c.previous) {
+        EXPECT_EQ(folder_.Read("work/out"), PreviousOutput);
+    }
+
+    headless::ClearMessageBoxes();
+    ASSERT_EQ(CipherFile("plain", "out", NULL), 0);
+    EXPECT_TRUE(Deciphered("out") == plain_);
+    EXPECT_TRUE(folder_.Read("work/out.part") == stale);
+    EXPECT_EQ(folder_.Names("work"),
+              (std::vector<std::string>{"out", "out.part", "plain"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, KillPointTest,
+    ::testing::Values(
+        KillCase{"AfterPartCreated", AfterPartCreated, true},
+        KillCase{"AfterPartHalfWritten", AfterPartHalfWritten, true},
+        KillCase{"BeforeRename", BeforeRename, true},
+        KillCase{"BeforeReplacedRemoved", BeforeReplacedRemoved, true},
+        KillCase{"NewOutputBeforeRename", BeforeRename, false},
+        KillCase{"NewOutputAfterPartHalfWritten", AfterPartHalfWritten,
+                 false}),
+    [](const ::testing::TestParamInfo<KillCase> &info) {
+        return std::string(info.param.label);
+    });
+
+// Starts a child that ciphers plain into out once the parent says go.
+pid_t StartCipher(int go)
+{
+    fflush(NULL);
+    pid_t child = fork();
+    if (child == 0) {
+        char signal;
+        if (read(go, &signal, 1) != 1)
+            _exit(3);
+        headless::ClearMessageBoxes();
+        _exit(CipherFile("plain", "out", NULL));
+    }
+    return child;
+}
+
+// Two processes cipher into one output at once, over a previous one; the
+// second is killed as soon as the first is done, or left to finish. Each
+// writes its own part, the output is always one whole ciphered file, and
+// the only file left beside it is the part of a process that was killed.
+TEST_F(KilledOperationTest, TwoProcessesOnOneOutputLeaveItWhole)
+{
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        folder_.Write("work/out", PreviousOutput);
+        int go[2];
+        ASSERT_EQ(pipe(go), 0);
+        pid_t first = StartCipher(go[0]);
+        pid_t second = StartCipher(go[0]);
+        close(go[0]);
+        ASSERT_EQ(write(go[1], "gg", 2), 2);
+        close(go[1]);
+
+        int status = 0;
+        pid_t done = wait(&status);
+        bool killOther = round % 2 == 0;
+        pid_t other = done == first ? second : first;
+        if (killOther)
+            kill(other, SIGKILL);
+        int otherStatus = 0;
+        waitpid(other, &otherStatus, 0);
+        EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
+        if (!killOther || !WIFSIGNALED(otherStatus)) {
+            EXPECT_TRUE(ChildExitedWith(otherStatus, 0))
+                << DescribeStatus(otherStatus);
+        }
+
+        EXPECT_TRUE(Deciphered("out") == plain_);
+        std::vector<std::string> names = folder_.Names("work");
+        size_t parts = 0;
+        for (const std::string &name : names) {
+            if (name != "out" && name != "plain") {
+                ++parts;
+                unlink(folder_.Path("work/" + name).c_str());
+            }
+        }
+        EXPECT_LE(parts, WIFSIGNALED(otherStatus) ? 1u : 0u);
+    }
+}
+
+} // namespace
