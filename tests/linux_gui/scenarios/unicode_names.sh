@@ -26,7 +26,10 @@ press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
 [ "$(stat -c %s "$FILES/$greek.xor" 2>/dev/null)" = 4009 ] || fail "no \"$greek.xor\": $(ls "$FILES")"
 rm "$FILES/$greek"
-type_into "$Main" "$IDC_MAIN_FILENAME" "$FILES/$greek.xor"
+press_control "$Main" "$IDC_MAIN_FILENAME"
+press End
+type_text ".xor"
+field_is "$FILES/$greek.xor"
 press_control "$Main" "$IDC_MAIN_DECIPHER"
 acknowledge "$TextDeciphered" information
 cmp -s "$FILES/$greek" "$WORK/greek" || fail "\"$greek\" did not come back: $(ls "$FILES")"

@@ -27,6 +27,25 @@ field_is()
     done
 }
 
+# chooser_holds WINDOW NAME: types NAME into the chooser's name field until
+# the field holds it: a busy X server may drop a letter that xdotool types
+# through a key it maps for the moment.
+chooser_holds()
+{
+    local try line
+    for try in 1 2 3; do
+        press ctrl+a BackSpace
+        xdotool type --delay 60 -- "$2"
+        sleep 0.3
+        refresh
+        while IFS= read -r line; do
+            [ "$(printf '%b' "$(field_of "$line" text)")" = "$2" ] && return 0
+        done < <(lines_where control "top=$1")
+        note "the chooser lost a letter of '$2'; typed again ($try)"
+    done
+    fail "the chooser's field does not take '$2'"
+}
+
 note "on the command line"
 start_first_time "\"$ProgramWin\" \"$DocsWin\\$greek\""
 field_is "$DocsWin\\$greek"
@@ -34,7 +53,10 @@ press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
 [ "$(head_hex "$docs/$greek.xor")" = 584f5200 ] || fail "no '$greek.xor': $(ls "$docs")"
 rm "$docs/$greek"
-type_into "$Main" "$IDC_MAIN_FILENAME" "$DocsWin\\$greek.xor"
+press_control "$Main" "$IDC_MAIN_FILENAME"
+press End
+xdotool type --delay 60 -- ".xor"
+field_is "$DocsWin\\$greek.xor"
 press_control "$Main" "$IDC_MAIN_DECIPHER"
 acknowledge "$TextDeciphered" information
 cmp -s "$docs/$greek" "$TestRoot/greek" || fail "'$greek' did not come back: $(ls "$docs")"
@@ -50,7 +72,7 @@ acknowledge "$TextCiphered" information
 note "chosen with Open"
 open_window "$Main" "$IDC_MAIN_OPEN" "$InFileTitle"
 OpenDialog=$Found
-xdotool type --delay 30 -- "$DocsWin\\$greek"
+chooser_holds "$OpenDialog" "$DocsWin\\$greek"
 press Return
 wait_window_gone "$OpenDialog"
 field_is "$DocsWin\\$greek"
