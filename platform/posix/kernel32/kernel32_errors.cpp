@@ -52,6 +52,8 @@ void SetLastErrorFromErrno(int error)
 LONG RegistryErrorFromErrno(int error)
 {
     switch (error) {
+    case 0:
+        return ERROR_SUCCESS;
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:
