@@ -65,8 +65,6 @@ target_link_libraries(kestrine PRIVATE kernel32 user32 advapi32 comdlg32 gcc)
 
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/window_probe
   ${CMAKE_BINARY_DIR}/tools/window_probe)
-add_subdirectory(${PROJECT_SOURCE_DIR}/tools/read_only_key
-  ${CMAKE_BINARY_DIR}/tools/read_only_key)
 
 # The bench's Win32 programs (make bench runs them under Wine).
 add_subdirectory(${PROJECT_SOURCE_DIR}/bench/windows

@@ -14,9 +14,8 @@ wine_test_begin
 machine='HKLM\Software\Classes'
 user='HKCU\Software\Classes'
 command="\"$ProgramWin\" \"%1\""
-tool="$(dirname "$KESTRINE_INSPECTOR")/kestrine-read-only-key.exe"
-[ -f "$tool" ] || fail "no kestrine-read-only-key.exe beside the inspector (make windows builds it)"
-cp "$tool" "$Drive/Kestrine Tools/"
+[ -f "${KESTRINE_READ_ONLY_KEYS:-}" ] ||
+    fail "no kestrine-read-only-keys.exe at '${KESTRINE_READ_ONLY_KEYS:-}' (the test build makes it)"
 
 start_first_time
 open_options
@@ -35,13 +34,14 @@ wine reg add "$machine\\xorfile\\Shell\\open\\command\\Other" /f >/dev/null 2>&1
     fail "could not add a key below the open command"
 
 note "the machine's classes made read-only, with the keys just written"
-# Windows' keys inherit their parent's DACL; Wine gives one only to a key
-# made after it, so each existing key gets its own.
-for key in '' .xor xorfile 'xorfile\DefaultIcon' 'xorfile\Shell' 'xorfile\Shell\open' \
+# Windows' keys inherit their parent's access list; Wine gives one only to a
+# key made after it, so each existing key gets its own.
+keys=('Software\Classes')
+for key in .xor xorfile 'xorfile\DefaultIcon' 'xorfile\Shell' 'xorfile\Shell\open' \
     'xorfile\Shell\open\command' '*\shell\Kestrine' '*\shell\Kestrine\command'; do
-    made=$(wine "$Drive/Kestrine Tools/kestrine-read-only-key.exe" HKLM "Software\Classes${key:+\\$key}" 2>&1 </dev/null | tr -d '\r') ||
-        fail "could not make $machine\\$key read-only: $made"
+    keys+=("Software\\Classes\\$key")
 done
+start_helper "$TestRoot/read-only-keys.out" "$KESTRINE_READ_ONLY_KEYS" "${keys[@]}"
 
 note "set without admin rights: the user's classes"
 confirm "$Options" "$IDC_OPTIONS_SET_ASSOCIATION" "$TextAskSetAssociation" y
