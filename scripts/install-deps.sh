@@ -33,11 +33,12 @@ windows=(
   wine wine32:i386 fonts-wine
 )
 
-# The .deb (its dependencies computed by dpkg-shlibdeps) and its check;
-# the MSI of the Windows program, built by msitools' wixl (Debian's wixl)
-# and read back with msiinfo.
+# The .deb (its dependencies computed by dpkg-shlibdeps) and its check,
+# the software centre's metainfo validated with appstreamcli; the MSI of the
+# Windows program, built by msitools' wixl (Debian's wixl) and read back
+# with msiinfo.
 package=(
-  dpkg-dev lintian msitools wixl
+  dpkg-dev lintian appstream msitools wixl
 )
 
 # The tests' own tools, beyond the sets above.
@@ -51,6 +52,8 @@ packages=(
   openbox
   # the tests' own drag source, xdnd-drop, on Xlib
   libx11-dev
+  # PCManFM's reading of the file-manager actions, through libfm
+  libfm-dev
   # the fuzzing build (build/fuzz): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )

@@ -6,6 +6,7 @@
 #include "cipher/file_cipher.h"
 #include "resources/resource_ids.h"
 #include "file_dialogs.h"
+#include "recent_documents.h"
 
 #define CipheredSuffix ".xor"
 const int CipheredSuffixLength = 4;
@@ -38,18 +39,26 @@ static bool ReadInFileName(HWND window)
     return true;
 }
 
+bool TakeCipheredName()
+{
+    if (lstrlenA(App.InFileName) > LongestCipherInput)
+        return false;
+    lstrcpyA(App.OutFileName, App.InFileName);
+    lstrcatA(App.OutFileName, CipheredSuffix);
+    return true;
+}
+
 void CipherNamedFile(HWND window)
 {
     if (!ReadInFileName(window))
         return;
-    if (lstrlenA(App.InFileName) > LongestCipherInput) {
+    if (!TakeCipheredName()) {
         ReportError(window, TextNameTooLong);
         return;
     }
-    lstrcpyA(App.OutFileName, App.InFileName);
-    lstrcatA(App.OutFileName, CipheredSuffix);
     // An existing output file is overwritten without a question.
-    CipherFile(App.InFileName, App.OutFileName, window);
+    if (CipherFile(App.InFileName, App.OutFileName, window) == 0)
+        AddToRecentDocuments(App.OutFileName);
 }
 
 // Compared byte for byte: ".XOR" is not the program's own ending.
@@ -59,6 +68,16 @@ static bool EndsWithCipheredSuffix(LPCSTR name, int length)
         return false;
     LPCSTR end = name + length - CipheredSuffixLength;
     return end[0] == '.' && end[1] == 'x' && end[2] == 'o' && end[3] == 'r';
+}
+
+bool TakeDecipheredName()
+{
+    int length = lstrlenA(App.InFileName);
+    if (!EndsWithCipheredSuffix(App.InFileName, length))
+        return false;
+    lstrcpyA(App.OutFileName, App.InFileName);
+    App.OutFileName[length - CipheredSuffixLength] = '\0';
+    return true;
 }
 
 void DecipherNamedFile(HWND window)
@@ -71,13 +90,10 @@ void DecipherNamedFile(HWND window)
         ReportError(window, TextWrongFormat);
         return;
     }
-    int length = lstrlenA(App.InFileName);
-    if (EndsWithCipheredSuffix(App.InFileName, length)) {
-        lstrcpyA(App.OutFileName, App.InFileName);
-        App.OutFileName[length - CipheredSuffixLength] = '\0';
-    } else if (!AskForOutFile(window)) {
+    if (!TakeDecipheredName() && !AskForOutFile(window)) {
         ReportError(window, TextNoDestinationName);
         return;
     }
-    DecipherFile(App.InFileName, App.OutFileName, window);
+    if (DecipherFile(App.InFileName, App.OutFileName, window) == 0)
+        AddToRecentDocuments(App.OutFileName);
 }

@@ -1,4 +1,3 @@
-#!/usr/bin/env bash
 # A user without admin rights, as Windows has one: the machine's classes
 # are given a DACL that lets everyone read them and no one write them. Set
 # Association then writes the same keys under the user's classes, which
@@ -8,8 +7,6 @@
 # machine's, and says it could not remove it. What Wine cannot show: the
 # HKCU keys are merged into HKEY_CLASSES_ROOT by Explorer, and Explorer
 # redraws ".xor" files when told (SHChangeNotify).
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 machine='HKLM\Software\Classes'
 user='HKCU\Software\Classes'
@@ -41,7 +38,7 @@ for key in .xor xorfile 'xorfile\DefaultIcon' 'xorfile\Shell' 'xorfile\Shell\ope
     'xorfile\Shell\open\command' '*\shell\Kestrine' '*\shell\Kestrine\command'; do
     keys+=("Software\\Classes\\$key")
 done
-start_helper "$TestRoot/read-only-keys.out" "$KESTRINE_READ_ONLY_KEYS" "${keys[@]}"
+start_helper "$TestDir/read-only-keys.out" "$KESTRINE_READ_ONLY_KEYS" "${keys[@]}"
 
 note "set without admin rights: the user's classes"
 confirm "$Options" "$IDC_OPTIONS_SET_ASSOCIATION" "$TextAskSetAssociation" y

@@ -1,4 +1,3 @@
-#!/usr/bin/env bash
 # The windows at 144 DPI (150 %, Wine's LogPixels), which the manifest's
 # DPI awareness lets the program draw itself: each window is about half as
 # large again as at 96 DPI, lies on the screen, and holds every one of its
@@ -6,8 +5,6 @@
 # Windows 10/11 moves a per-monitor aware window between screens of
 # different scales and sends it WM_DPICHANGED, which a dialog of common
 # controls 6 follows by itself.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 # SIZES_OF WINDOW: "WIDTH HEIGHT" of a window, then checks that every
 # control of it lies inside it and the window on the screen.
@@ -49,10 +46,7 @@ note "144 DPI, on a desktop as large as the screen"
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1 </dev/null
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 </dev/null
 wine reg add 'HKCC\Software\Fonts' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1 </dev/null
-wineserver -k >/dev/null 2>&1 || true
-timeout 20 wineserver -w >/dev/null 2>&1 || true
-wineserver -p >>"$TestRoot/wineserver.log" 2>&1
-wine "$Inspector" list >/dev/null 2>&1 </dev/null
+restart_wine_server
 ScreenWidth=1024 ScreenHeight=768
 start_again
 at144=$(measure_windows)
@@ -66,6 +60,6 @@ paste <(echo "$at96") <(echo "$at144") | while read -r w96 h96 w144 h144; do
 done
 
 note "it still ciphers"
-make_file "$(unix_path "$DocsWin\\big.txt")" 999
-cipher_file "$DocsWin\\big.txt"
+make_file "$(host_path "$Files\\big.txt")" 999
+cipher_file "$Files\\big.txt"
 quit_program

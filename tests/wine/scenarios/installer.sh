@@ -1,4 +1,3 @@
-#!/usr/bin/env bash
 # The per-user MSI (installer/make_msi.sh) under Wine's msiexec, without a
 # question: it puts the program into %LOCALAPPDATA%\Programs\Kestrine, a
 # shortcut into the user's Start menu whose target starts the program, and
@@ -8,29 +7,27 @@
 # go; the key store, the conf file and a ciphered file stay as they were.
 # What Wine cannot show: that Windows installs it without asking for admin
 # rights (Wine runs everything as an administrator), and Explorer's view.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 source_dir=${KESTRINE_SOURCE_DIR:?}
 version=$(sed -n 's/^#define KestrineVersionText "\(.*\)"$/\1/p' "$source_dir/resources/version.h")
 icon="$(dirname "$KESTRINE_EXE")/icons/icon201.ico"
 for release in 0.9.0 "$version"; do
     bash "$source_dir/installer/make_msi.sh" "$release" "$KESTRINE_EXE" "$icon" \
-        "$source_dir" "$Drive/kestrine-$release.msi" >"$TestRoot/wixl.log" 2>&1 ||
-        fail "wixl could not build the MSI of $release: $(cat "$TestRoot/wixl.log")"
+        "$source_dir" "$Drive/kestrine-$release.msi" >"$TestDir/wixl.log" 2>&1 ||
+        fail "wixl could not build the MSI of $release: $(cat "$TestDir/wixl.log")"
 done
 
 windows_folder() { wine cmd /c echo "%$1%" 2>/dev/null </dev/null | tr -d '\r'; }
 local_app_data=$(windows_folder LOCALAPPDATA)
 app_data=$(windows_folder APPDATA)
 programWin="$local_app_data\\Programs\\Kestrine\\kestrine.exe"
-program=$(unix_path "$programWin")
-shortcut=$(unix_path "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Kestrine.lnk")
+program=$(host_path "$programWin")
+shortcut=$(host_path "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Kestrine.lnk")
 
 msiexec()
 {
-    wine msiexec "$@" /qn >"$TestRoot/msiexec.log" 2>&1 </dev/null ||
-        fail "msiexec $* failed: $(cat "$TestRoot/msiexec.log")"
+    wine msiexec "$@" /qn >"$TestDir/msiexec.log" 2>&1 </dev/null ||
+        fail "msiexec $* failed: $(cat "$TestDir/msiexec.log")"
 }
 
 # The user's products named Kestrine, as the installer registered them.
@@ -100,23 +97,25 @@ IFS=$'\t' read -r key shown publisher <<<"$entries"
 product=$(user_product)
 [ -n "$product" ] || fail "Kestrine is not registered as the user's product"
 product_icon=$(reg_value "$product" ProductIcon) || fail "the product has no icon"
-[ -f "$(unix_path "$product_icon")" ] || fail "the product's icon '$product_icon' is no file"
+[ -f "$(host_path "$product_icon")" ] || fail "the product's icon '$product_icon' is no file"
 [ -f "$program" ] || fail "the upgrade took the program away"
 
 note "started from the Start menu's shortcut"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut at $shortcut"
 target=$(shortcut_target "$shortcut") || fail "the shortcut cannot be read"
 [ "${target,,}" = "${programWin,,}" ] || fail "the shortcut starts '$target', not '$programWin'"
-plainWin="$DocsWin\\letter.txt"
-make_file "$(unix_path "$plainWin")" 777
-start_first_time "\"$target\""
+plainWin="$Files\\letter.txt"
+make_file "$(host_path "$plainWin")" 777
+start_command_line "\"$target\""
+acknowledge "$TextFirstStart" information
+wait_main
 cipher_file "$plainWin"
 open_options
 make_conf_file
 close_options
 quit_program
 owner_key=$(reg_value "$KeyStore" "Owner Key") || fail "no owner key after the first start"
-cp "$(unix_path "$plainWin.xor")" "$TestRoot/ciphered"
+cp "$(host_path "$plainWin.xor")" "$TestDir/ciphered"
 
 note "removed"
 msiexec /x "C:\\kestrine-$version.msi"
@@ -126,5 +125,5 @@ msiexec /x "C:\\kestrine-$version.msi"
 [ -z "$(apps_entries)" ] || fail "the Apps & features entry is still there: $(apps_entries)"
 [ -z "$(user_product)" ] || fail "the product is still registered: $(user_product)"
 [ "$(reg_value "$KeyStore" "Owner Key")" = "$owner_key" ] || fail "the removal changed or took the key store"
-cmp -s "$(unix_path "$plainWin.xor")" "$TestRoot/ciphered" || fail "the removal changed the ciphered file"
-[ -f "$(unix_path "$DocsWin\\kestrine.conf")" ] || fail "the removal took the conf file"
+cmp -s "$(host_path "$plainWin.xor")" "$TestDir/ciphered" || fail "the removal changed the ciphered file"
+[ -f "$(host_path "$Files\\kestrine.conf")" ] || fail "the removal took the conf file"
