@@ -114,7 +114,8 @@ bool ProgramIconFile(int groupNumber, std::vector<uint8_t> &file)
 
 bool ProgramIconPng(int groupNumber, ResourceBytes &png)
 {
-    static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    static const uint8_t signature[8] = {0x89, 'P',  'N',  'G',
+                                         '\r', '\n', 0x1A, '\n'};
     ResourceBytes group;
     std::vector<IconGroupEntry> entries;
     if (!FindProgramResource(resource_types::IconGroup, groupNumber, group) ||
@@ -124,7 +125,8 @@ bool ProgramIconPng(int groupNumber, ResourceBytes &png)
     for (const IconGroupEntry &entry : entries) {
         ResourceBytes image;
         if (entry.width <= largest ||
-            !FindProgramResource(resource_types::Icon, entry.imageNumber, image) ||
+            !FindProgramResource(resource_types::Icon, entry.imageNumber,
+                                 image) ||
             image.size < sizeof signature ||
             memcmp(image.data, signature, sizeof signature) != 0)
             continue;

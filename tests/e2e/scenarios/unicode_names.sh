@@ -51,10 +51,24 @@ acknowledge "$TextCiphered" information
 expect_ciphered_from "$(host_path "$accent.xor")" "$(host_path "$accent")"
 
 note "chosen with Open"
-open_window "$Main" "$IDC_MAIN_OPEN" "$InFileTitle"
-type_text "$greek"
-press Return
-wait_window_gone "$Found"
+# A letter lost while it is typed names another file, which the chooser
+# refuses (Wine's says so in a box of its own) or gives: the name is chosen
+# again.
+for attempt in 1 2 3; do
+    open_window "$Main" "$IDC_MAIN_OPEN" "$InFileTitle"
+    chooser=$Found
+    type_text "$greek"
+    press Return
+    sleep 2
+    for _ in 1 2 3; do
+        window_open "$chooser" || break
+        press Escape
+        sleep 1
+    done
+    wait_window_gone "$chooser"
+    [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$greek" ] && break
+    note "the chooser did not take the name as typed ($attempt)"
+done
 field_is "$greek"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
