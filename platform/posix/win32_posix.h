@@ -114,6 +114,22 @@ typedef struct _WIN32_FIND_DATAA {
 } WIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
 typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 
+typedef union _LARGE_INTEGER {
+    LONGLONG QuadPart;
+} LARGE_INTEGER;
+
+typedef enum _FILE_INFO_BY_HANDLE_CLASS {
+    FileBasicInfo = 0
+} FILE_INFO_BY_HANDLE_CLASS;
+
+typedef struct _FILE_BASIC_INFO {
+    LARGE_INTEGER CreationTime;
+    LARGE_INTEGER LastAccessTime;
+    LARGE_INTEGER LastWriteTime;
+    LARGE_INTEGER ChangeTime;
+    DWORD FileAttributes;
+} FILE_BASIC_INFO;
+
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
@@ -193,6 +209,13 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow, PLONG distanceHigh,
                             DWORD method);
 BOOL WINAPI SetEndOfFile(HANDLE file);
 BOOL WINAPI SetFileValidData(HANDLE file, LONGLONG validDataLength);
+// A file's attributes through its handle: FILE_BASIC_INFO only.
+BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
+                                         FILE_INFO_BY_HANDLE_CLASS kind,
+                                         LPVOID info, DWORD size);
+BOOL WINAPI SetFileInformationByHandle(HANDLE file,
+                                       FILE_INFO_BY_HANDLE_CLASS kind,
+                                       LPVOID info, DWORD size);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
                         LPFILETIME lastAccess, LPFILETIME lastWrite);
