@@ -8,7 +8,9 @@
 plainWin="$Files\\shared file.bin"
 plain=$(host_path "$plainWin")
 docs=$(dirname "$plain")
-make_file "$plain" $((256 * 1048576 + 3))
+# Long enough that, with the body in workers, the second instance starts
+# before the first ends.
+make_file "$plain" $((1024 * 1048576 + 3))
 cp "$plain" "$TestDir/original"
 
 # drag_window HWND LEFT TOP: drags a window by its caption until its top
