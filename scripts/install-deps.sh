@@ -44,7 +44,7 @@ package=(
 # The tests' own tools, beyond the sets above.
 packages=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
   procps
   # The Linux program's windows under Xvfb: a D-Bus session, the
   # accessibility bus to read the windows back, a small window manager.

@@ -157,7 +157,36 @@ focused_control() {
 }
 
 press() { xdotool key --clearmodifiers "$@"; sleep 0.3; }
-type_text() { xdotool type --delay 15 -- "$1"; sleep 0.2; }
+# A letter that no key of the keyboard gives would be typed through a key
+# that xdotool maps for the moment and maps again for the next such letter;
+# GTK, reading the map late on a busy display, can take the one for the
+# other or lose it. Such letters get keys of their own first, as on a
+# keyboard of their script, once the display has read the new map.
+BoundLetters=
+bind_letters() {
+  local text=$1 letter i code keysym spare bound=
+  for ((i = 0; i < ${#text}; ++i)); do
+    letter=${text:i:1}
+    [ "$(printf '%s' "$letter" | wc -c)" -gt 1 ] || continue
+    [[ $BoundLetters == *"$letter"* ]] && continue
+    code=$(printf '%s' "$letter" | iconv -f UTF-8 -t UTF-32BE | od -An -tx1 | tr -d ' \n')
+    keysym=$(printf 'U%04X' "$((16#$code))")
+    spare=$(xmodmap -pke | awk 'NF == 3 && spare == "" { spare = $2 } END { print spare }')
+    [ -n "$spare" ] || fail "no free key for '$letter' on the test's keyboard"
+    xmodmap -e "keycode $spare = $keysym $keysym"
+    BoundLetters+=$letter
+    bound=yes
+  done
+  [ -z "$bound" ] || sleep 0.5
+}
+
+type_text() {
+  local LC_ALL=C.UTF-8
+  export LC_ALL
+  bind_letters "$1"
+  xdotool type --delay 15 -- "$1"
+  sleep 0.2
+}
 
 # Puts TEXT into a field by clicking it, selecting what it holds and
 # typing over it, then checks that the field holds exactly that.
