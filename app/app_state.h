@@ -27,6 +27,7 @@ struct FilePair {
     HANDLE PartFile;
     LPCSTR OutputName;
     char PartFileName[MAX_PATH];
+    bool PartVanishes; // marked to be deleted at its close
     DWORD WrittenCount;
     unsigned long long OutputLength;
     // The window and buffer sizes of the next operation; 0 means

@@ -22,6 +22,9 @@
 #define TextNoSourceName "You did not give the name of source file !"
 #define TextNoDestinationName "You did not give the name of destination file !"
 #define TextWrongFormat "The file has the wrong format !"
+// Before a decipher replaces the file of its input's name without ".xor".
+#define TextAskReplaceDeciphered                                              \
+    "The deciphered file already exists. Do you want to replace it ?"
 
 #define TextConfSaved "You have successfully saved your conf into kestrine.conf !"
 #define TextConfLoaded "You have successfully loaded a new conf from kestrine.conf !"

@@ -67,8 +67,10 @@ static bool CreatePart(LPCSTR outName)
                                                 : files.InputFile;
     files.PartFile = CreatePartFile(outName, files.PartFileName,
                                     FILE_SHARE_WRITE, model);
-    if (files.PartFile != INVALID_HANDLE_VALUE)
+    if (files.PartFile != INVALID_HANDLE_VALUE) {
+        files.PartVanishes = LetPartVanishAtClose(files.PartFile);
         return true;
+    }
     files.PartFile = NULL;
     return false;
 }
@@ -108,20 +110,25 @@ static bool AllocatePartBlocks()
 
 // Releases every handle; puts the part file in place of the output when
 // asked and nothing failed, and removes it otherwise. True once it is in
-// place.
+// place. A part marked to vanish is kept only to be placed; unkept, its
+// close removes it, and its name, free from then on, is not touched again:
+// a file there now is someone else's.
 static bool ReleaseAll(bool placeOutput)
 {
     FilePair &files = App.Files;
     bool clean = UnmapIfMapped(files.InputView);
     CloseIfOpen(files.InputMapping);
     CloseIfOpen(files.InputFile);
+    bool named = !files.PartVanishes ||
+                 (placeOutput && clean && KeepPartAtClose(files.PartFile));
     clean = CloseChecked(files.PartFile) && clean;
     CloseIfOpen(files.HeldOutputFile);
-    bool placed = placeOutput && clean &&
+    bool placed = placeOutput && clean && named &&
                   PlacePartFile(files.PartFileName, files.OutputName, 0);
-    if (!placed && files.PartFileName[0] != '\0')
+    if (!placed && named && files.PartFileName[0] != '\0')
         DeleteFileA(files.PartFileName);
     files.PartFileName[0] = '\0';
+    files.PartVanishes = false;
     return placed;
 }
 
@@ -135,10 +142,16 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
     files.HeldOutputFile = NULL;
     files.PartFile = NULL;
     files.PartFileName[0] = '\0';
+    files.PartVanishes = false;
     files.OutputName = outName;
     files.OutputLength =
         ((unsigned long long)outLengthHigh << 32) | outLengthLow;
 
+    // A name no file can have is refused before anything is touched.
+    if (!FileNameFits(outName)) {
+        ReportError(owner, TextNameTooLong);
+        return 1;
+    }
     // An empty output cannot be what the user asked for: refuse it before
     // anything is touched.
     bool opened = files.OutputLength != 0 && OpenInput(inName) &&

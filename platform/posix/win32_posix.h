@@ -200,6 +200,25 @@ void WINAPI GetSystemInfo(LPSYSTEM_INFO info);
 HANDLE WINAPI FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA record);
 BOOL WINAPI FindClose(HANDLE search);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+
+// A file's delete disposition: a file marked for deletion is deleted when
+// its last handle closes, by the program or, for a process that was killed,
+// by the system; the mark can be taken back before that. The handle needs
+// the DELETE right. Where the file system cannot do this, the call fails
+// with ERROR_NOT_SUPPORTED and the file stays as it was. The only class the
+// stand-in knows is FileDispositionInfo.
+#define DELETE 0x00010000u
+#define ERROR_NOT_SUPPORTED 50L
+typedef unsigned char BOOLEAN;
+typedef enum _FILE_INFO_BY_HANDLE_CLASS {
+    FileDispositionInfo = 4,
+} FILE_INFO_BY_HANDLE_CLASS;
+typedef struct _FILE_DISPOSITION_INFO {
+    BOOLEAN DeleteFile;
+} FILE_DISPOSITION_INFO;
+BOOL WINAPI SetFileInformationByHandle(HANDLE file,
+                                       FILE_INFO_BY_HANDLE_CLASS infoClass,
+                                       LPVOID info, DWORD size);
 BOOL WINAPI DeleteFileA(LPCSTR name);
 void WINAPI GetLocalTime(LPSYSTEMTIME time);
 BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time, LPFILETIME fileTime);

@@ -227,6 +227,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     file.inode = info.st_ino;
     file.access = access;
     file.share = share;
+    if (access & DELETE)
+        KeepNameForDisposition(file, name);
     bool existed = !created &&
                    (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
