@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The program ended by force (TerminateProcess, as Task Manager ends it)
+# at random moments while it ciphers a large file over a previous output:
+# Windows deletes the part, marked for deletion since its creation, with
+# the killed process's handles. Each time the previous output is there
+# byte for byte and no part is left, and the next start ciphers the file
+# whole.
+. "$(dirname "$0")/../lib.sh"
+
+readonly LargeSize=$((3072 * 1024 * 1024))
+
+plain=
+wine_test_extra_cleanup() { [ -n "$plain" ] && rm -f "$plain" "$plain.xor"*; }
+
+wine_test_begin
+
+plainWin="$DocsWin\\large.bin"
+plain=$(unix_path "$plainWin")
+docs=$(dirname "$plain")
+output=$plain.xor
+truncate -s "$LargeSize" "$plain"
+printf 'an output of an earlier day' >"$output"
+cp "$output" "$TestRoot/previous"
+
+# What the folder holds beside the input and its output.
+others() { ls -A "$docs" | grep -vxF -e large.bin -e large.bin.xor || true; }
+
+start_first_time "\"$ProgramWin\" \"$plainWin\""
+for round in 1 2 3 4; do
+    # A moment from the first tenth of a second to 2.5 s into the work.
+    moment=$(awk -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.2f", 0.1 + rand() * 2.4 }')
+    note "round $round: ended by force $moment s into the work"
+    press_control "$Main" "$IDC_MAIN_CIPHER"
+    sleep "$moment"
+    wine taskkill /F /PID "$ProgramPid" >/dev/null 2>&1 </dev/null ||
+        fail "taskkill could not end the program"
+    wait_program_ended "after taskkill"
+    # The system deletes the part as it closes the process's handles.
+    deadline=$((SECONDS + 10))
+    while [ -n "$(others)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+    [ -z "$(others)" ] || fail "the killed run left: $(others)"
+    cmp -s "$output" "$TestRoot/previous" || fail "the previous output changed"
+    start_again "\"$ProgramWin\" \"$plainWin\""
+done
+
+note "the next run ciphers the file whole"
+press_control "$Main" "$IDC_MAIN_CIPHER"
+deadline=$((SECONDS + 100))
+until refresh && message_box; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "waited 100s for the outcome"
+    sleep 0.5
+done
+acknowledge "$TextCiphered" information
+[ "$(file_size "$output")" = $((LargeSize + 8)) ] ||
+    fail "the ciphered file is $(file_size "$output") bytes, not $((LargeSize + 8))"
+[ -z "$(others)" ] || fail "a whole run left: $(others)"
+quit_program
