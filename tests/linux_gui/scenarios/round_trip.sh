@@ -1,6 +1,7 @@
 # A file with a blank in its path ciphered and deciphered through the Open
-# and Save choosers, typed into as a person would, and the question Save
-# asks before it replaces a file.
+# and Save choosers, typed into as a person would, the question Save asks
+# before it replaces a file, and the program's own question before a
+# decipher into the name without ".xor" replaces one.
 
 folder="$FILES/my dir"
 mkdir -p "$folder"
@@ -62,6 +63,25 @@ wait_window_gone "$OutFileTitle"
 answer_box "$TextDeciphered" information "$IDOK"
 cmp "$folder/plain file.bin" "$folder/back again.bin" ||
   fail "Replace did not write the deciphered file"
+
+note "Decipher ! onto a file of the name without .xor asks first: No keeps it, Yes replaces it"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$folder/plain file.bin"
+press_control "$Main" "$IDC_MAIN_CIPHER"
+answer_box "$TextCiphered" information "$IDOK"
+cp "$folder/plain file.bin" "$FILES/original"
+printf 'edited since' >"$folder/plain file.bin"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$folder/plain file.bin.xor"
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+answer_box "$TextAskReplaceDeciphered" question "$IDNO"
+expect_nothing_happened "$Main" "No to the question"
+[ "$(cat "$folder/plain file.bin")" = 'edited since' ] || fail "No replaced the file"
+field=$(control_text "$Main" "$IDC_MAIN_FILENAME")
+[ "$field" = "$folder/plain file.bin.xor" ] || fail "after No the field holds \"$field\""
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+answer_box "$TextAskReplaceDeciphered" question "$IDYES"
+answer_box "$TextDeciphered" information "$IDOK"
+cmp "$folder/plain file.bin" "$FILES/original" ||
+  fail "Yes did not replace the file with the deciphered one"
 
 note "the chosen file's folder became the current one, as on Windows"
 open_options

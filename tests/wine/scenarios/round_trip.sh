@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A real file with blanks in its path is ciphered and deciphered back to
 # the same bytes: chosen with Open, typed by hand, and saved under a new
-# name through the Save dialog.
+# name through the Save dialog. A decipher onto a file of the name without
+# ".xor" asks first: No leaves the file, Yes replaces it.
 . "$(dirname "$0")/../lib.sh"
 wine_test_begin
 
@@ -31,6 +32,20 @@ rm "$plain"
 note "decipher, the name typed"
 decipher_file "$plainWin.xor"
 cmp "$plain" "$TestRoot/original" || fail "the deciphered file differs from the original"
+
+note "decipher onto a file of that name, edited since: No keeps it, Yes replaces it"
+printf 'edited since' >"$plain"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$plainWin.xor"
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+answer_box "$TextAskReplaceDeciphered" question "$IDNO"
+expect_nothing_happened "$Main" "No to the question"
+[ "$(cat "$plain")" = 'edited since' ] || fail "No replaced the file"
+[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$plainWin.xor" ] ||
+    fail "after No the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")'"
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+answer_box "$TextAskReplaceDeciphered" question "$IDYES"
+acknowledge "$TextDeciphered" information
+cmp "$plain" "$TestRoot/original" || fail "Yes did not replace the file with the deciphered one"
 
 note "decipher a renamed file through the Save dialog"
 mv "$plain.xor" "$(unix_path "$DocsWin\\report one.dat")"
