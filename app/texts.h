@@ -71,6 +71,12 @@
     "\n"                                                                      \
     "A file named --help or --version is given as ./--help or ./--version.\n"
 
+// What the Linux program prints on its standard error when it finds no
+// display to show its windows on, before it ends.
+#define TextNoDisplay                                                         \
+    "kestrine: Kestrine shows its windows on a desktop, and no display "     \
+    "could be opened (is DISPLAY or WAYLAND_DISPLAY set ?) !\n"
+
 // The key store: a damaged store that was recovered (its copy's name
 // follows TextStoreCopyIn), and a close that cannot keep a key loaded from
 // a conf file.
