@@ -28,6 +28,7 @@ struct FilePair {
     LPCSTR OutputName;
     char PartFileName[MAX_PATH];
     bool PartVanishes; // marked to be deleted at its close
+    bool TooLargeForDrive; // the part could not be given the output's length
     DWORD WrittenCount;
     unsigned long long OutputLength;
     // The window and buffer sizes of the next operation; 0 means

@@ -18,6 +18,10 @@
 #define TextCiphered "The file has been successfully ciphered !"
 #define TextDeciphered "The file has been successfully deciphered !"
 #define TextNameTooLong "The file name is too long !"
+// An output longer than the drive it goes to can hold (a FAT drive holds no
+// file of 4 GiB or more), refused before the work.
+#define TextTooLargeForDrive                                                  \
+    "The file is too large for the drive it is to be written to !"
 
 #define TextNoSourceName "You did not give the name of source file !"
 #define TextNoDestinationName "You did not give the name of destination file !"

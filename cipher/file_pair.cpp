@@ -90,6 +90,16 @@ static bool GiveOutputItsLength()
            SetEndOfFile(App.Files.PartFile) != FALSE;
 }
 
+// A length the file system refused as more than a file of it can hold
+// (FAT's 4 GiB), or, past 4 GiB, as more than the drive holds, however it
+// says so: the work could only fail at its end.
+static bool PartTooLargeForDrive()
+{
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_TOO_LARGE ||
+           (error == ERROR_DISK_FULL && App.Files.OutputLength > 0xFFFFFFFFull);
+}
+
 // A part whose blocks are all allocated before it is written is filled in
 // place: the file system neither reserves blocks write by write nor, when
 // the part replaces an older output, writes the whole part out first to
@@ -100,8 +110,14 @@ static bool GiveOutputItsLength()
 static bool AllocatePartBlocks()
 {
     FilePair &files = App.Files;
-    if (!GiveOutputItsLength() ||
-        !SetFileValidData(files.PartFile, (LONGLONG)files.OutputLength)) {
+    if (!GiveOutputItsLength()) {
+        files.TooLargeForDrive = PartTooLargeForDrive();
+        if (files.TooLargeForDrive)
+            return false;
+        MovePartPointer(0);
+        SetEndOfFile(files.PartFile);
+    } else if (!SetFileValidData(files.PartFile,
+                                 (LONGLONG)files.OutputLength)) {
         MovePartPointer(0);
         SetEndOfFile(files.PartFile);
     }
@@ -143,6 +159,7 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
     files.PartFile = NULL;
     files.PartFileName[0] = '\0';
     files.PartVanishes = false;
+    files.TooLargeForDrive = false;
     files.OutputName = outName;
     files.OutputLength =
         ((unsigned long long)outLengthHigh << 32) | outLengthLow;
@@ -159,7 +176,8 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
                   AllocatePartBlocks();
     if (!opened) {
         ReleaseAll(false);
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, files.TooLargeForDrive ? TextTooLargeForDrive
+                                                  : TextNotMapped);
         return 1;
     }
     return 0;
