@@ -1,5 +1,5 @@
-# Stopping long work: a sparse file of many GiB is ciphered, and a second
-# into the work Esc asks in a question box whether to stop. No goes on
+# Stopping long work: a sparse file of many GiB is ciphered, and once the
+# caption shows how far it is, Esc asks in a question box whether to stop. No goes on
 # where it was; Yes stops it: the previous output stays byte for byte, no
 # part is left, the caption comes back plain and a message says that
 # nothing was written. The window manager's close box asks the same and
@@ -28,6 +28,18 @@ wait_percent_above() {
   fail "the caption did not pass $1 %: \"$(window_caption "$Main")\""
 }
 
+# The caption shows its first percentage only once the work has run for a
+# second, counted from when the work began, after the output's part was
+# made: on a loaded machine that is well after a second from the click.
+# Esc before it would ask over a caption that never had a percentage.
+wait_percent_shown() {
+  for _ in $(seq 200); do
+    [ -n "$(percent_shown)" ] && return 0
+    sleep 0.1
+  done
+  fail "no percentage in the caption 20 s into the work: \"$(window_caption "$Main")\""
+}
+
 expect_stopped() {
   expect_box "$TextWorkStopped" information
   [ "$(window_caption "$Main")" = "$Caption_IDD_MAIN" ] ||
@@ -44,9 +56,9 @@ start_first_time "$large"
 seeds_before=$(seeds)
 read -r fieldX fieldY < <("${READER[@]}" centre "$Main" "$IDC_MAIN_FILENAME")
 
-note "Esc a second into the work, then No: the work waits, then goes on"
+note "Esc once the work shows how far it is, then No: the work waits, then goes on"
 press_control "$Main" "$IDC_MAIN_CIPHER"
-sleep 1
+wait_percent_shown
 press Escape
 expect_box "$TextAskStopWork" question
 asked_at=$(percent_shown)

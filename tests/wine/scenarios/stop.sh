@@ -89,12 +89,18 @@ output=$plain.xor
 truncate -s "$LargeSize" "$plain"
 start_again "\"$ProgramWin\" \"$plainWin\""
 
-note "Esc, then No: the work goes on where it was, to a whole output"
+note "Esc once the work shows how far it is, then No: the work goes on where it was, to a whole output"
 press_control "$Main" "$IDC_MAIN_CIPHER"
-sleep 1
+# The first percentage comes a second after the work began, which on a
+# loaded machine is well after a second from the click.
+for _ in $(seq 200); do
+    [ -n "$(percent_shown)" ] && break
+    sleep 0.1
+done
 press Escape
 expect_question
 asked_at=$(percent_shown)
+[ -n "$asked_at" ] || fail "no percentage in the caption: '$(field_of "$(lines_where window "hwnd=$Main")" caption)'"
 sleep 1
 [ "$(percent_shown)" = "$asked_at" ] || fail "the work went on while the question was open"
 press_box_button "$IDNO"
