@@ -7,7 +7,10 @@
 # whole.
 . "$(dirname "$0")/../lib.sh"
 
-readonly LargeSize=$((3072 * 1024 * 1024))
+# Large enough that no run can end before its kill, even on a fast
+# machine; the input is sparse, and each killed run writes a little of it.
+readonly LargeSize=$((12 * 1024 * 1024 * 1024))
+readonly WholeSize=$((64 * 1024 * 1024 + 3))
 
 plain=
 wine_test_extra_cleanup() { [ -n "$plain" ] && rm -f "$plain" "$plain.xor"*; }
@@ -43,7 +46,9 @@ for round in 1 2 3 4; do
     start_again "\"$ProgramWin\" \"$plainWin\""
 done
 
-note "the next run ciphers the file whole"
+note "the next run ciphers a file whole, and leaves no part either"
+rm -f "$plain"
+make_file "$plain" "$WholeSize"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 deadline=$((SECONDS + 100))
 until refresh && message_box; do
@@ -51,7 +56,7 @@ until refresh && message_box; do
     sleep 0.5
 done
 acknowledge "$TextCiphered" information
-[ "$(file_size "$output")" = $((LargeSize + 8)) ] ||
-    fail "the ciphered file is $(file_size "$output") bytes, not $((LargeSize + 8))"
+[ "$(file_size "$output")" = $((WholeSize + 8)) ] ||
+    fail "the ciphered file is $(file_size "$output") bytes, not $((WholeSize + 8))"
 [ -z "$(others)" ] || fail "a whole run left: $(others)"
 quit_program
