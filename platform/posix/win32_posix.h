@@ -167,7 +167,6 @@ typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_NEGATIVE_SEEK 131L
 #define ERROR_FILENAME_EXCED_RANGE 206L
-#define ERROR_DIRECTORY 267L
 #define ERROR_INVALID_ADDRESS 487L
 #define ERROR_MAPPED_ALIGNMENT 1132L
 
@@ -222,12 +221,9 @@ BOOL WINAPI SetFileInformationByHandle(HANDLE file,
 BOOL WINAPI DeleteFileA(LPCSTR name);
 void WINAPI GetLocalTime(LPSYSTEMTIME time);
 BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time, LPFILETIME fileTime);
-void WINAPI Sleep(DWORD milliseconds);
 LPSTR WINAPI GetCommandLineA(void);
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
-DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer);
-BOOL WINAPI SetCurrentDirectoryA(LPCSTR path);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
 void WINAPI ExitProcess(UINT code) __attribute__((noreturn));
@@ -240,7 +236,6 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 LPSTR WINAPI lstrcpyA(LPSTR to, LPCSTR from);
 LPSTR WINAPI lstrcatA(LPSTR to, LPCSTR from);
 int WINAPI lstrlenA(LPCSTR text);
-int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 
 // Named mutexes, which one instance of the program holds while it reads or
 // makes the key store. A mutex whose owner ended without releasing it is
@@ -260,7 +255,6 @@ BOOL WINAPI ReleaseMutex(HANDLE mutex);
 #define lstrcpy lstrcpyA
 #define lstrcat lstrcatA
 #define lstrlen lstrlenA
-#define lstrcmp lstrcmpA
 
 // --- advapi32: the registry ---------------------------------------------
 

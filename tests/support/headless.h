@@ -1,8 +1,9 @@
 // The tests' driver of the Linux stand-in's dialog manager, put in as its
 // presentation: windows are built from the program's dialog templates and
 // used by a script instead of a person, every message box is recorded and
-// answered from a script, and the Open and Save choosers answer from a
-// queue. Any use of it puts it in place of the program's own presentation.
+// answered from a script, the Open and Save choosers answer from a queue,
+// and the captions and the cursor of long work are recorded. Any use of it
+// puts it in place of the program's own presentation.
 #pragma once
 
 #include <functional>
@@ -112,10 +113,29 @@ struct FileDialogRecord {
 // stand-in refuses opens none.
 const std::vector<FileDialogRecord> &FileDialogs();
 
+// --- Long work -----------------------------------------------------------
+
+struct CaptionRecord {
+    HWND window;
+    std::string caption;
+};
+
+// Every caption the program gave a live window since the last Reset
+// (SetWindowTextA), oldest first.
+const std::vector<CaptionRecord> &CaptionsSet();
+
+// The cursor the display was last told to show (SetCursor); NULL after
+// Reset.
+HCURSOR CurrentCursor();
+
+// Called each time long work lets the windows repaint (PeekMessageA),
+// until Reset: a test can post what a person does meanwhile this way.
+void WhileDrawingPending(std::function<void()> hook);
+
 // --- All of it -----------------------------------------------------------
 
-// Forgets every record, queued answer, script and fault, and puts the
-// driver in place.
+// Forgets every record, queued answer, script and fault, and every message
+// posted and not yet read, sets no cursor, and puts the driver in place.
 void Reset();
 
 } // namespace headless

@@ -14,6 +14,7 @@ void Install();
 void ResetMessageBoxes();
 void ResetDialogs();
 void ResetFileDialogs();
+void ResetLongWork();
 
 void RunDialog(HWND window);
 void DestroyWindow(HWND window);
@@ -21,5 +22,8 @@ int AnswerBox(HWND owner, const char *text, const char *caption, UINT flags);
 bool ChooseFile(FileChooserKind kind, const OPENFILENAMEA &request,
                 std::string &path);
 void RecordFault(const std::string &fault);
+void RecordCaption(HWND window, const DialogControl *control);
+void RecordCursor(HCURSOR cursor);
+void DrawPending();
 
 } // namespace headless_parts

@@ -2,17 +2,24 @@
 
 namespace {
 
-void NothingShown(HWND, const DialogControl *) {}
+// The icons are the manager's; a script reads them with headless::SmallIcon.
+void IconKept(HWND) {}
 
 // The focus is the manager's; a script reads it with headless::Focused.
 void FocusKept(HWND) {}
 
 const Presentation driver = {
-    headless_parts::RunDialog,  headless_parts::DestroyWindow,
-    NothingShown,               headless_parts::AnswerBox,
-    headless_parts::ChooseFile, headless_parts::RecordFault,
+    headless_parts::RunDialog,
+    headless_parts::DestroyWindow,
+    headless_parts::RecordCaption,
+    IconKept,
+    headless_parts::AnswerBox,
+    headless_parts::ChooseFile,
+    headless_parts::RecordFault,
     NULL, // the window brought to the front is user32's record
     FocusKept,
+    headless_parts::RecordCursor,
+    headless_parts::DrawPending,
 };
 
 // Tests that use the driver without a fixture find it in place too.
@@ -34,6 +41,7 @@ void Reset()
     headless_parts::ResetMessageBoxes();
     headless_parts::ResetDialogs();
     headless_parts::ResetFileDialogs();
+    headless_parts::ResetLongWork();
 }
 
 } // namespace headless

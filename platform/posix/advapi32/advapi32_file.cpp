@@ -15,7 +15,10 @@
 #include <unistd.h>
 
 #include "advapi32_registry.h"
+#include "kernel32_errors.h"
 #include "kernel32_replace.h"
+
+using kernel32::RegistryErrorFromErrno;
 
 namespace registry {
 
@@ -99,7 +102,7 @@ LONG FileSession::Load(const std::string &base)
                            : openat(folderFd_, FileName,
                                     O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0 && folderFd_ >= 0 && errno != ENOENT)
-        return ErrorFromErrno(errno);
+        return RegistryErrorFromErrno(errno);
     if (fd < 0) // no folder or no file: no registry yet
         return tree_.Exists(base) ? ERROR_SUCCESS : ERROR_KEY_DELETED;
     struct stat info;
@@ -112,7 +115,7 @@ LONG FileSession::Load(const std::string &base)
     int error = errno;
     close(fd);
     if (!complete)
-        return ErrorFromErrno(error);
+        return RegistryErrorFromErrno(error);
 
     ParsedText &last = LastParsed();
     if (last.held && last.text == text) {
@@ -249,7 +252,7 @@ static LONG KeepAside(int folderFd, std::string *aside, bool *linked)
             return ERROR_SUCCESS;
         }
         if (error != EEXIST)
-            return ErrorFromErrno(error);
+            return RegistryErrorFromErrno(error);
         *aside = first + "-" + std::to_string(counter);
     }
     return ERROR_ALREADY_EXISTS;
@@ -260,7 +263,7 @@ static LONG ReplaceFile(int folderFd, const std::string &text)
 {
     int error = kernel32::ReplaceFileWhole(folderFd, FileName, text.data(),
                                            text.size(), 0600, true);
-    return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error);
+    return error == 0 ? ERROR_SUCCESS : RegistryErrorFromErrno(error);
 }
 
 LONG FileSession::Commit()
@@ -278,7 +281,7 @@ LONG FileSession::Commit()
     if (observer) {
         if (!text_.empty())
             ParseRegistryText(text_, &committed);
-        LONG observed = observer(committed, tree_);
+        LONG observed = observer(CommitView(committed), CommitView(tree_));
         if (observed != ERROR_SUCCESS)
             return observed;
     }
@@ -310,7 +313,7 @@ LONG FileSession::Commit()
         if (kept && linked && !keptBefore)
             (void)unlinkat(folderFd_, aside.c_str(), 0);
         if (observer)
-            observer(tree_, committed);
+            observer(CommitView(tree_), CommitView(committed));
     }
     return result;
 }

@@ -14,26 +14,11 @@
 #include <unistd.h>
 
 #include "advapi32_registry.h"
+#include "kernel32_errors.h"
+
+using kernel32::RegistryErrorFromErrno;
 
 namespace registry {
-
-LONG ErrorFromErrno(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-    case ENAMETOOLONG:
-        return ERROR_PATH_NOT_FOUND;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return ERROR_DISK_FULL;
-    case ENOMEM:
-        return ERROR_NOT_ENOUGH_MEMORY;
-    default:
-        return ERROR_ACCESS_DENIED;
-    }
-}
 
 // XDG_CONFIG_HOME, read on every call; a relative one is ignored, as the XDG
 // rules ask.
@@ -70,14 +55,14 @@ static LONG MakeFolders(const std::string &path)
         std::string folder = path.substr(0, end);
         if (mkdir(folder.c_str(), 0700) == 0) {
             if (chmod(folder.c_str(), 0700) != 0)
-                return ErrorFromErrno(errno);
+                return RegistryErrorFromErrno(errno);
             continue;
         }
         struct stat info;
         if (errno != EEXIST)
-            return ErrorFromErrno(errno);
+            return RegistryErrorFromErrno(errno);
         if (stat(folder.c_str(), &info) != 0)
-            return ErrorFromErrno(errno);
+            return RegistryErrorFromErrno(errno);
         if (!S_ISDIR(info.st_mode))
             return ERROR_PATH_NOT_FOUND;
     }
@@ -100,14 +85,14 @@ LONG FileSession::OpenFolder()
         struct stat link;
         if (lstat(folder_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
             return ERROR_ACCESS_DENIED;
-        return ErrorFromErrno(error);
+        return RegistryErrorFromErrno(error);
     }
     struct stat info;
     LONG result = ERROR_SUCCESS;
     if (fstat(fd, &info) != 0 || info.st_uid != geteuid())
         result = ERROR_ACCESS_DENIED;
     else if ((info.st_mode & 077) != 0 && fchmod(fd, info.st_mode & 0700) != 0)
-        result = ErrorFromErrno(errno);
+        result = RegistryErrorFromErrno(errno);
     if (result != ERROR_SUCCESS) {
         close(fd);
         return result;
@@ -136,14 +121,14 @@ static LONG RemoveLinkedLock(int folderFd, const char *lockName)
 {
     while (flock(folderFd, LOCK_EX) != 0)
         if (errno != EINTR)
-            return ErrorFromErrno(errno);
+            return RegistryErrorFromErrno(errno);
     struct stat info;
     int error = 0;
     if (fstatat(folderFd, lockName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISLNK(info.st_mode) && unlinkat(folderFd, lockName, 0) != 0)
         error = errno;
     flock(folderFd, LOCK_UN);
-    return error ? ErrorFromErrno(error) : ERROR_SUCCESS;
+    return error ? RegistryErrorFromErrno(error) : ERROR_SUCCESS;
 }
 
 LONG FileSession::Lock()
@@ -156,7 +141,7 @@ LONG FileSession::Lock()
         if (lockFd_ >= 0)
             break;
         if (errno != ELOOP || attempt > 0)
-            return ErrorFromErrno(errno);
+            return RegistryErrorFromErrno(errno);
         LONG result = RemoveLinkedLock(folderFd_, lockName.c_str());
         if (result != ERROR_SUCCESS)
             return result;
@@ -169,7 +154,7 @@ LONG FileSession::Lock()
     (void)fchmod(lockFd_, 0600);
     while (flock(lockFd_, LOCK_EX) != 0)
         if (errno != EINTR)
-            return ErrorFromErrno(errno);
+            return RegistryErrorFromErrno(errno);
     return ERROR_SUCCESS;
 }
 

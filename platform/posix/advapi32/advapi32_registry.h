@@ -1,7 +1,8 @@
 // The pieces behind the registry calls of the Linux stand-in: a key tree in
 // memory, its REGEDIT4 text form, the one file that holds it, and the table
 // of open key handles. Private to the advapi32_*.cpp files (and to the tests,
-// benchmark and fuzz harness of the text form).
+// benchmark and fuzz harness of the text form); the other parts see
+// advapi32_commits.h.
 #pragma once
 
 #include <map>
@@ -10,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "advapi32_commits.h"
 #include "win32_posix.h"
 
 namespace registry {
@@ -37,9 +39,9 @@ bool SameName(const std::string &a, const std::string &b);
 std::string KeyIndexName(const std::string &path);
 std::string ValueIndexName(const std::string &name);
 
-// A name fits when it is not too long and holds no control character (which
-// the text form could not hold). Key names also hold no backslash.
-bool IsValidKeyName(const std::string &name);
+// A value name fits when it is not too long and holds no control character
+// (which the text form could not hold); IsValidKeyName is the same for a
+// key name, with no backslash either.
 bool IsValidValueName(const std::string &name);
 
 struct Value {
@@ -210,23 +212,10 @@ LONG CreateKey(Tree *tree, const std::string &path, bool *created);
 // sessions are not for two threads at once.
 std::mutex &CallMutex();
 
-LONG ErrorFromErrno(int error);
-
 // A file that could not be parsed is recovered by the call that opens a key
 // in it: kept aside, and what could be salvaged written in its place. True
 // when this call did so; a file that cannot be written back is left as it
 // was, and the session still serves what could be salvaged.
 bool RecoverDamagedFile(FileSession *file);
-
-// Another part of the stand-in that keeps files of its own in step with the
-// registry's keys (the desktop's association files). It is called with the
-// tree the file holds (empty when there is none, or it could not be read)
-// and the tree about to be committed, before the registry file is written;
-// an error it returns fails the call, which then changes nothing. When the
-// file then cannot be written, it is called once more with the two trees
-// the other way round, its result ignored. The registry knows nothing of
-// who it is: the Linux entry registers it.
-typedef LONG (*CommitObserver)(const Tree &committed, const Tree &next);
-void SetCommitObserver(CommitObserver observer);
 
 } // namespace registry

@@ -379,9 +379,7 @@ ShownDialog *Show(HWND window)
                       units.Y(place.y));
         // Which control has the focus, and where Tab takes it, is the
         // dialog manager's to say; the display only reports a click.
-        bool takesFocus = control.kind == ControlKind::Edit ||
-                          control.kind == ControlKind::PushButton ||
-                          control.kind == ControlKind::DefaultPushButton;
+        bool takesFocus = user32::TakesFocus(control);
         gtk_widget_set_can_focus(FocusWidget(widget), takesFocus);
         if (takesFocus)
             g_signal_connect(FocusWidget(widget), "focus-in-event",
@@ -463,7 +461,6 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
     if (control == NULL) {
         gtk_window_set_title(GTK_WINDOW(shown->window),
                              shown_text::Shown(window->caption).c_str());
-        SetIcon(window, *shown);
         return;
     }
     size_t index = (size_t)(control - window->controls.data());
@@ -483,6 +480,13 @@ void gtk_parts::WindowChanged(HWND window, const DialogControl *control)
     else if (GTK_IS_LABEL(widget))
         gtk_label_set_text(GTK_LABEL(widget), text.c_str());
     shown->updating = false;
+}
+
+void gtk_parts::IconChanged(HWND window)
+{
+    ShownDialog *shown = Shown(window);
+    if (shown != NULL)
+        SetIcon(window, *shown);
 }
 
 void gtk_parts::FocusMoved(HWND window)

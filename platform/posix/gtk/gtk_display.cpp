@@ -3,7 +3,6 @@
 #include <stdio.h>
 
 #include "gtk_parts.h"
-#include "user32_long_work.h"
 
 namespace {
 
@@ -13,15 +12,13 @@ void WriteFault(const std::string &fault)
 }
 
 const Presentation display = {
-    gtk_parts::RunDialog,  gtk_parts::DestroyWindow,
-    gtk_parts::WindowChanged, gtk_parts::MessageBox,
-    gtk_parts::ChooseFile, WriteFault,
-    gtk_parts::BringToFront,
-    gtk_parts::FocusMoved,
+    gtk_parts::RunDialog,     gtk_parts::DestroyWindow,
+    gtk_parts::WindowChanged, gtk_parts::IconChanged,
+    gtk_parts::MessageBox,    gtk_parts::ChooseFile,
+    WriteFault,               gtk_parts::BringToFront,
+    gtk_parts::FocusMoved,    gtk_parts::ShowCursor,
+    gtk_parts::DrawPendingOfWork,
 };
-
-const user32::LongWorkDisplay longWork = {gtk_parts::ShowWaitCursor,
-                                          gtk_parts::DrawPendingOfWork};
 
 } // namespace
 
@@ -30,6 +27,5 @@ bool StartGtkDisplay(int *argc, char ***argv)
     if (!gtk_init_check(argc, argv))
         return false;
     SetPresentation(&display);
-    user32::SetLongWorkDisplay(&longWork);
     return true;
 }

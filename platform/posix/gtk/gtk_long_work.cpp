@@ -42,8 +42,10 @@ void PassToGtk(GdkEvent *event, gpointer)
 
 } // namespace
 
-void gtk_parts::ShowWaitCursor(bool waiting)
+// The wait cursor is the one cursor of its own; any other is the normal one.
+void gtk_parts::ShowCursor(HCURSOR cursor)
 {
+    bool waiting = cursor == LoadCursorA(NULL, IDC_WAIT);
     GdkDisplay *display = gdk_display_get_default();
     GdkCursor *shown =
         waiting ? gdk_cursor_new_from_name(display, "wait") : NULL;

@@ -16,6 +16,7 @@ namespace gtk_parts {
 void RunDialog(HWND window);
 void DestroyWindow(HWND window);
 void WindowChanged(HWND window, const DialogControl *control);
+void IconChanged(HWND window);
 void FocusMoved(HWND window);
 int MessageBox(HWND owner, const char *text, const char *caption,
                UINT flags);
@@ -27,7 +28,7 @@ GtkWindow *ShownWindow(HWND window);
 
 // Long work: the wait cursor or the normal one over every window, and the
 // drawing that is pending, with no input taken.
-void ShowWaitCursor(bool waiting);
+void ShowCursor(HCURSOR cursor);
 void DrawPending();
 // The same while long work runs, with Esc and the close box posted for the
 // work to read.

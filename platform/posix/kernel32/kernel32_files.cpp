@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -156,18 +155,6 @@ DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
     if (ftruncate(descriptor, 0) != 0)
         return ErrorFromErrno(errno);
     return ERROR_SUCCESS;
-}
-
-// A length refused as too large is beyond what the file system can hold
-// (FAT's 4 GiB) unless it is beyond the process's file size limit, which
-// Windows knows no more than a disk that is full.
-DWORD LengthError(int error, off_t length)
-{
-    struct rlimit limit;
-    if (error == EFBIG && getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
-        (limit.rlim_cur == RLIM_INFINITY || (rlim_t)length <= limit.rlim_cur))
-        return ERROR_FILE_TOO_LARGE;
-    return ErrorFromErrno(error);
 }
 
 // What fstat says of an open file, as written so far; false with the last
@@ -388,7 +375,7 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
     if (position > info.st_size)
         IgnoreFileSizeSignal();
     if (ftruncate(object.descriptor, position) != 0) {
-        SetLastError(LengthError(errno, position));
+        SetLastError(LengthErrorFromErrno(errno, (unsigned long long)position));
         return FALSE;
     }
     return TRUE;

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include "kernel32_errors.h"
 #include "kernel32_writes_behind.h"
 #include "win32_posix.h"
 
@@ -103,10 +104,6 @@ void Release(int index);
 // an overlapped call or a missing buffer, with the last error set.
 bool TransferAllowed(LPCVOID buffer, DWORD count, LPDWORD done,
                      LPOVERLAPPED overlapped);
-
-// The Win32 error that best describes an errno value.
-DWORD ErrorFromErrno(int error);
-void SetLastErrorFromErrno(int error);
 
 // Closes a mutex handle (kernel32_mutex.cpp), under the table's lock.
 void CloseMutexHandle(int index);

@@ -1,5 +1,5 @@
 // LoadLibraryA and GetProcAddress over the modules the stand-in's parts
-// provide.
+// provide, and the program's own resources.
 #include <string.h>
 #include <strings.h>
 
@@ -34,6 +34,11 @@ std::vector<ProvidedModule> &Modules()
     return modules;
 }
 
+// Plain values, set before the program runs, whatever the order in which
+// the parts start.
+const uint8_t *programResources = NULL;
+size_t programResourcesSize = 0;
+
 ProvidedModule *Known(HMODULE module)
 {
     for (ProvidedModule &each : Modules())
@@ -55,6 +60,19 @@ void kernel32::ProvideModule(const char *fileName, const ModuleCall *calls,
         }
     if (Modules().size() < Modules().capacity())
         Modules().push_back({fileName, calls, count});
+}
+
+void kernel32::ProvideProgramResources(const uint8_t *res, size_t size)
+{
+    programResources = res;
+    programResourcesSize = size;
+}
+
+bool kernel32::ProgramResources(const uint8_t **res, size_t *size)
+{
+    *res = programResources;
+    *size = programResourcesSize;
+    return programResources != NULL;
 }
 
 extern "C" HMODULE WINAPI LoadLibraryA(LPCSTR name)

@@ -1,4 +1,4 @@
-// The process: its command line, module, current directory and exit.
+// The process: its command line, module and exit.
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -150,35 +150,6 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer,
     buffer[length] = '\0';
     SetLastError(ERROR_SUCCESS);
     return (DWORD)length;
-}
-
-extern "C" DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
-{
-    char path[PATH_MAX];
-    if (getcwd(path, sizeof path) == NULL) {
-        SetLastErrorFromErrno(errno);
-        return 0;
-    }
-    DWORD length = (DWORD)strlen(path);
-    // Too small: the size needed, terminating zero included.
-    if (buffer == NULL || size <= length)
-        return length + 1;
-    memcpy(buffer, path, length + 1);
-    return length;
-}
-
-extern "C" BOOL WINAPI SetCurrentDirectoryA(LPCSTR path)
-{
-    if (path == NULL || *path == '\0') {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (chdir(path) != 0) {
-        SetLastError(errno == ENOTDIR ? ERROR_DIRECTORY
-                                      : ErrorFromErrno(errno));
-        return FALSE;
-    }
-    return TRUE;
 }
 
 extern "C" void WINAPI ExitProcess(UINT code)

@@ -1,10 +1,8 @@
-// The local clock, the milliseconds since the system started, waiting, and
-// the Windows file time scale.
-#include <errno.h>
+// The local clock, the milliseconds since the system started and the
+// Windows file time scale.
 #include <string.h>
 #include <time.h>
 
-#include "kernel32_clock.h"
 #include "kernel32_handles.h"
 
 namespace {
@@ -83,56 +81,15 @@ extern "C" BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time,
     return TRUE;
 }
 
-extern "C" void WINAPI Sleep(DWORD milliseconds)
-{
-    struct timespec left = {(time_t)(milliseconds / 1000),
-                            (long)(milliseconds % 1000) * 1000000L};
-    // A signal cuts the wait short; the rest is waited out.
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-}
-
 // --- The milliseconds since start ----------------------------------------
-
-namespace {
-
-// Set by a test that drives the clock; otherwise the system's clock counts.
-bool TickIsDriven = false;
-DWORD DrivenTick = 0;
-DWORD DrivenStep = 0;
-
-} // namespace
 
 // Milliseconds since the system started, wrapping to zero after about 49.7
 // days as on Windows.
 extern "C" DWORD WINAPI GetTickCount(void)
 {
-    if (TickIsDriven) {
-        DWORD tick = DrivenTick;
-        DrivenTick += DrivenStep;
-        return tick;
-    }
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     unsigned long long milliseconds =
         (unsigned long long)now.tv_sec * 1000u + now.tv_nsec / 1000000;
     return (DWORD)milliseconds;
 }
-
-namespace kernel32 {
-
-void DriveTickCount(DWORD tick, DWORD step)
-{
-    TickIsDriven = true;
-    DrivenTick = tick;
-    DrivenStep = step;
-}
-
-void UseSystemTickCount()
-{
-    TickIsDriven = false;
-    DrivenTick = 0;
-    DrivenStep = 0;
-}
-
-} // namespace kernel32

@@ -15,11 +15,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kernel32_errors.h"
 #include "kestrine_mime_package.h"
 #include "shell_association.h"
 #include "shell_files.h"
 
-using registry::ErrorFromErrno;
+using kernel32::RegistryErrorFromErrno;
 using namespace shell;
 
 namespace {
@@ -34,15 +35,14 @@ enum MimeAppsRecord { NothingAdded, SectionAdded, FileAdded };
 const char *const MimeAppsRecordNames[] = {"", "added-section", "added-file"};
 
 // A key's default text, up to its first zero; "" when there is none.
-std::string DefaultText(const registry::Tree &tree, const std::string &path)
+std::string DefaultText(const registry::CommitView &keys,
+                        const std::string &path)
 {
-    const registry::Key *key = tree.Find(path);
-    if (!key)
+    DWORD type = 0;
+    std::string data;
+    if (!keys.ReadValue(path, "", &type, &data) || type != REG_SZ)
         return "";
-    for (const registry::Value &value : key->Values())
-        if (value.name.empty() && value.type == REG_SZ)
-            return value.data.substr(0, value.data.find('\0'));
-    return "";
+    return data.substr(0, data.find('\0'));
 }
 
 // What the class keys ask of the desktop: the command that opens a ".xor"
@@ -59,7 +59,7 @@ struct AssociationKeys {
     }
 };
 
-AssociationKeys KeysOf(const registry::Tree &tree)
+AssociationKeys KeysOf(const registry::CommitView &tree)
 {
     AssociationKeys keys;
     std::string className = DefaultText(tree, std::string(ClassesPath) + ".xor");
@@ -115,7 +115,7 @@ LONG ProgramToStart(const std::string &command, std::string *program)
     char self[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     if (length <= 0)
-        return ErrorFromErrno(errno);
+        return RegistryErrorFromErrno(errno);
     program->assign(self, (size_t)length);
     return ERROR_SUCCESS;
 }
@@ -270,8 +270,8 @@ LONG FollowKeys(const DesktopFiles &files, const AssociationKeys &before,
 
 } // namespace
 
-LONG SyncShellAssociation(const registry::Tree &committed,
-                          const registry::Tree &next)
+LONG SyncShellAssociation(const registry::CommitView &committed,
+                          const registry::CommitView &next)
 {
     AssociationKeys before = KeysOf(committed), after = KeysOf(next);
     if (before == after)

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "advapi32_registry.h"
+#include "advapi32_commits.h"
 
 // The registry's commit observer (registry::SetCommitObserver). It acts
 // only when the commit changes what the class keys ask of the desktop: the
@@ -17,8 +17,8 @@
 // Win32 error code: a desktop file that cannot be written, or a program
 // path that an entry cannot name, fails the registry call, and what the
 // call had written of the desktop's files is taken back.
-LONG SyncShellAssociation(const registry::Tree &committed,
-                          const registry::Tree &next);
+LONG SyncShellAssociation(const registry::CommitView &committed,
+                          const registry::CommitView &next);
 
 // Makes the desktop's files follow every registry commit from now on.
 void ObserveRegistryCommits();

@@ -13,11 +13,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "kernel32_errors.h"
 #include "kernel32_replace.h"
 
 extern char **environ;
 
-using registry::ErrorFromErrno;
+using kernel32::RegistryErrorFromErrno;
 
 namespace shell {
 
@@ -89,9 +90,9 @@ LONG MakeFolders(const std::string &path)
         std::string folder = path.substr(0, end);
         struct stat info;
         if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-            return ErrorFromErrno(errno);
+            return RegistryErrorFromErrno(errno);
         if (stat(folder.c_str(), &info) != 0)
-            return ErrorFromErrno(errno);
+            return RegistryErrorFromErrno(errno);
         if (!S_ISDIR(info.st_mode))
             return ERROR_PATH_NOT_FOUND;
         if (end == std::string::npos)
@@ -110,17 +111,17 @@ LONG ReplaceText(const std::string &path, const std::string &text, mode_t mode)
         mode = info.st_mode & 07777;
     int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
-        return ErrorFromErrno(errno);
+        return RegistryErrorFromErrno(errno);
     int error = kernel32::ReplaceFileWhole(folderFd, NameOf(path).c_str(),
                                            text.data(), text.size(), mode, false);
     close(folderFd);
-    return error == 0 ? ERROR_SUCCESS : ErrorFromErrno(error);
+    return error == 0 ? ERROR_SUCCESS : RegistryErrorFromErrno(error);
 }
 
 LONG RemoveFile(const std::string &path)
 {
     if (unlink(path.c_str()) != 0 && errno != ENOENT && errno != ENOTDIR)
-        return ErrorFromErrno(errno);
+        return RegistryErrorFromErrno(errno);
     return ERROR_SUCCESS;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
-#include "advapi32_registry.h"
+#include "win32_posix.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #include "user32_icons.h"
 
-#include "resource_reader.h"
+#include "user32_resource_reader.h"
 #include "user32_resources.h"
 
 namespace {

@@ -19,16 +19,9 @@ bool IsReachable(const DialogControl &control)
            (control.style & styles::WindowVisible) != 0;
 }
 
-// Group boxes and static texts never take the focus, as on Windows.
-bool TakesFocus(const DialogControl &control)
-{
-    return IsReachable(control) &&
-           (IsPushButton(control) || control.kind == ControlKind::Edit);
-}
-
 bool IsTabStop(const DialogControl &control)
 {
-    return TakesFocus(control) &&
+    return user32::TakesFocus(control) &&
            (control.style & styles::WindowTabStop) != 0;
 }
 
@@ -87,6 +80,13 @@ void Command(HWND window, WPARAM command)
 } // namespace
 
 namespace user32 {
+
+// Group boxes and static texts never take the focus, as on Windows.
+bool TakesFocus(const DialogControl &control)
+{
+    return IsReachable(control) &&
+           (IsPushButton(control) || control.kind == ControlKind::Edit);
+}
 
 bool PressKey(HWND window, DialogKey key)
 {

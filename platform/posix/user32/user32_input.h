@@ -35,6 +35,10 @@ bool EditControlText(HWND window, int controlId, const std::string &text);
 // The close box of the title bar: WM_CLOSE, for a window that has one.
 bool AskToClose(HWND window);
 
+// Whether a control can have the focus: a push button or an edit field,
+// enabled and shown.
+bool TakesFocus(const DialogControl &control);
+
 // The control that has the focus in that window, NULL for none.
 const DialogControl *FocusedControl(HWND window);
 

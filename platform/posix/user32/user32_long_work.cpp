@@ -8,10 +8,9 @@
 // which the work itself reads. A display that draws the windows does its
 // pending drawing in PeekMessageA.
 
-#include "user32_long_work.h"
-
 #include <deque>
 
+#include "user32_presentation.h"
 #include "user32_windows.h"
 
 namespace {
@@ -27,8 +26,6 @@ HCURSOR CursorHandle(WORD number)
 
 HCURSOR CursorShown = NULL;
 std::deque<MSG> Posted;
-std::vector<user32::CaptionRecord> Captions;
-const user32::LongWorkDisplay *Display = NULL;
 
 } // namespace
 
@@ -46,8 +43,8 @@ extern "C" HCURSOR WINAPI SetCursor(HCURSOR cursor)
 {
     HCURSOR previous = CursorShown;
     CursorShown = cursor;
-    if (Display != NULL && cursor != previous)
-        Display->ShowWaitCursor(cursor == CursorHandle(WaitCursorNumber));
+    if (cursor != previous)
+        CurrentPresentation().showCursor(cursor);
     return previous;
 }
 
@@ -60,7 +57,6 @@ extern "C" BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text)
     // As on Windows, the window is sent WM_SETTEXT, which the display
     // follows.
     SendMessageA(window, WM_SETTEXT, 0, (LPARAM)text);
-    Captions.push_back(user32::CaptionRecord{window, window->caption});
     return TRUE;
 }
 
@@ -92,8 +88,7 @@ extern "C" BOOL WINAPI PeekMessageA(LPMSG message, HWND window,
                                     UINT filterMin, UINT filterMax,
                                     UINT removal)
 {
-    if (Display != NULL)
-        Display->DrawPending();
+    CurrentPresentation().drawPending();
     for (auto each = Posted.begin(); each != Posted.end(); ++each) {
         bool inRange = (filterMin == 0 && filterMax == 0) ||
                        (each->message >= filterMin &&
@@ -123,29 +118,3 @@ extern "C" void WINAPI PostQuitMessage(int exitCode)
 {
     (void)exitCode;
 }
-
-namespace user32 {
-
-void SetLongWorkDisplay(const LongWorkDisplay *display)
-{
-    Display = display;
-}
-
-const std::vector<CaptionRecord> &CaptionsSet()
-{
-    return Captions;
-}
-
-HCURSOR CurrentCursor()
-{
-    return CursorShown;
-}
-
-void ForgetLongWork()
-{
-    CursorShown = NULL;
-    Captions.clear();
-    Posted.clear();
-}
-
-} // namespace user32

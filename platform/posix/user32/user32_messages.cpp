@@ -62,7 +62,7 @@ extern "C" LRESULT WINAPI SendMessageA(HWND window, UINT message,
             wParam == ICON_SMALL ? window->smallIcon : window->bigIcon;
         HICON previous = icon;
         icon = (HICON)lParam;
-        CurrentPresentation().windowChanged(window, NULL);
+        CurrentPresentation().iconChanged(window);
         return (LRESULT)previous;
     }
     LRESULT result = 0;

@@ -26,6 +26,12 @@ void NoFocusShown(HWND) {}
 
 void NothingShown(HWND, const DialogControl *) {}
 
+void NoIconShown(HWND) {}
+
+void NoCursorShown(HCURSOR) {}
+
+void NothingPending() {}
+
 int WriteBox(HWND, const char *text, const char *caption, UINT flags)
 {
     fprintf(stderr, "kestrine: %s: %s\n", caption, text);
@@ -42,9 +48,11 @@ void WriteFault(const std::string &fault)
     fprintf(stderr, "kestrine: %s\n", fault.c_str());
 }
 
-const Presentation noDisplay = {CloseAtOnce, NothingKept, NothingShown,
-                                WriteBox,    Cancel,      WriteFault,
-                                NULL,        NoFocusShown};
+const Presentation noDisplay = {
+    CloseAtOnce,  NothingKept,   NothingShown,  NoIconShown,
+    WriteBox,     Cancel,        WriteFault,    NULL,
+    NoFocusShown, NoCursorShown, NothingPending,
+};
 
 } // namespace
 

@@ -1,9 +1,11 @@
-// How the dialog manager's windows reach a person. The manager itself keeps
-// every window's state and talks to the program's procedures; a
-// presentation shows the windows and turns what a person does into the
-// messages Windows would send. The Linux program picks the GTK display when
-// it can open one, and otherwise the plain one that has no windows; the
-// tests put in their own driver.
+// How the dialog manager's windows reach a person: the one table of what
+// user32 asks of a display. The manager itself keeps every window's state
+// and talks to the program's procedures; a presentation shows the windows,
+// the cursor and the progress of long work, and turns what a person does
+// into the messages Windows would send. The Linux program picks the GTK
+// display when it can open one, and otherwise the plain one that has no
+// windows; the tests put in their own driver. Every member is set, except
+// where its comment says otherwise.
 #pragma once
 
 #include <string>
@@ -21,9 +23,10 @@ struct Presentation {
     void (*runDialog)(HWND window);
     // The window ended and had WM_DESTROY; nothing of it may be kept.
     void (*destroyWindow)(HWND window);
-    // The program changed the caption or the small icon (control NULL), or
-    // a control's text.
+    // The program changed the caption (control NULL) or a control's text.
     void (*windowChanged)(HWND window, const DialogControl *control);
+    // The program changed the window's small or big icon.
+    void (*iconChanged)(HWND window);
     // The owner is a live window or NULL; the flags are MessageBoxA's.
     int (*messageBox)(HWND owner, const char *text, const char *caption,
                       UINT flags);
@@ -39,6 +42,13 @@ struct Presentation {
     // The focus moved to another control of the window (the manager's
     // FocusedControl), or the window has its input back: show it there.
     void (*focusMoved)(HWND window);
+    // SetCursor changed the cursor over the program's windows: one of the
+    // system's, as LoadCursorA gives them, or NULL for none.
+    void (*showCursor)(HCURSOR cursor);
+    // Long work lets the windows repaint (PeekMessageA): what is pending
+    // is drawn, with no input taken meanwhile but Esc and the close box,
+    // posted (PostMessageA) for the work to read.
+    void (*drawPending)();
 };
 
 // The presentation in use; NULL puts back the plain one.

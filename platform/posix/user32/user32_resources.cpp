@@ -2,11 +2,8 @@
 
 #include <string>
 
-#include "resource_reader.h"
-
-// The bytes of the program's .res file, placed by resources_embedded.cpp.
-extern "C" const uint8_t KestrineResources[];
-extern "C" const uint8_t KestrineResourcesEnd[];
+#include "kernel32_modules.h"
+#include "user32_resource_reader.h"
 
 bool FindResourceIn(const uint8_t *res, size_t size, int type, int number,
                     ResourceBytes &found)
@@ -39,9 +36,11 @@ bool FindResourceIn(const uint8_t *res, size_t size, int type, int number,
     return false;
 }
 
+// The stand-in has one module, and reads the resources it was given.
 bool FindProgramResource(int type, int number, ResourceBytes &found)
 {
-    return FindResourceIn(KestrineResources,
-                          (size_t)(KestrineResourcesEnd - KestrineResources),
-                          type, number, found);
+    const uint8_t *res = NULL;
+    size_t size = 0;
+    return kernel32::ProgramResources(&res, &size) &&
+           FindResourceIn(res, size, type, number, found);
 }

@@ -1,6 +1,6 @@
-// The program's compiled resources (the bytes windres writes for
-// resources/kestrine.rc, embedded in the Linux program) and the lookup of
-// one resource among them by type and number, as FindResource does.
+// The lookup of one resource by type and number, as FindResource does,
+// among the bytes of a .res file: those windres writes for
+// resources/kestrine.rc, which the program's module holds.
 #pragma once
 
 #include <stddef.h>
@@ -23,5 +23,6 @@ const int IconGroup = 14;
 bool FindResourceIn(const uint8_t *res, size_t size, int type, int number,
                     ResourceBytes &found);
 
-// The same among the program's own resources.
+// The same among the program's own resources (kernel32_modules.h); false
+// when it has none.
 bool FindProgramResource(int type, int number, ResourceBytes &found);

@@ -1,6 +1,6 @@
 #include "user32_templates.h"
 
-#include "resource_reader.h"
+#include "user32_resource_reader.h"
 #include "user32_resources.h"
 #include "user32_styles.h"
 

@@ -556,16 +556,19 @@ TEST_F(RegistryFileTest, CopiesLeftByAKilledWriteAreRemovedByTheNextWrite)
 std::vector<std::string> Observed;
 LONG ObserverResult = ERROR_SUCCESS;
 
-std::string OwnerKeyIn(const registry::Tree &tree)
+std::string OwnerKeyIn(const registry::CommitView &keys)
 {
-    const registry::Key *key = tree.Find(std::string("HKEY_LOCAL_MACHINE\\") + StorePath);
-    const registry::Value *value = key ? key->FindValue("Owner Key") : nullptr;
-    if (!value || value->data.size() != 4)
+    DWORD type = 0;
+    std::string data;
+    if (!keys.ReadValue(std::string("HKEY_LOCAL_MACHINE\\") + StorePath,
+                        "Owner Key", &type, &data) ||
+        data.size() != 4)
         return "-";
-    return std::to_string((unsigned char)value->data[0]);
+    return std::to_string((unsigned char)data[0]);
 }
 
-LONG RecordCommit(const registry::Tree &committed, const registry::Tree &next)
+LONG RecordCommit(const registry::CommitView &committed,
+                  const registry::CommitView &next)
 {
     Observed.push_back(OwnerKeyIn(committed) + ">" + OwnerKeyIn(next));
     return ObserverResult;

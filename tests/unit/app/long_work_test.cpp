@@ -11,10 +11,9 @@
 #include "app/long_work.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
-#include "kernel32_clock.h"
-#include "user32_long_work.h"
 #include "resources/resource_ids.h"
 #include "tests/support/child_process.h"
+#include "tests/support/driven_clock.h"
 #include "tests/support/window_fixture.h"
 
 namespace {
@@ -23,15 +22,9 @@ const unsigned long long GiB = 1ull << 30;
 
 class LongWorkTest : public WindowTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        user32::ForgetLongWork();
-    }
-
     void TearDown() override
     {
-        kernel32::UseSystemTickCount();
+        UseSystemTickCount();
         WindowTest::TearDown();
     }
 
@@ -39,7 +32,7 @@ protected:
     std::vector<std::string> CaptionsOfMain() const
     {
         std::vector<std::string> captions;
-        for (const auto &record : user32::CaptionsSet()) {
+        for (const auto &record : headless::CaptionsSet()) {
             EXPECT_EQ(record.window, main_);
             captions.push_back(record.caption);
         }
@@ -72,9 +65,9 @@ TEST_P(ProgressCaptionTest, CaptionShowsTheWholePercentDone)
 {
     const ProgressCase &c = GetParam();
     RunMainWindow([&](HWND window) {
-        kernel32::DriveTickCount(10000, 0);
+        DriveTickCount(10000, 0);
         BeginLongWork(window);
-        kernel32::DriveTickCount(11000, 0);
+        DriveTickCount(11000, 0);
         ShowLongWorkProgress(c.done, c.total);
         EXPECT_EQ(headless::Caption(window), WithPercent(c.shown));
         EndLongWork();
@@ -112,12 +105,12 @@ TEST_P(ProgressDelayTest, CaptionStaysPlainForTheFirstSecond)
 {
     const DWORD start = GetParam().startTick;
     RunMainWindow([&](HWND window) {
-        kernel32::DriveTickCount(start, 0);
+        DriveTickCount(start, 0);
         BeginLongWork(window);
-        kernel32::DriveTickCount(start + 999, 0);
+        DriveTickCount(start + 999, 0);
         ShowLongWorkProgress(100, 1000);
         EXPECT_EQ(headless::Caption(window), AppCaption);
-        kernel32::DriveTickCount(start + 1000, 0);
+        DriveTickCount(start + 1000, 0);
         ShowLongWorkProgress(200, 1000);
         EXPECT_EQ(headless::Caption(window), WithPercent("20"));
         EndLongWork();
@@ -136,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LongWorkTest, ShortWorkNeverTouchesTheCaption)
 {
     RunMainWindow([](HWND window) {
-        kernel32::DriveTickCount(700, 0);
+        DriveTickCount(700, 0);
         BeginLongWork(window);
         ShowLongWorkProgress(500, 1000);
         ShowLongWorkProgress(1000, 1000);
@@ -148,9 +141,9 @@ TEST_F(LongWorkTest, ShortWorkNeverTouchesTheCaption)
 TEST_F(LongWorkTest, CaptionChangesOnlyWhenThePercentDoes)
 {
     RunMainWindow([](HWND window) {
-        kernel32::DriveTickCount(0, 0);
+        DriveTickCount(0, 0);
         BeginLongWork(window);
-        kernel32::DriveTickCount(2000, 0);
+        DriveTickCount(2000, 0);
         for (unsigned long long done : {370, 371, 379, 380, 380, 1000})
             ShowLongWorkProgress(done, 1000);
         EndLongWork();
@@ -170,16 +163,16 @@ TEST_F(LongWorkTest, EndMidwayGivesEverythingBack)
     ASSERT_NE(arrow, wait);
     RunMainWindow([&](HWND window) {
         SetCursor(arrow);
-        kernel32::DriveTickCount(0, 400); // each look at the clock: 0.4 s on
+        DriveTickCount(0, 400); // each look at the clock: 0.4 s on
         BeginLongWork(window);
-        EXPECT_EQ(user32::CurrentCursor(), wait);
+        EXPECT_EQ(headless::CurrentCursor(), wait);
         for (unsigned long long done = 0; done <= 6 * GiB; done += GiB)
             ShowLongWorkProgress(done, 15 * GiB);
         EXPECT_EQ(headless::Caption(window), WithPercent("40"));
-        EXPECT_EQ(user32::CurrentCursor(), wait);
+        EXPECT_EQ(headless::CurrentCursor(), wait);
         EndLongWork();
         EXPECT_EQ(headless::Caption(window), AppCaption);
-        EXPECT_EQ(user32::CurrentCursor(), arrow);
+        EXPECT_EQ(headless::CurrentCursor(), arrow);
     });
 }
 
@@ -187,13 +180,13 @@ TEST_F(LongWorkTest, WorkWithoutOwnerShowsOnlyTheCursor)
 {
     HCURSOR arrow = LoadCursorA(NULL, IDC_ARROW);
     SetCursor(arrow);
-    kernel32::DriveTickCount(0, 5000);
+    DriveTickCount(0, 5000);
     BeginLongWork(NULL);
-    EXPECT_EQ(user32::CurrentCursor(), LoadCursorA(NULL, IDC_WAIT));
+    EXPECT_EQ(headless::CurrentCursor(), LoadCursorA(NULL, IDC_WAIT));
     ShowLongWorkProgress(1, 2);
     EndLongWork();
-    EXPECT_EQ(user32::CurrentCursor(), arrow);
-    EXPECT_TRUE(user32::CaptionsSet().empty());
+    EXPECT_EQ(headless::CurrentCursor(), arrow);
+    EXPECT_TRUE(headless::CaptionsSet().empty());
 }
 
 // A failure before the work began may still end it: nothing it did not
@@ -203,10 +196,10 @@ TEST_F(LongWorkTest, EndWithoutBeginChangesNothing)
     HCURSOR arrow = LoadCursorA(NULL, IDC_ARROW);
     RunMainWindow([&](HWND window) {
         SetCursor(arrow);
-        kernel32::DriveTickCount(0, 5000);
+        DriveTickCount(0, 5000);
         ShowLongWorkProgress(1, 2);
         EndLongWork();
-        EXPECT_EQ(user32::CurrentCursor(), arrow);
+        EXPECT_EQ(headless::CurrentCursor(), arrow);
         EXPECT_EQ(headless::Caption(window), AppCaption);
     });
     EXPECT_TRUE(CaptionsOfMain().empty());
@@ -406,12 +399,6 @@ protected:
         folder_.Write("work/large.bin", CountingBytes(Windows * WindowBytes));
     }
 
-    void TearDown() override
-    {
-        user32::SetLongWorkDisplay(NULL);
-        LongWorkTest::TearDown();
-    }
-
     void CipherThroughTheWindow(DWORD clockStep)
     {
         WorkThroughTheWindow("large.bin", IDC_MAIN_CIPHER, clockStep);
@@ -425,10 +412,10 @@ protected:
         arrow_ = LoadCursorA(NULL, IDC_ARROW);
         RunMainWindow([&](HWND window) {
             SetCursor(arrow_);
-            kernel32::DriveTickCount(0, clockStep);
+            DriveTickCount(0, clockStep);
             headless::Type(window, IDC_MAIN_FILENAME, name);
             headless::Press(window, button);
-            cursorAfter_ = user32::CurrentCursor();
+            cursorAfter_ = headless::CurrentCursor();
         });
     }
 
@@ -438,7 +425,7 @@ protected:
     {
         repaintsBeforeEscape_ = repaint;
         headless::QueueMessageBoxAnswer(answer);
-        user32::SetLongWorkDisplay(&escapeDisplay_);
+        headless::WhileDrawingPending(EscapeInTime);
     }
 
     // The percentages shown, in turn; fails on any other caption but the
@@ -466,7 +453,6 @@ protected:
     HCURSOR cursorAfter_ = NULL;
 
 private:
-    static void NoCursor(bool) {}
     static void EscapeInTime()
     {
         if (repaintsBeforeEscape_ > 0 && --repaintsBeforeEscape_ == 0)
@@ -474,12 +460,9 @@ private:
     }
 
     static int repaintsBeforeEscape_;
-    static const user32::LongWorkDisplay escapeDisplay_;
 };
 
 int WorkThroughWindowTest::repaintsBeforeEscape_ = 0;
-const user32::LongWorkDisplay WorkThroughWindowTest::escapeDisplay_ = {
-    WorkThroughWindowTest::NoCursor, WorkThroughWindowTest::EscapeInTime};
 
 TEST_F(WorkThroughWindowTest, CaptionRisesToAHundredThenComesBackPlain)
 {

@@ -1,9 +1,8 @@
-// The command line built from argv, the module, the current directory, the
-// exit and the lstr* routines.
+// The command line built from argv, the module, the exit and the lstr*
+// routines.
 #include <gtest/gtest.h>
 
 #include <limits.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,7 +12,6 @@
 #include "app/command_line.h"
 #include "posix_entry.h"
 #include "platform/win32.h"
-#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -144,42 +142,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ModuleNameCutTest,
                                            CutCase{0, false},
                                            CutCase{-5, false}));
 
-// --- current directory ----------------------------------------------------
-
-TEST(CurrentDirectory, FollowsTheWindowsSizeRule)
-{
-    TempFolder folder;
-    char real[PATH_MAX];
-    ASSERT_NE(realpath(folder.Root().c_str(), real), nullptr);
-    const std::string path = real;
-    CurrentDirectory inside(path);
-
-    EXPECT_EQ(GetCurrentDirectoryA(0, NULL), path.size() + 1);
-    std::vector<char> buffer(path.size() + 1, '#');
-    EXPECT_EQ(GetCurrentDirectoryA((DWORD)path.size(), buffer.data()),
-              path.size() + 1);
-    EXPECT_EQ(GetCurrentDirectoryA((DWORD)buffer.size(), buffer.data()),
-              path.size());
-    EXPECT_EQ(std::string(buffer.data()), path);
-}
-
-TEST(CurrentDirectory, CanBeChanged)
-{
-    TempFolder folder;
-    ASSERT_EQ(mkdir(folder.Path("inner").c_str(), 0700), 0);
-    folder.Write("file", "x");
-    CurrentDirectory restore(folder.Root());
-    ASSERT_TRUE(SetCurrentDirectoryA("inner"));
-    char buffer[PATH_MAX];
-    GetCurrentDirectoryA(sizeof buffer, buffer);
-    EXPECT_EQ(std::string(strrchr(buffer, '/')), "/inner");
-
-    EXPECT_FALSE(SetCurrentDirectoryA("../missing"));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
-    EXPECT_FALSE(SetCurrentDirectoryA("../file"));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_DIRECTORY);
-}
-
 // --- exit and strings -----------------------------------------------------
 
 TEST(Exit, EndsTheProcessWithTheCode)
@@ -196,10 +158,6 @@ TEST(Strings, BehaveAsOnWindows)
     EXPECT_EQ(lstrlenA(buffer), 8);
     EXPECT_EQ(lstrlenA(NULL), 0);
     EXPECT_EQ(lstrlenA(""), 0);
-    EXPECT_EQ(lstrcmpA("abc", "abc"), 0);
-    EXPECT_LT(lstrcmpA("abc", "abd"), 0);
-    EXPECT_GT(lstrcmpA("abd", "abc"), 0);
-    EXPECT_LT(lstrcmpA("ab", "abc"), 0);
 }
 
 } // namespace

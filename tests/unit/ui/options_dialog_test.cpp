@@ -12,8 +12,7 @@
 #include "keys/key_mask.h"
 #include "keys/key_store.h"
 #include "options/association.h"
-#include "advapi32_registry.h"
-#include "user32_long_work.h"
+#include "advapi32_commits.h"
 #include "resources/resource_ids.h"
 #include "tests/support/window_fixture.h"
 #include "ui/main_dialog.h"
@@ -208,9 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
 HCURSOR CursorAtCommit = NULL;
 LONG CommitResult = ERROR_SUCCESS;
 
-LONG NoteCursorAtCommit(const registry::Tree &, const registry::Tree &)
+LONG NoteCursorAtCommit(const registry::CommitView &,
+                        const registry::CommitView &)
 {
-    CursorAtCommit = user32::CurrentCursor();
+    CursorAtCommit = headless::CurrentCursor();
     return CommitResult;
 }
 
@@ -252,7 +252,7 @@ TEST_P(SlowAssociationTest, ShowsTheWaitCursorUntilTheOutcome)
         headless::Press(options, GetParam().button);
     });
     EXPECT_EQ(CursorAtCommit, LoadCursorA(NULL, IDC_WAIT));
-    EXPECT_EQ(user32::CurrentCursor(), arrow);
+    EXPECT_EQ(headless::CurrentCursor(), arrow);
     std::vector<std::string> boxes = BoxesOfOptions();
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], GetParam().outcome);

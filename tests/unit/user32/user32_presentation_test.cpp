@@ -48,6 +48,12 @@ void RecordChange(HWND window, const DialogControl *control)
                              control->text);
 }
 
+// Told as a caption is, with the icon it now has.
+void RecordIcon(HWND window)
+{
+    RecordChange(window, NULL);
+}
+
 int NoBox(HWND, const char *, const char *, UINT)
 {
     return 0;
@@ -70,9 +76,15 @@ void RecordFocus(HWND window)
                    (focused != NULL ? std::to_string(focused->id) : "none"));
 }
 
-const Presentation recording = {RecordRun,   RecordDestroy, RecordChange,
-                                NoBox,       NoChoice,      NoFault,
-                                NULL,        RecordFocus};
+void NoCursor(HCURSOR) {}
+
+void NothingPending() {}
+
+const Presentation recording = {
+    RecordRun, RecordDestroy, RecordChange, RecordIcon,
+    NoBox,     NoChoice,      NoFault,      NULL,
+    RecordFocus, NoCursor,    NothingPending,
+};
 
 INT_PTR CALLBACK EndsInInit(HWND window, UINT message, WPARAM, LPARAM)
 {
@@ -181,12 +193,12 @@ TEST_F(PresentationTest, AFileChoiceThatIsNoFullPathIsRefused)
 {
     static std::string given;
     static const Presentation choosing = {
-        RecordRun, RecordDestroy, RecordChange, NoBox,
+        RecordRun, RecordDestroy, RecordChange, RecordIcon, NoBox,
         [](FileChooserKind, const OPENFILENAMEA &, std::string &path) {
             path = given;
             return true;
         },
-        NoFault, NULL, RecordFocus};
+        NoFault, NULL, RecordFocus, NoCursor, NothingPending};
     SetPresentation(&choosing);
     char name[260] = "";
     OPENFILENAMEA request = {};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gtk_parts.h"
+#include "kernel32_modules.h"
 #include "user32_icons.h"
 #include "user32_resources.h"
 #include "user32_templates.h"
@@ -334,6 +335,25 @@ TEST(ResourceFile, AResourceBeyondTheEndIsNotFound)
     res = SmallResFile();
     res.resize(res.size() - 1);
     EXPECT_FALSE(FindResourceIn(res.data(), res.size(), 5, 7, found));
+}
+
+// user32 reads whatever resources the program's module holds, as Windows
+// reads them from the module; the program's own are put back after.
+TEST(ResourceFile, TheProgramsResourcesAreThoseItsModuleHolds)
+{
+    const uint8_t *own = nullptr;
+    size_t ownSize = 0;
+    ASSERT_TRUE(kernel32::ProgramResources(&own, &ownSize));
+    std::vector<uint8_t> res = SmallResFile();
+    kernel32::ProvideProgramResources(res.data(), res.size());
+    ResourceBytes found;
+    bool smallFound = FindProgramResource(5, 7, found);
+    bool mainFound = FindProgramResource(resource_types::Dialog, IDD_MAIN,
+                                         found);
+    kernel32::ProvideProgramResources(own, ownSize);
+    EXPECT_TRUE(smallFound);
+    EXPECT_FALSE(mainFound);
+    EXPECT_TRUE(FindProgramResource(resource_types::Dialog, IDD_MAIN, found));
 }
 
 // --- icons ---------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "resource_reader.h"
+#include "user32_resource_reader.h"
 
 namespace {
 

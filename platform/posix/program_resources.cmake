@@ -1,8 +1,11 @@
 # The resources of the Linux program: resources/kestrine.rc compiled by the
 # same windres as the Windows program's, and the .res bytes placed in the
-# program as they are. The dialog manager reads its templates and icons
-# from those bytes when it runs, so that the resource script stays the one
-# definition of every window for both programs.
+# program as they are, as the Windows program's are linked into its image.
+# The dialog manager reads its templates and icons from the bytes the
+# program's module holds, so that the resource script stays the one
+# definition of every window for both programs. Every program that shows
+# the windows links kestrine_program_resources: the Linux program and the
+# tests.
 
 find_program(KESTRINE_WINDRES NAMES i686-w64-mingw32-windres windres REQUIRED
   DOC "The resource compiler of the Windows program")
@@ -29,11 +32,17 @@ add_custom_target(kestrine_resources
 # could each run at once would have one of them run a generator that the
 # other is still writing.
 add_dependencies(kestrine_resources kestrine_icons)
-set_target_properties(kestrine_user32 PROPERTIES
-  KESTRINE_RES_SCRIPT ${KESTRINE_RES_SCRIPT})
 
+# The bytes, and their handing to the program's module as it starts.
+add_library(kestrine_program_resources OBJECT
+  ${CMAKE_CURRENT_SOURCE_DIR}/program_resources.cpp)
+target_compile_options(kestrine_program_resources PRIVATE
+  ${KESTRINE_PROGRAM_FLAGS})
+target_link_libraries(kestrine_program_resources PRIVATE kestrine_kernel32)
 set_source_files_properties(
-  ${CMAKE_CURRENT_SOURCE_DIR}/resources_embedded.cpp PROPERTIES
+  ${CMAKE_CURRENT_SOURCE_DIR}/program_resources.cpp PROPERTIES
   COMPILE_DEFINITIONS KESTRINE_RES_FILE="${KESTRINE_RES_FILE}"
   OBJECT_DEPENDS ${KESTRINE_RES_FILE})
-add_dependencies(kestrine_user32 kestrine_resources)
+add_dependencies(kestrine_program_resources kestrine_resources)
+set_target_properties(kestrine_program_resources PROPERTIES
+  KESTRINE_RES_SCRIPT ${KESTRINE_RES_SCRIPT})
