@@ -47,6 +47,9 @@ enum OwnerKeyOrigin {
     OwnerKeyFromStore,
     OwnerKeyInMemoryOnly,
     OwnerKeyFromConfFile,
+    // Read where this run does not write it: a store it cannot write, or
+    // one it found while another instance held the store. It stays there.
+    OwnerKeyReadOnly,
 };
 
 // Long work on a file, and what it changed that must be put back when it
@@ -98,6 +101,12 @@ struct AppState {
     char OpenCommandText[MAX_PATH];
     SYSTEMTIME LocalTime;
     DWORD OwnerKeySource; // an OwnerKeyOrigin
+    // The root of the key store this run writes (the machine's or the
+    // user's), or NULL when neither can be written.
+    HKEY KeyStoreRoot;
+    // How long a start waits for another instance to let go of the store;
+    // 0 means KeyStoreWaitLimit. Tests choose a short one.
+    DWORD KeyStoreWaitMilliseconds;
     // The message about a damaged key store, and where its copy is.
     char KeyStoreCopyName[MAX_PATH];
     char KeyStoreMessage[MAX_PATH + 256];

@@ -11,7 +11,9 @@
 void RunProgram()
 {
     BOOL nameFits = ReadCommandLine(GetCommandLineA());
-    LoadKeyState();
+    // Without a key nothing can be ciphered: the user has been told why.
+    if (!LoadKeyState())
+        ExitProcess(0);
     App.Instance = GetModuleHandleA(NULL);
     // A name left out for its length would otherwise show as an empty field
     // with no word of why.

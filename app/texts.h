@@ -51,6 +51,19 @@
     "Your key cannot be kept on this computer !\r\n"                          \
     "The files you cipher now can only be deciphered with a conf file !\r\n"  \
     "You should save your key in a conf file now !"
+// When another instance holds the key store past the wait (it hangs, or
+// waits for its user) and the store has no key yet: none is made, and the
+// program ends.
+#define TextKeyStoreBusy                                                      \
+    "Another Kestrine is using your key store and does not let it go !\r\n"  \
+    "Close the other Kestrine, then start this one again !"
+// When the key store's lock cannot be had at all and the store has no key
+// yet: none is made without it, and the program ends.
+#define TextKeyStoreNotLocked                                                 \
+    "Your key store cannot be locked against another Kestrine, so no key "   \
+    "has been made !\r\n"                                                     \
+    "Another program may hold its lock: close it, then start Kestrine "      \
+    "again !"
 // When the registry refuses the association's keys.
 #define TextAssociationNotSet                                                 \
     "The association between .xor file and Kestrine could not be set !"

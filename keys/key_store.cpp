@@ -11,21 +11,26 @@
 // belongs to an instance that hangs.
 const DWORD KeyStoreWaitLimit = 10000;
 
-// Waits for the store's mutex; true when this instance may make a first
-// start: it holds the mutex (one abandoned by a killed instance counts), or
-// there is no mutex to be had, so no other instance can hold it either.
-// False when another instance has held it past the wait.
-static bool TakeKeyStore(HANDLE *mutex)
+// How a start found the store's mutex: held by it now (one abandoned by a
+// killed instance counts), held by another instance past the wait, or not
+// to be had at all: Windows refuses the name when another program holds an
+// object of another kind under it, or one this user may not open.
+enum StoreLock { StoreLocked, StoreBusy, StoreNotLockable };
+
+static StoreLock TakeKeyStore(HANDLE *mutex)
 {
     *mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
     if (*mutex == NULL)
-        return true;
-    DWORD waited = WaitForSingleObject(*mutex, KeyStoreWaitLimit);
+        return StoreNotLockable;
+    DWORD limit = App.KeyStoreWaitMilliseconds != 0
+                      ? App.KeyStoreWaitMilliseconds
+                      : KeyStoreWaitLimit;
+    DWORD waited = WaitForSingleObject(*mutex, limit);
     if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
-        return true;
+        return StoreLocked;
     CloseHandle(*mutex);
     *mutex = NULL;
-    return waited != WAIT_TIMEOUT;
+    return waited == WAIT_TIMEOUT ? StoreBusy : StoreNotLockable;
 }
 
 static void GiveBackKeyStore(HANDLE mutex)
@@ -139,45 +144,135 @@ static void ReportDamagedStore(bool keyKept)
     ReportError(NULL, text);
 }
 
-void LoadKeyState()
+// Writes all three values as memory holds them.
+static bool WriteKeyState(HKEY key)
+{
+    DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
+    bool written = WriteDword(key, Seed1Value, &App.Seed1) &&
+                   WriteDword(key, Seed2Value, &App.Seed2) &&
+                   WriteDword(key, OwnerKeyValue, &ownerKey);
+    ownerKey = 0;
+    return written;
+}
+
+static void NoteRecovery(LSTATUS opened, bool *recovered)
+{
+    if (opened == ERROR_REGISTRY_RECOVERED)
+        *recovered = true;
+}
+
+// Opens, creating it when missing, the store this run keeps its key in: the
+// machine's where it opens with every right, as it always was, otherwise
+// the user's own. Leaves it in App.RegistryKey and its root in
+// App.KeyStoreRoot; both NULL when neither opens.
+static void OpenOwnStore(bool *recovered)
+{
+    const HKEY roots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
+    for (HKEY root : roots) {
+        LSTATUS opened = RegCreateKeyExA(
+            root, KeyStorePath, 0, NULL, REG_OPTION_NON_VOLATILE,
+            KEY_ALL_ACCESS, NULL, &App.RegistryKey, &App.Disposition);
+        App.RegistryKey = RegistryKeyOpened(opened) ? App.RegistryKey : NULL;
+        if (App.RegistryKey != NULL) {
+            NoteRecovery(opened, recovered);
+            App.KeyStoreRoot = root;
+            return;
+        }
+    }
+}
+
+// An owner key left where this run does not keep its own, read but never
+// written: the other of the two stores, or the virtual store of an older
+// run that had no manifest (the 64-bit systems' form first, where most
+// such runs wrote). The first one found is the user's key.
+static bool ReadOldKey(bool *recovered)
+{
+    struct Place {
+        HKEY root;
+        LPCSTR path;
+    };
+    const Place places[] = {{HKEY_LOCAL_MACHINE, KeyStorePath},
+                            {HKEY_CURRENT_USER, KeyStorePath},
+                            {HKEY_CURRENT_USER, VirtualStoreWow64Path},
+                            {HKEY_CURRENT_USER, VirtualStorePath}};
+    for (int i = 0; i < 4; ++i) {
+        if (i < 2 && places[i].root == App.KeyStoreRoot)
+            continue; // read already, as the run's own
+        HKEY key = NULL;
+        LSTATUS opened =
+            RegOpenKeyExA(places[i].root, places[i].path, 0, KEY_READ, &key);
+        if (!RegistryKeyOpened(opened))
+            continue;
+        NoteRecovery(opened, recovered);
+        bool found = ReadKeyState(key);
+        RegCloseKey(key);
+        if (found)
+            return true;
+    }
+    return false;
+}
+
+// The owner key from this run's own store, else from where an older one
+// was left, which then moves into this run's store; else the first start.
+// Only the holder of the lock moves or makes a key: without it, a key found
+// is used where it is. False when the run has no key.
+static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart)
+{
+    OpenOwnStore(recovered);
+    const HKEY own = App.RegistryKey;
+    bool found = own != NULL && ReadKeyState(own);
+    if (!found && ReadOldKey(recovered)) {
+        found = true;
+        if (own == NULL || lock != StoreLocked || !WriteKeyState(own))
+            App.OwnerKeySource = OwnerKeyReadOnly;
+    }
+    if (!found && own != NULL && lock == StoreLocked)
+        found = *firstStart = FirstStart(own);
+    if (own != NULL)
+        RegCloseKey(own);
+    App.RegistryKey = NULL;
+    return found;
+}
+
+BOOL LoadKeyState()
 {
     App.OwnerKeySource = OwnerKeyNone;
     App.RegistryKey = NULL;
+    App.KeyStoreRoot = NULL;
     App.Disposition = 0;
     // The store is read, and made when it has no owner key, under the
     // mutex: a store that a killed first start left without its key is
     // then made again by the next start, which no other instance can be
     // making at the same time.
     HANDLE mutex = NULL;
-    const bool mayMakeKey = TakeKeyStore(&mutex);
-    bool kept = false, firstStart = false, recovered = false;
-    LSTATUS opened = RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0,
-                                     NULL, REG_OPTION_NON_VOLATILE,
-                                     KEY_ALL_ACCESS, NULL, &App.RegistryKey,
-                                     &App.Disposition);
-    if (RegistryKeyOpened(opened)) {
-        recovered = opened == ERROR_REGISTRY_RECOVERED;
-        kept = ReadKeyState(App.RegistryKey);
-        if (!kept && mayMakeKey)
-            kept = firstStart = FirstStart(App.RegistryKey);
-        RegCloseKey(App.RegistryKey);
-        App.RegistryKey = NULL;
-    }
+    const StoreLock lock = TakeKeyStore(&mutex);
+    bool recovered = false, firstStart = false;
+    const bool found = FindOrMakeKey(lock, &recovered, &firstStart);
     GiveBackKeyStore(mutex);
 
     // The boxes wait for the user, so they come once others may go on.
     if (recovered)
-        ReportDamagedStore(kept && !firstStart);
+        ReportDamagedStore(found && !firstStart);
     if (firstStart)
         MessageBoxA(NULL, TextFirstStart, AppCaption, MB_ICONINFORMATION);
-    if (!kept)
-        KeepKeyInMemoryOnly();
+    if (found)
+        return TRUE;
+    // A store that could keep a key gets none made without its lock, and
+    // none is made that it would not keep.
+    if (App.KeyStoreRoot != NULL && lock != StoreLocked) {
+        ReportError(NULL, lock == StoreBusy ? TextKeyStoreBusy
+                                            : TextKeyStoreNotLocked);
+        return FALSE;
+    }
+    KeepKeyInMemoryOnly();
+    return TRUE;
 }
 
 void SaveKeyState()
 {
-    // A key the store could not keep, or none, is never written over the
-    // one another instance may have put there meanwhile.
+    // A key the store could not keep, one read where this run does not
+    // write, or none, is never written over the one another instance may
+    // have put there meanwhile.
     if (App.OwnerKeySource != OwnerKeyFromStore &&
         App.OwnerKeySource != OwnerKeyFromConfFile)
         return;
@@ -185,13 +280,10 @@ void SaveKeyState()
     TakeKeyStore(&mutex); // the values are written even past the wait
     bool saved = false;
     App.RegistryKey = NULL;
-    if (RegistryKeyOpened(RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyStorePath, 0,
+    if (App.KeyStoreRoot != NULL &&
+        RegistryKeyOpened(RegOpenKeyExA(App.KeyStoreRoot, KeyStorePath, 0,
                                         KEY_ALL_ACCESS, &App.RegistryKey))) {
-        DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
-        saved = WriteDword(App.RegistryKey, Seed1Value, &App.Seed1) &&
-                WriteDword(App.RegistryKey, Seed2Value, &App.Seed2) &&
-                WriteDword(App.RegistryKey, OwnerKeyValue, &ownerKey);
-        ownerKey = 0;
+        saved = WriteKeyState(App.RegistryKey);
         RegCloseKey(App.RegistryKey);
         App.RegistryKey = NULL;
     }

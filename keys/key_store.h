@@ -4,7 +4,19 @@
 
 #include "platform/win32.h"
 
+// The same path in the machine's store (HKEY_LOCAL_MACHINE), where it is
+// kept when this run may write there, and in the user's own
+// (HKEY_CURRENT_USER) otherwise.
 #define KeyStorePath "Software\\OvK\\Kestrine"
+// Where Windows put the machine's store for a run of the program that had
+// no manifest and no right to write there (a per-user "virtual store"), as
+// a 32-bit program on a 32-bit and on a 64-bit system; under
+// HKEY_CURRENT_USER. Only read.
+#define VirtualStorePath                                                      \
+    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\OvK\\Kestrine"
+#define VirtualStoreWow64Path                                                 \
+    "Software\\Classes\\VirtualStore\\MACHINE\\SOFTWARE\\WOW6432Node\\"        \
+    "OvK\\Kestrine"
 #define OwnerKeyValue "Owner Key"
 #define Seed1Value "Rand Seed 1"
 #define Seed2Value "Rand Seed 2"
@@ -18,11 +30,18 @@
 // user, once it has let other instances at the store again.
 bool FirstStart(HKEY key);
 // Called once at startup: reads the generator state and the owner key, and
-// makes the first start when the store has no owner key. When the store
-// cannot keep a key, the run gets one in memory only and the user is told
-// to save it; a damaged store that was recovered is named to the user.
-void LoadKeyState();
-// Called when the main window closes: writes all three values back, but only
-// when the owner key came from the store or from a conf file. A key from a
-// conf file that cannot be kept is told to the user.
+// makes the first start when no owner key can be read anywhere, all under
+// the store's mutex. A key left in a store this run does not write (the
+// machine's store it may only read, an older run's virtual store) is used,
+// and kept from then on in this run's own store. When no store can keep a
+// key, the run gets one in memory only and the user is told to save it; a
+// damaged store that was recovered is named to the user. Without the mutex
+// (another instance holds it past the wait, or it cannot be had at all) a
+// key that can be read is used and none is made: the user hears why, and
+// FALSE says that the run has no key and must end.
+BOOL LoadKeyState();
+// Called when the main window closes: writes all three values back to this
+// run's own store, but only when the owner key came from there or from a
+// conf file. A key from a conf file that cannot be kept is told to the
+// user.
 void SaveKeyState();

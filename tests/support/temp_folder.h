@@ -42,9 +42,10 @@ private:
 
 // Points XDG_CONFIG_HOME at a folder for as long as it lives, so that the
 // registry of a test is its own. XDG_DATA_HOME goes to DataHome() inside
-// it, so that the desktop files the association writes are the test's too,
-// and XDG_RUNTIME_DIR to a folder of its own, so that the named mutexes
-// that guard the registry's key store are the test's as well.
+// it, so that the desktop files the association writes are the test's too
+// (and the named mutexes that guard the key store, which live beside the
+// registry). XDG_RUNTIME_DIR goes to a folder of its own, so that nothing a
+// test plants there reaches another.
 class PrivateRegistry {
 public:
     explicit PrivateRegistry(const std::string &configHome);

@@ -79,6 +79,33 @@ wine_test_begin()
     wine "$Inspector" list >/dev/null 2>&1 </dev/null
 }
 
+# A fresh server for the rest of the test: every Wine process ends, and
+# what only the server kept (the access lists of keys, named objects) is
+# forgotten; the registry and the files stay.
+restart_wine_server()
+{
+    wineserver -k >/dev/null 2>&1 || true
+    timeout 20 wineserver -w >/dev/null 2>&1 || true
+    wineserver -p >>"$TestRoot/wineserver.log" 2>&1
+    wine "$Inspector" list >/dev/null 2>&1 </dev/null
+}
+
+# start_helper OUTPUT HELPER ARGUMENTS...: starts a helper program of the
+# tests in the background and waits until it prints "ready". It stays
+# until the server ends.
+start_helper()
+{
+    local out=$1
+    shift
+    rm -f "$out"
+    wine "$@" >"$out" 2>&1 </dev/null &
+    local deadline=$((SECONDS + WindowWaitSeconds))
+    until grep -q '^ready' "$out" 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "$(basename "$1") did not get ready: $(cat "$out")"
+        sleep 0.2
+    done
+}
+
 wine_test_end()
 {
     local status=$?

@@ -1,12 +1,12 @@
-// The folder that holds the registry file, $XDG_CONFIG_HOME/kestrine, and
-// its lock file. The file holds the owner key, so the folder must be the
-// user's own and private: a link or someone else's folder is refused (the
-// registry calls fail), the user's own folder loses any right it gives to
-// others.
+// The folder that holds the registry file, the program's private folder
+// (kernel32_private_folder.h), and its lock file. The file holds the owner
+// key, so the folder must be the user's own and private: a link or someone
+// else's folder is refused (the registry calls fail), the user's own folder
+// loses any right it gives to others.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <pwd.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
@@ -15,58 +15,19 @@
 
 #include "advapi32_registry.h"
 #include "kernel32_errors.h"
+#include "kernel32_private_folder.h"
 
 using kernel32::RegistryErrorFromErrno;
 
 namespace registry {
 
-// XDG_CONFIG_HOME, read on every call; a relative one is ignored, as the XDG
-// rules ask.
-static std::string ConfigHome()
-{
-    const char *config = getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return config;
-    const char *home = getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.config";
-    struct passwd *user = getpwuid(getuid());
-    if (user && user->pw_dir && user->pw_dir[0] == '/')
-        return std::string(user->pw_dir) + "/.config";
-    return "";
-}
-
 LONG FileSession::Locate()
 {
-    std::string home = ConfigHome();
-    if (home.empty())
-        return ERROR_PATH_NOT_FOUND;
-    folder_ = home + "/kestrine";
-    return ERROR_SUCCESS;
-}
-
-// Creates each missing folder down to path as 0700, whatever the umask.
-// Existing ones are left as they are: the last one is checked by OpenFolder.
-static LONG MakeFolders(const std::string &path)
-{
-    for (size_t end = 1; end <= path.size(); ++end) {
-        if (end < path.size() && path[end] != '/')
-            continue;
-        std::string folder = path.substr(0, end);
-        if (mkdir(folder.c_str(), 0700) == 0) {
-            if (chmod(folder.c_str(), 0700) != 0)
-                return RegistryErrorFromErrno(errno);
-            continue;
-        }
-        struct stat info;
-        if (errno != EEXIST)
-            return RegistryErrorFromErrno(errno);
-        if (stat(folder.c_str(), &info) != 0)
-            return RegistryErrorFromErrno(errno);
-        if (!S_ISDIR(info.st_mode))
-            return ERROR_PATH_NOT_FOUND;
-    }
-    return ERROR_SUCCESS;
+    char path[PATH_MAX];
+    int error = kernel32::PrivateFolderPath(path, sizeof path);
+    if (error == 0)
+        folder_ = path;
+    return RegistryErrorFromErrno(error);
 }
 
 // Opens the folder, once it is known fit to hold the owner key. A missing
@@ -75,37 +36,16 @@ LONG FileSession::OpenFolder()
 {
     if (folderFd_ >= 0)
         return ERROR_SUCCESS;
-    int fd = open(folder_.c_str(),
-                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            return ERROR_SUCCESS;
-        // A link is refused whatever it points to.
-        int error = errno;
-        struct stat link;
-        if (lstat(folder_.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-            return ERROR_ACCESS_DENIED;
-        return RegistryErrorFromErrno(error);
-    }
-    struct stat info;
-    LONG result = ERROR_SUCCESS;
-    if (fstat(fd, &info) != 0 || info.st_uid != geteuid())
-        result = ERROR_ACCESS_DENIED;
-    else if ((info.st_mode & 077) != 0 && fchmod(fd, info.st_mode & 0700) != 0)
-        result = RegistryErrorFromErrno(errno);
-    if (result != ERROR_SUCCESS) {
-        close(fd);
-        return result;
-    }
-    folderFd_ = fd;
-    return ERROR_SUCCESS;
+    int error = kernel32::OpenPrivateFolder(folder_.c_str(), &folderFd_);
+    return error == ENOENT ? ERROR_SUCCESS : RegistryErrorFromErrno(error);
 }
 
 LONG FileSession::PrepareFolder(bool create)
 {
     LONG result = Locate();
     if (result == ERROR_SUCCESS && create)
-        result = MakeFolders(folder_);
+        result = RegistryErrorFromErrno(
+            kernel32::MakePrivateFolders(folder_.c_str()));
     if (result == ERROR_SUCCESS)
         result = OpenFolder();
     if (result == ERROR_SUCCESS && create && folderFd_ < 0)

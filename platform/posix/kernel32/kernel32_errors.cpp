@@ -62,6 +62,8 @@ DWORD LengthErrorFromErrno(int error, unsigned long long length)
 LONG RegistryErrorFromErrno(int error)
 {
     switch (error) {
+    case 0:
+        return ERROR_SUCCESS;
     case ENOENT:
     case ENOTDIR:
     case ENAMETOOLONG:

@@ -1,15 +1,19 @@
-// Named mutexes. A mutex is a lock file in a private folder of the user's
-// ($XDG_RUNTIME_DIR/kestrine, else /tmp/kestrine-UID), locked with flock, so
-// that the kernel releases it when its owner dies however it ends. The
-// file's one byte says whether its owner still held it: a wait that finds
-// it held was left by an owner that never released it, and owns an
-// abandoned mutex. Within the process, ownership belongs to a thread and
-// may be taken again by that thread, once more for each ReleaseMutex.
-// Short of Windows: a mutex is abandoned when its last handle closes while
-// it is owned, not when the owning thread ends, and ERROR_ALREADY_EXISTS
-// tells only of this process's own handles.
+// Named mutexes. A mutex is a lock file in the program's private folder
+// (kernel32_private_folder.h), the one that holds the registry with the
+// owner key, locked with flock, so that the kernel releases it when its
+// owner dies however it ends, and no one but its user can plant a file at
+// its name or hold it first. Whatever is found at that name and is not a
+// plain file of the user's own (a link, a pipe, a folder) is refused, never
+// followed. The file's one byte says whether its owner still held it: a
+// wait that finds it held was left by an owner that never released it, and
+// owns an abandoned mutex. Within the process, ownership belongs to a
+// thread and may be taken again by that thread, once more for each
+// ReleaseMutex. Short of Windows: a mutex is abandoned when its last handle
+// closes while it is owned, not when the owning thread ends, and
+// ERROR_ALREADY_EXISTS tells only of this process's own handles.
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +24,7 @@
 #include <unistd.h>
 
 #include "kernel32_handles.h"
+#include "kernel32_private_folder.h"
 
 using namespace kernel32;
 
@@ -53,6 +58,10 @@ public:
     MutexGuard &operator=(const MutexGuard &) = delete;
 };
 
+// The lock files' names begin with this, so that none is ever one of the
+// registry's own files in the same folder.
+const char LockFilePrefix[] = "mutex-";
+
 // The session's namespace prefixes mean nothing here: there is one session.
 // Other characters than letters, digits and " ._-" are written %XX, so that
 // any name is one file name and no two names share one.
@@ -62,7 +71,8 @@ DWORD FileNameOf(LPCSTR name, char *fileName)
         name += 6;
     else if (strncmp(name, "Global\\", 7) == 0)
         name += 7;
-    size_t length = 0;
+    size_t length = strlen(LockFilePrefix);
+    memcpy(fileName, LockFilePrefix, length);
     for (const char *c = name; *c != '\0'; ++c) {
         unsigned char byte = (unsigned char)*c;
         if (byte == '\\')
@@ -70,7 +80,7 @@ DWORD FileNameOf(LPCSTR name, char *fileName)
         bool plain = (byte >= 'a' && byte <= 'z') ||
                      (byte >= 'A' && byte <= 'Z') ||
                      (byte >= '0' && byte <= '9') || byte == ' ' ||
-                     byte == '_' || byte == '-' || (byte == '.' && c != name);
+                     byte == '_' || byte == '-' || byte == '.';
         if (length + (plain ? 1 : 3) + 1 > MAX_PATH)
             return ERROR_FILENAME_EXCED_RANGE;
         if (plain)
@@ -82,39 +92,20 @@ DWORD FileNameOf(LPCSTR name, char *fileName)
     return ERROR_SUCCESS;
 }
 
-// The folder of the lock files, made when missing. It must be the user's
-// own and no link; one that lets others in is made private.
+// The private folder, made when missing.
 DWORD OpenMutexFolder(int *folder)
 {
-    char path[MAX_PATH];
-    const char *runtime = getenv("XDG_RUNTIME_DIR");
-    int length = runtime && runtime[0] == '/'
-                     ? snprintf(path, sizeof path, "%s/kestrine", runtime)
-                     : snprintf(path, sizeof path, "/tmp/kestrine-%u",
-                                (unsigned)geteuid());
-    if (length < 0 || (size_t)length >= sizeof path)
-        return ERROR_FILENAME_EXCED_RANGE;
-    if (mkdir(path, 0700) != 0 && errno != EEXIST)
-        return ErrorFromErrno(errno);
-    int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        // A link is refused whatever it points to.
-        int error = errno;
-        struct stat link;
-        if (lstat(path, &link) == 0 && S_ISLNK(link.st_mode))
-            return ERROR_ACCESS_DENIED;
-        return ErrorFromErrno(error);
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || info.st_uid != geteuid() ||
-        ((info.st_mode & 077) != 0 && fchmod(fd, info.st_mode & 0700) != 0)) {
-        close(fd);
-        return ERROR_ACCESS_DENIED;
-    }
-    *folder = fd;
-    return ERROR_SUCCESS;
+    char path[PATH_MAX];
+    int error = PrivateFolderPath(path, sizeof path);
+    if (error == 0)
+        error = MakePrivateFolders(path);
+    if (error == 0)
+        error = OpenPrivateFolder(path, folder);
+    return ErrorFromErrno(error);
 }
 
+// A lock is a plain file of the user's with no other name: writing its byte
+// can then never change a file that is anything else.
 DWORD OpenLockFile(const char *fileName, int *descriptor)
 {
     int folder = -1;
@@ -126,14 +117,16 @@ DWORD OpenLockFile(const char *fileName, int *descriptor)
                     0600);
     error = fd < 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
     close(folder);
+    if (fd < 0) // a link at the name is refused as the other things are
+        return error == ERROR_PATH_NOT_FOUND ? ERROR_ACCESS_DENIED : error;
     struct stat info;
-    if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid() || info.st_nlink != 1) {
         close(fd);
-        return ERROR_ACCESS_DENIED; // a pipe or a device is no lock
+        return ERROR_ACCESS_DENIED;
     }
-    if (fd >= 0)
-        *descriptor = fd;
-    return error;
+    *descriptor = fd;
+    return ERROR_SUCCESS;
 }
 
 // This process's mutex of that name, or a new one; -1 with the error set.
@@ -343,7 +336,7 @@ extern "C" HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security,
         return NULL;
     }
     char fileName[MAX_PATH] = "";
-    if (name != NULL) {
+    if (name != NULL && name[0] != '\0') { // "" names no mutex, as on Windows
         DWORD error = FileNameOf(name, fileName);
         if (error != ERROR_SUCCESS) {
             SetLastError(error);

@@ -1,14 +1,18 @@
 // Named mutexes: one owner at a time across processes and threads, a mutex
-// whose owner died or let go of its handle is abandoned, not lost, and the
-// folder of their files is private.
+// whose owner died or let go of its handle is abandoned, not lost, and
+// their files are kept in the private folder of the registry, where nothing
+// planted at a lock's name is ever followed.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/win32.h"
 #include "tests/support/child_process.h"
@@ -23,23 +27,44 @@ class MutexTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char *previous = getenv("XDG_RUNTIME_DIR");
-        hadRuntime_ = previous != NULL;
+        const char *previous = getenv("XDG_CONFIG_HOME");
+        hadConfig_ = previous != NULL;
         if (previous)
-            previousRuntime_ = previous;
-        setenv("XDG_RUNTIME_DIR", folder_.Root().c_str(), 1);
+            previousConfig_ = previous;
+        setenv("XDG_CONFIG_HOME", folder_.Root().c_str(), 1);
     }
     void TearDown() override
     {
-        if (hadRuntime_)
-            setenv("XDG_RUNTIME_DIR", previousRuntime_.c_str(), 1);
+        if (hadConfig_)
+            setenv("XDG_CONFIG_HOME", previousConfig_.c_str(), 1);
         else
-            unsetenv("XDG_RUNTIME_DIR");
+            unsetenv("XDG_CONFIG_HOME");
+    }
+
+    // The files in the private folder, which a new name adds one to.
+    std::vector<std::string> LockFiles() const
+    {
+        return folder_.Names("kestrine");
+    }
+    // The name of the file that holds the mutex of that name: the one a
+    // first handle to it adds.
+    std::string LockFileOf(const char *name)
+    {
+        std::vector<std::string> before = LockFiles();
+        HANDLE mutex = CreateMutexA(NULL, FALSE, name);
+        EXPECT_NE(mutex, (HANDLE)NULL) << name;
+        std::vector<std::string> after = LockFiles();
+        CloseHandle(mutex);
+        for (const std::string &file : after)
+            if (std::find(before.begin(), before.end(), file) == before.end())
+                return file;
+        ADD_FAILURE() << "no file for " << name;
+        return "";
     }
 
     TempFolder folder_;
-    bool hadRuntime_ = false;
-    std::string previousRuntime_;
+    bool hadConfig_ = false;
+    std::string previousConfig_;
 };
 
 // A child that owns the mutex (and says how its wait ended in its exit code
@@ -203,7 +228,14 @@ TEST_F(MutexTest, NamesAreFilesOfTheirOwnInAPrivateFolder)
     EXPECT_EQ(WaitInChild("..", 0), WAIT_TIMEOUT);
     EXPECT_EQ(WaitInChild("a%2F", 0), WAIT_OBJECT_0);
     EXPECT_EQ(folder_.Mode("kestrine"), 0700u);
-    EXPECT_FALSE(folder_.Exists("a"));
+    // Four names, four plain files beside each other.
+    std::vector<std::string> files = LockFiles();
+    EXPECT_EQ(files.size(), 4u);
+    for (const std::string &file : files) {
+        struct stat info;
+        ASSERT_EQ(lstat(folder_.Path("kestrine/" + file).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << file;
+    }
 }
 
 TEST_F(MutexTest, AFolderThatIsALinkOrNotPrivateIsMadeSafeOrRefused)
@@ -216,15 +248,94 @@ TEST_F(MutexTest, AFolderThatIsALinkOrNotPrivateIsMadeSafeOrRefused)
     SetLastError(0);
     EXPECT_EQ(CreateMutexA(NULL, FALSE, Name), (HANDLE)NULL);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(elsewhere.Exists("target/" + std::string(Name)));
+    EXPECT_TRUE(elsewhere.Names("target").empty());
 
     ASSERT_EQ(unlink(folder_.Path("kestrine").c_str()), 0);
     ASSERT_EQ(mkdir(folder_.Path("kestrine").c_str(), 0755), 0);
     HANDLE mutex = CreateMutexA(NULL, FALSE, Name);
     ASSERT_NE(mutex, (HANDLE)NULL);
     EXPECT_EQ(folder_.Mode("kestrine"), 0700u);
-    EXPECT_EQ(folder_.Mode("kestrine/" + std::string(Name)), 0600u);
+    std::vector<std::string> files = LockFiles();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(folder_.Mode("kestrine/" + files[0]), 0600u);
     CloseHandle(mutex);
 }
+
+// What may be found at a lock's name, put there by the user's own programs
+// or, with root's help, by someone else: each is refused, and nothing it
+// points to is read, written or made.
+struct PlantedLock {
+    const char *label;
+    // Puts it at path; false when the system does not allow it here.
+    bool (*plant)(const std::string &path, const TempFolder &elsewhere);
+};
+
+void PrintTo(const PlantedLock &planted, std::ostream *out)
+{
+    *out << planted.label;
+}
+
+class PlantedLockTest : public MutexTest,
+                        public ::testing::WithParamInterface<PlantedLock> {
+};
+
+TEST_P(PlantedLockTest, IsRefusedAndNeverFollowed)
+{
+    const std::string lock = folder_.Path("kestrine/" + LockFileOf(Name));
+    ASSERT_EQ(unlink(lock.c_str()), 0);
+    TempFolder elsewhere;
+    elsewhere.Write("kept", "0123");
+    if (!GetParam().plant(lock, elsewhere))
+        GTEST_SKIP() << ChildSkipsText;
+
+    SetLastError(0);
+    EXPECT_EQ(CreateMutexA(NULL, FALSE, Name), (HANDLE)NULL);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(elsewhere.Names(""), std::vector<std::string>{"kept"});
+    EXPECT_EQ(elsewhere.Read("kept"), "0123");
+
+    // Once it is gone, the name is a mutex again.
+    ASSERT_EQ(system(("rm -rf '" + lock + "'").c_str()), 0);
+    EXPECT_EQ(WaitInChild(Name, 0), WAIT_OBJECT_0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, PlantedLockTest,
+    ::testing::Values(
+        PlantedLock{"LinkToAFile",
+                    [](const std::string &path, const TempFolder &elsewhere) {
+                        return symlink(elsewhere.Path("kept").c_str(),
+                                       path.c_str()) == 0;
+                    }},
+        PlantedLock{"LinkToNothing",
+                    [](const std::string &path, const TempFolder &elsewhere) {
+                        return symlink(elsewhere.Path("made").c_str(),
+                                       path.c_str()) == 0;
+                    }},
+        PlantedLock{"SecondNameOfAFile",
+                    [](const std::string &path, const TempFolder &elsewhere) {
+                        return link(elsewhere.Path("kept").c_str(),
+                                    path.c_str()) == 0;
+                    }},
+        PlantedLock{"Pipe",
+                    [](const std::string &path, const TempFolder &) {
+                        return mkfifo(path.c_str(), 0600) == 0;
+                    }},
+        PlantedLock{"Folder",
+                    [](const std::string &path, const TempFolder &) {
+                        return mkdir(path.c_str(), 0700) == 0;
+                    }},
+        // Only root can give a file away.
+        PlantedLock{"FileOfAnotherUser",
+                    [](const std::string &path, const TempFolder &) {
+                        int fd = open(path.c_str(), O_CREAT | O_WRONLY, 0600);
+                        bool given = fd >= 0 && fchown(fd, 65534, 65534) == 0;
+                        if (fd >= 0)
+                            close(fd);
+                        return given;
+                    }}),
+    [](const ::testing::TestParamInfo<PlantedLock> &info) {
+        return std::string(info.param.label);
+    });
 
 } // namespace

@@ -619,12 +619,33 @@ TEST_F(KeyStoreTest, AFirstStartKilledMidwayIsMadeAgainByTheNext)
     EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
-// An instance that hangs while it holds the mutex: one started meanwhile
-// waits for it, then never makes a first start of its own beside it. Its
-// key lives in memory only, and its close leaves the store as it was.
-TEST_F(KeyStoreTest, AStoreHeldPastTheWaitIsNeverMadeASecondTime)
+// An instance that hangs while it holds the mutex (or waits for its user):
+// one started meanwhile waits for it, then uses the key the store holds, or,
+// when it holds none, says what keeps it from the store and makes no key
+// at all, neither in the store nor in memory. Its close leaves the store as
+// it was.
+struct HeldStore {
+    const char *label;
+    bool holdsKey; // 0x0765432 with the seeds 11 and 22
+};
+
+void PrintTo(const HeldStore &store, std::ostream *out)
+{
+    *out << store.label;
+}
+
+class HeldStoreTest : public KeyStoreTest,
+                      public ::testing::WithParamInterface<HeldStore> {
+};
+
+TEST_P(HeldStoreTest, IsNeverMadeASecondTime)
 {
     CreateStore();
+    if (GetParam().holdsKey) {
+        StoreValue(Seed1Value, 11);
+        StoreValue(Seed2Value, 22);
+        StoreValue(OwnerKeyValue, 0x0765432);
+    }
     SteppedChild hung;
     hung.Start([](SteppedChild &self) {
         HANDLE mutex = HoldStoreMutex();
@@ -634,17 +655,37 @@ TEST_F(KeyStoreTest, AStoreHeldPastTheWaitIsNeverMadeASecondTime)
         return 0;
     });
     ASSERT_TRUE(hung.AwaitPause());
-    LoadKeyState();
-    hung.Resume();
-    hung.Finish();
-    ExpectOnlyBox(NULL, TextKeyNotKept, MB_ICONWARNING);
-    DWORD ownerKey = 0;
-    EXPECT_FALSE(StoredValue(OwnerKeyValue, ownerKey));
+    App.KeyStoreWaitMilliseconds = 200;
+    const BOOL hasKey = LoadKeyState();
     const std::string before = folder_.Read("config/kestrine/registry.reg");
     SaveKeyState();
-    EXPECT_EQ(folder_.Read("config/kestrine/registry.reg"), before);
+    const std::string after = folder_.Read("config/kestrine/registry.reg");
+    hung.Resume();
+    hung.Finish();
+
+    if (GetParam().holdsKey) {
+        EXPECT_TRUE(hasKey);
+        EXPECT_TRUE(headless::MessageBoxes().empty());
+        EXPECT_EQ(App.MaskedOwnerKey, 0x0765432u ^ KeyMask);
+        EXPECT_EQ(App.Seed1, 11u);
+        return;
+    }
+    EXPECT_FALSE(hasKey);
+    ExpectOnlyBox(NULL, TextKeyStoreBusy, MB_ICONWARNING);
+    EXPECT_EQ(App.OwnerKeySource, (DWORD)OwnerKeyNone);
+    DWORD ownerKey = 0;
+    EXPECT_FALSE(StoredValue(OwnerKeyValue, ownerKey));
+    EXPECT_EQ(after, before);
     EXPECT_TRUE(headless::MessageBoxes().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, HeldStoreTest,
+    ::testing::Values(HeldStore{"WithItsKey", true},
+                      HeldStore{"WithoutAKey", false}),
+    [](const ::testing::TestParamInfo<HeldStore> &info) {
+        return std::string(info.param.label);
+    });
 
 // Real first starts killed at moments spread over their first milliseconds:
 // whatever the kill left, the next start keeps a key in the store, with a
