@@ -31,7 +31,7 @@ HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
                       HANDLE templateFile);
 
 // Marks the part to be deleted when its handle closes, so that a run that
-// is killed or cut off leaves no part behind. True where the system does
+// is killed leaves no part behind. True where the system does
 // this; otherwise the part stays as it is, under its name.
 bool LetPartVanishAtClose(HANDLE part);
 
