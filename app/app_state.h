@@ -69,6 +69,24 @@ struct LongWorkState {
     int QuitCode;
     MSG Message;
     char Caption[48];
+    // The owner of work that ended while another window was active, until
+    // its outcome is told: that outcome then draws the user's attention.
+    HWND UnseenOwner;
+};
+
+// Work given on the command line, without a window (batch.h): every
+// message goes to the standard error, after the name of the file it is
+// about, long work shows its progress there when it is a terminal, and
+// Ctrl-C stops it as "Yes" to the stop question does.
+struct ConsoleState {
+    BOOL On;
+    BOOL Replace; // --replace was given
+    HANDLE ErrorOutput;
+    BOOL ErrorIsTerminal;
+    volatile LONG StopAsked; // set by the Ctrl-C handler, on its own
+    LPCSTR LastReported;     // the last text told, for the exit status
+    DWORD ProgressLength;    // the length of the progress line shown
+    char Line[MAX_PATH + 512];
 };
 
 struct AppState {
@@ -111,6 +129,9 @@ struct AppState {
     char KeyStoreCopyName[MAX_PATH];
     char KeyStoreMessage[MAX_PATH + 256];
     LongWorkState LongWork;
+    ConsoleState Console;
+    // The full name of an output, for the desktop's recent files.
+    char RecentDocumentName[MAX_PATH];
 };
 
 static_assert(offsetof(AppState, Seed2) == offsetof(AppState, Seed1) + 4,

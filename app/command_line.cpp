@@ -72,6 +72,74 @@ static const char *DecodeArgument(const char *p, bool &tooLong)
     return p;
 }
 
+// Skips the blanks before the next argument; false when none is left.
+static bool AtNextArgument(const char **p)
+{
+    while (IsBlank(**p))
+        ++*p;
+    return **p != '\0';
+}
+
+// Whether the next argument is the word, moving past it when it is.
+static bool TakeWord(const char **p, const char *word)
+{
+    const char *at = *p;
+    bool tooLong = false;
+    if (!AtNextArgument(&at))
+        return false;
+    const char *after = DecodeArgument(at, tooLong);
+    bool same = !tooLong && lstrcmpA(App.InFileName, word) == 0;
+    App.InFileName[0] = '\0';
+    if (same)
+        *p = after;
+    return same;
+}
+
+CommandLineRequest ReadCommandLineRequest(const char *line, BOOL *replace,
+                                          const char **files)
+{
+    *replace = FALSE;
+    *files = "";
+    if (line == NULL)
+        return OpenWindow;
+    const char *p = SkipProgramPath(line);
+    // --help and --version count alone only, so that a file of either
+    // name beside another one is still taken as a name.
+    if (TakeWord(&p, "--help"))
+        return AtNextArgument(&p) ? OpenWindow : ShowUsage;
+    if (TakeWord(&p, "--version"))
+        return AtNextArgument(&p) ? OpenWindow : ShowVersion;
+    *replace = TakeWord(&p, "--replace");
+    CommandLineRequest request = TakeWord(&p, "--cipher")     ? CipherFiles
+                                 : TakeWord(&p, "--decipher") ? DecipherFiles
+                                                              : OpenWindow;
+    if (!*replace && request == DecipherFiles)
+        *replace = TakeWord(&p, "--replace");
+    if (request == OpenWindow && !*replace)
+        return OpenWindow;
+    if (request != DecipherFiles && *replace)
+        return UsageMistake;
+    if (!AtNextArgument(&p))
+        return UsageMistake;
+    *files = p;
+    return request;
+}
+
+BOOL TakeNextFileName(const char **files, BOOL *fits)
+{
+    *fits = TRUE;
+    App.InFileName[0] = '\0';
+    if (!AtNextArgument(files))
+        return FALSE;
+    bool tooLong = false;
+    *files = DecodeArgument(*files, tooLong);
+    if (tooLong) {
+        App.InFileName[0] = '\0';
+        *fits = FALSE;
+    }
+    return TRUE;
+}
+
 BOOL ReadCommandLine(const char *line)
 {
     App.InFileName[0] = '\0';

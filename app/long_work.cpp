@@ -1,6 +1,7 @@
 #include "long_work.h"
 
 #include "app_state.h"
+#include "console.h"
 #include "messages.h"
 #include "texts.h"
 
@@ -110,13 +111,23 @@ bool ShowLongWorkProgress(unsigned long long done, unsigned long long total)
     LongWorkState &work = App.LongWork;
     if (!work.Running)
         return true;
-    LetWindowsRepaint();
+    // On the command line there are no windows; Ctrl-C is the one way to
+    // stop, and it asks nothing.
+    if (App.Console.On && App.Console.StopAsked)
+        work.Stopped = TRUE;
+    if (!App.Console.On)
+        LetWindowsRepaint();
     if (work.Stopped)
         return false;
     // Unsigned, so that the clock wrapping to zero midway does not matter.
     if (GetTickCount() - work.StartTick < ProgressDelayMs)
         return true;
     DWORD percent = PercentDone(done, total);
+    if (percent != work.ShownPercent && App.Console.On) {
+        work.ShownPercent = percent;
+        ShowConsoleProgress(percent);
+        return true;
+    }
     if (percent == work.ShownPercent || work.Owner == NULL)
         return true;
     work.ShownPercent = percent;
@@ -134,8 +145,14 @@ void EndLongWork()
     // windows as soon as the work returns. The work is done by now: a stop
     // asked for meanwhile has nothing left to stop.
     work.Ending = TRUE;
-    LetWindowsRepaint();
-    if (work.ShownPercent != NoPercentShown)
+    work.UnseenOwner = work.Owner != NULL && GetForegroundWindow() != work.Owner
+                           ? work.Owner
+                           : NULL;
+    if (App.Console.On)
+        ClearConsoleProgress();
+    else
+        LetWindowsRepaint();
+    if (work.ShownPercent != NoPercentShown && work.Owner != NULL)
         SetWindowTextA(work.Owner, AppCaption);
     SetCursor(work.OldCursor);
     work.Running = FALSE;
@@ -168,4 +185,16 @@ bool LongWorkWasStopped()
 bool LongWorkIsRunning()
 {
     return App.LongWork.Running != FALSE;
+}
+
+void DrawAttentionIfUnseen(HWND owner)
+{
+    LongWorkState &work = App.LongWork;
+    if (owner == NULL || work.UnseenOwner != owner)
+        return;
+    work.UnseenOwner = NULL;
+    // Until the user comes back to the window: the desktop's own way of
+    // saying that something there waits for them.
+    FLASHWINFO flash = {sizeof flash, owner, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&flash);
 }

@@ -75,18 +75,42 @@
     "The file is not finished yet. Do you want to stop now ?"
 #define TextWorkStopped "You have stopped the work, nothing has been written !"
 
+// A decipher on the command line that would replace a file which is
+// there already, without --replace.
+#define TextNotReplaced                                                       \
+    "The destination file already exists and has not been replaced !"
+
 // What the Linux program prints for `kestrine --version` and `kestrine
-// --help`, each the one argument, on its standard output.
+// --help`, each the one argument, on its standard output; the usage goes
+// to the standard error after a command line it cannot take.
 #define TextVersion "Kestrine " KestrineVersionText "\n"
 #define TextUsage                                                             \
     "Usage: kestrine [FILE]\n"                                                \
+    "       kestrine --cipher FILE...\n"                                      \
+    "       kestrine --decipher [--replace] FILE...\n"                        \
     "Ciphers any file into a .xor file and deciphers it back, with the key\n" \
-    "of this installation. FILE, if given, is shown in the window's field.\n" \
+    "of this installation. FILE, if given alone, is shown in the window's\n"  \
+    "field.\n"                                                                \
     "\n"                                                                      \
-    "  --help     show this text and end\n"                                   \
-    "  --version  show the version and end\n"                                 \
+    "A .xor file is only scrambled with a 32-bit key, with no check of the\n" \
+    "key or of damage: it is no protection against someone who wants to\n"   \
+    "read it.\n"                                                              \
     "\n"                                                                      \
-    "A file named --help or --version is given as ./--help or ./--version.\n"
+    "  --cipher    cipher each FILE into FILE.xor, without a window\n"        \
+    "  --decipher  decipher each FILE.xor into FILE, without a window\n"      \
+    "  --replace   let --decipher replace a FILE that is there already\n"     \
+    "  --help      show this text and end\n"                                  \
+    "  --version   show the version and end\n"                                \
+    "\n"                                                                      \
+    "Options count only as the first words; every other word is a file\n"    \
+    "name, and a file named like an option is given as ./--cipher. Each\n"   \
+    "outcome is told on the standard error after its file's name; Ctrl-C\n"  \
+    "stops the file being worked on, leaving nothing of it, and no other\n"  \
+    "file is begun. Exit status: 0 when every file succeeded, else that of\n"\
+    "the first that failed: 2 a command line it cannot take, 3 no such\n"    \
+    "file, 4 not a .xor file, 5 a file not read or written whole, 6 a name\n"\
+    "too long, 7 a .xor file whose name does not end in .xor, 8 a file not\n"\
+    "replaced, 9 stopped with Ctrl-C.\n"
 
 // What the Linux program prints on its standard error when it finds no
 // display to show its windows on, before it ends.

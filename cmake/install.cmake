@@ -1,6 +1,7 @@
 # The Linux program on the desktop: what `cmake --install` puts under the
 # prefix (the program, its menu entry, the MIME type of ".xor" files, the
-# icons in the hicolor theme and the manual page). The association writes
+# icons in the hicolor theme, the manual page and the software centre's
+# AppStream metainfo). The association writes
 # the same MIME package text (see platform/posix/shell).
 
 include(GNUInstallDirs)
@@ -31,6 +32,16 @@ add_custom_command(OUTPUT ${KESTRINE_MANUAL}.gz
   VERBATIM)
 add_custom_target(kestrine_manual ALL DEPENDS ${KESTRINE_MANUAL}.gz)
 install(FILES ${KESTRINE_MANUAL}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The software centre's entry. Its screenshots are those of docs/screenshots
+# where the project publishes them: AppStream takes web addresses only,
+# which whoever publishes the program sets to their own.
+set(KESTRINE_SCREENSHOT_URL "https://ovk.github.io/kestrine/screenshots" CACHE STRING
+  "Where the software centre finds the screenshots of docs/screenshots")
+set(KESTRINE_METAINFO_ID io.github.ovk.kestrine)
+set(KESTRINE_METAINFO ${CMAKE_CURRENT_BINARY_DIR}/${KESTRINE_METAINFO_ID}.metainfo.xml)
+configure_file(${KESTRINE_DESKTOP_DIR}/kestrine.metainfo.xml ${KESTRINE_METAINFO} @ONLY)
+install(FILES ${KESTRINE_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # Named apart from the association's own package, so that removing the
 # association leaves an installed type in place.

@@ -84,10 +84,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "shared-mime-info")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"cipher any file into a .xor file and back
+"scramble any file into a .xor file and back (not encryption)
 Kestrine is one small window: type a file name or pick one, then press
-Cipher or Decipher. A ciphered file is the original, 8 bytes longer, under
-its name with .xor added; deciphering gives it back.
+Cipher or Decipher; kestrine --cipher and --decipher do many files from a
+terminal. A ciphered file is the original, 8 bytes longer, under its name
+with .xor added; deciphering gives it back.
+.
+A .xor file is only scrambled with a 32-bit key, with no check of the key
+or of damage: it is no protection against someone who wants to read it.
 .
 The key belongs to the installation: it is made at the first start, and can
 be saved to a conf file and loaded on another computer. The program can make

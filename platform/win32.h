@@ -8,6 +8,11 @@
 #include <windows.h>
 #include <commdlg.h>
 #include <shellapi.h> // HDROP; the shell's calls are looked up when needed
+// SHAddToRecentDocs' flag for a path, of <shlobj.h>, which brings all of
+// COM for this one value.
+#ifndef SHARD_PATHA
+#define SHARD_PATHA 0x00000002
+#endif
 
 // The one call beyond Win32 the program makes: the Linux registry keeps a
 // copy of a damaged file it recovered, and says where (posix/win32_posix.h).

@@ -33,9 +33,10 @@ windows=(
   wine wine32:i386 fonts-wine
 )
 
-# The .deb (its dependencies computed by dpkg-shlibdeps) and its check.
+# The .deb (its dependencies computed by dpkg-shlibdeps) and its check,
+# the software centre's metainfo validated with appstreamcli.
 package=(
-  dpkg-dev lintian
+  dpkg-dev lintian appstream
 )
 
 # The tests' own tools, beyond the sets above.
@@ -49,6 +50,8 @@ packages=(
   openbox
   # the tests' own drag source, xdnd-drop, on Xlib
   libx11-dev
+  # PCManFM's reading of the file-manager actions, through libfm
+  libfm-dev
   # the fuzzing build (build/fuzz): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )

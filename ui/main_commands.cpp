@@ -6,6 +6,7 @@
 #include "cipher/file_cipher.h"
 #include "resources/resource_ids.h"
 #include "file_dialogs.h"
+#include "recent_documents.h"
 
 #define CipheredSuffix ".xor"
 const int CipheredSuffixLength = 4;
@@ -38,18 +39,26 @@ static bool ReadInFileName(HWND window)
     return true;
 }
 
+bool TakeCipheredName()
+{
+    if (lstrlenA(App.InFileName) > LongestCipherInput)
+        return false;
+    lstrcpyA(App.OutFileName, App.InFileName);
+    lstrcatA(App.OutFileName, CipheredSuffix);
+    return true;
+}
+
 void CipherNamedFile(HWND window)
 {
     if (!ReadInFileName(window))
         return;
-    if (lstrlenA(App.InFileName) > LongestCipherInput) {
+    if (!TakeCipheredName()) {
         ReportError(window, TextNameTooLong);
         return;
     }
-    lstrcpyA(App.OutFileName, App.InFileName);
-    lstrcatA(App.OutFileName, CipheredSuffix);
     // An existing output file is overwritten without a question.
-    CipherFile(App.InFileName, App.OutFileName, window);
+    if (CipherFile(App.InFileName, App.OutFileName, window) == 0)
+        AddToRecentDocuments(App.OutFileName);
 }
 
 // Compared byte for byte: ".XOR" is not the program's own ending.
@@ -88,6 +97,16 @@ static bool MayReplaceDerivedOutput(HWND window, int inLength)
     return !exists || AskYesNo(window, TextAskReplaceDeciphered) != IDNO;
 }
 
+bool TakeDecipheredName()
+{
+    int length = lstrlenA(App.InFileName);
+    if (!EndsWithCipheredSuffix(App.InFileName, length))
+        return false;
+    lstrcpyA(App.OutFileName, App.InFileName);
+    App.OutFileName[length - CipheredSuffixLength] = '\0';
+    return true;
+}
+
 void DecipherNamedFile(HWND window)
 {
     if (!ReadInFileName(window))
@@ -99,14 +118,13 @@ void DecipherNamedFile(HWND window)
         return;
     }
     int length = lstrlenA(App.InFileName);
-    if (EndsWithCipheredSuffix(App.InFileName, length)) {
-        if (!MayReplaceDerivedOutput(window, length))
-            return;
-        lstrcpyA(App.OutFileName, App.InFileName);
-        App.OutFileName[length - CipheredSuffixLength] = '\0';
-    } else if (!AskForOutFile(window)) {
+    if (EndsWithCipheredSuffix(App.InFileName, length) &&
+        !MayReplaceDerivedOutput(window, length))
+        return;
+    if (!TakeDecipheredName() && !AskForOutFile(window)) {
         ReportError(window, TextNoDestinationName);
         return;
     }
-    DecipherFile(App.InFileName, App.OutFileName, window);
+    if (DecipherFile(App.InFileName, App.OutFileName, window) == 0)
+        AddToRecentDocuments(App.OutFileName);
 }

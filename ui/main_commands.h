@@ -11,3 +11,10 @@ void CipherNamedFile(HWND window);
 // "Decipher !": deciphers the named ".xor" file, into its name without
 // ".xor" or into a name the user gives.
 void DecipherNamedFile(HWND window);
+
+// The output names of the two commands, the window's and the command
+// line's, from InFileName into OutFileName: the name with ".xor" added,
+// false when that would not fit; the name without its ".xor", false when
+// it does not end so (the window then asks for a name).
+bool TakeCipheredName();
+bool TakeDecipheredName();

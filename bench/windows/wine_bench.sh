@@ -75,12 +75,12 @@ awk '
 
 # ---- the files ----------------------------------------------------------------
 
-plainWin="$DocsWin\\large file.bin"
-plain=$(unix_path "$plainWin")
+plainWin="$Files\\large file.bin"
+plain=$(host_path "$plainWin")
 ciphered=$plain.xor
-copyWin="$DocsWin\\large copy.bin"
-copy=$(unix_path "$copyWin")
-chunk=$TestRoot/chunk
+copyWin="$Files\\large copy.bin"
+copy=$(host_path "$copyWin")
+chunk=$TestDir/chunk
 
 wine_test_extra_cleanup() { rm -f "$plain" "$ciphered" "$copy" "$chunk"; }
 
@@ -143,7 +143,7 @@ sample_resident()
 # (the largest resident size of the program meanwhile) and RestKib.
 press_and_time()
 {
-    local button=$1 x y clicked shown out=$TestRoot/box.out peakFile=$TestRoot/peak
+    local button=$1 x y clicked shown out=$TestDir/box.out peakFile=$TestDir/peak
     local pid timerPid samplerPid
     pid=$(program_linux_pid) || fail "no Linux process for kestrine.exe"
     refresh
@@ -180,7 +180,7 @@ quit_program
 declare -a table
 for mib in $sizes; do
     need=$((mib * 3 + 1024))
-    free=$(df -m --output=avail "$TestRoot" | tail -n 1 | tr -d ' ')
+    free=$(df -m --output=avail "$TestDir" | tail -n 1 | tr -d ' ')
     if [ "$free" -lt "$need" ]; then
         note "$mib MiB: skipped, $free MiB free on the disk, $need needed"
         continue
@@ -219,21 +219,21 @@ for mib in $sizes; do
         sync
         back_free_memory
         start=$(date +%s%N)
-        XDG_CONFIG_HOME=$TestRoot/linux-config XDG_DATA_HOME=$TestRoot/linux-data \
+        XDG_CONFIG_HOME=$TestDir/linux-config XDG_DATA_HOME=$TestDir/linux-data \
             "$linuxCipher" 1 2 3 "$plain" >/dev/null 2>&1 ||
             fail "the Linux program did not cipher the file"
         linuxTime=$(seconds_since "$start" "$(date +%s%N)")
         rm -f "$ciphered"
         sync
 
-        start_again "\"$ProgramWin\" \"$plainWin\""
-        press_and_time 101
+        start_again "$plainWin"
+        press_and_time "$IDC_MAIN_CIPHER"
         quit_program
         outcome=$Outcome
         note "round $round: cp $cpTime s, CopyFileA $copyTime s, kestrine.exe $Elapsed s ($Outcome), Linux program $linuxTime s"
         cpTimes+=" $cpTime" copyTimes+=" $copyTime" cipherTimes+=" $Elapsed" linuxTimes+=" $linuxTime"
         [ "$PeakKib" -gt "$peak" ] && peak=$PeakKib rest=$RestKib
-        [ "$Outcome" = "The file has been successfully ciphered !" ] || break
+        [ "$Outcome" = "$TextCiphered" ] || break
 
         # Over existing files: a copy of the same size for CopyFileA, the
         # ".xor" just written for the cipher, each written out to the disk
@@ -246,13 +246,13 @@ for mib in $sizes; do
         [ -n "$copyOverTime" ] || fail "CopyFileA over a copy: $copyOut"
         rm -f "$copy"
         sync
-        start_again "\"$ProgramWin\" \"$plainWin\""
-        press_and_time 101
+        start_again "$plainWin"
+        press_and_time "$IDC_MAIN_CIPHER"
         quit_program
         overOutcome=$Outcome
         note "round $round, over existing files: CopyFileA $copyOverTime s, kestrine.exe $Elapsed s ($Outcome)"
         copyOverTimes+=" $copyOverTime" cipherOverTimes+=" $Elapsed"
-        [ "$Outcome" = "The file has been successfully ciphered !" ] || break
+        [ "$Outcome" = "$TextCiphered" ] || break
     done
     cpTime=$(median <<<"$cpTimes")
     copyTime=$(median <<<"$copyTimes")
@@ -262,20 +262,20 @@ for mib in $sizes; do
 
     copyOverTime=$(median <<<"$copyOverTimes")
     overTime=$(median <<<"$cipherOverTimes")
-    [ "$overOutcome" = "The file has been successfully ciphered !" ] ||
+    [ "$overOutcome" = "$TextCiphered" ] ||
         overTime="$overTime ($overOutcome)"
 
     decipherTime=- checked=-
-    if [ "$outcome" = "The file has been successfully ciphered !" ]; then
+    if [ "$outcome" = "$TextCiphered" ]; then
         [ "$(stat -c %s "$ciphered")" = $((mib * 1048576 + 3 + 8)) ] ||
             fail "the ciphered file is $(stat -c %s "$ciphered") bytes"
         rm -f "$plain"
         sync
-        start_again "\"$ProgramWin\" \"$plainWin.xor\""
-        press_and_time 102
+        start_again "$plainWin.xor"
+        press_and_time "$IDC_MAIN_DECIPHER"
         quit_program
         decipherTime=$Elapsed
-        [ "$Outcome" = "The file has been successfully deciphered !" ] ||
+        [ "$Outcome" = "$TextDeciphered" ] ||
             decipherTime="$Elapsed ($Outcome)"
         if cmp -s <(file_bytes "$mib") "$plain"; then checked=same; else checked=DIFFERS; fi
         [ "$PeakKib" -gt "$peak" ] && peak=$PeakKib rest=$RestKib

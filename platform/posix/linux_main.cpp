@@ -1,23 +1,27 @@
 // The Linux program's entry: the same program as on Windows, given the
 // command line Windows would give it, with its windows on the desktop's
-// display; without one it ends at once. Only --help and --version, alone,
-// are answered here instead.
+// display; without one it says so and ends. The requests of the command
+// line's first words (--help, --version, --cipher, --decipher) are
+// answered without a window.
 #include <stdio.h>
 
+#include "app/batch.h"
 #include "app/startup.h"
 #include "app/texts.h"
 #include "gtk_display.h"
-#include "information_request.h"
 #include "posix_entry.h"
 #include "shell_association.h"
 
 int main(int argc, char **argv)
 {
-    // Answered before GTK looks at the arguments, so that they work with no
+    // Read before GTK looks at the arguments, so that they work with no
     // display as well.
-    int exitCode = 0;
-    if (AnswerInformationRequest(argc, argv, &exitCode))
-        return exitCode;
+    SetCommandLineFromArguments(argc, argv);
+    BOOL replace = FALSE;
+    const char *files = "";
+    CommandLineRequest request = ReadCommandLineRequest(GetCommandLineA(), &replace, &files);
+    if (request != OpenWindow)
+        return RunCommandLineRequest(request, replace, files);
     // GTK takes its own options out of the arguments first. Without a
     // display the program could show neither a window nor a message: it
     // says so once, on its standard error, and ends before it touches

@@ -224,9 +224,22 @@ BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time, LPFILETIME fileTime);
 LPSTR WINAPI GetCommandLineA(void);
 HMODULE WINAPI GetModuleHandleA(LPCSTR name);
 DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer,
+                              LPSTR *filePart);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
 void WINAPI ExitProcess(UINT code) __attribute__((noreturn));
+// The console: the standard handles, whether one is a terminal, and the
+// program's answer to Ctrl-C (SIGINT here), which runs in the signal's
+// context and may only note it.
+#define STD_INPUT_HANDLE ((DWORD)-10)
+#define STD_OUTPUT_HANDLE ((DWORD)-11)
+#define STD_ERROR_HANDLE ((DWORD)-12)
+#define CTRL_C_EVENT 0
+typedef BOOL(WINAPI *PHANDLER_ROUTINE)(DWORD controlType);
+HANDLE WINAPI GetStdHandle(DWORD which);
+BOOL WINAPI GetConsoleMode(HANDLE console, LPDWORD mode);
+BOOL WINAPI SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 // Modules that a program looks up while it runs, rather than importing
 // them: the stand-in knows those that its other parts provide.
 typedef intptr_t(WINAPI *FARPROC)(void);
@@ -236,6 +249,7 @@ FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 LPSTR WINAPI lstrcpyA(LPSTR to, LPCSTR from);
 LPSTR WINAPI lstrcatA(LPSTR to, LPCSTR from);
 int WINAPI lstrlenA(LPCSTR text);
+int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 
 // Named mutexes, which one instance of the program holds while it reads or
 // makes the key store. A mutex whose owner ended without releasing it is
@@ -255,6 +269,7 @@ BOOL WINAPI ReleaseMutex(HANDLE mutex);
 #define lstrcpy lstrcpyA
 #define lstrcat lstrcatA
 #define lstrlen lstrlenA
+#define lstrcmp lstrcmpA
 
 // --- advapi32: the registry ---------------------------------------------
 
@@ -395,6 +410,29 @@ typedef struct HDROP__ *HDROP;
 
 BOOL WINAPI SetForegroundWindow(HWND window);
 BOOL WINAPI IsWindowEnabled(HWND window);
+
+// --- user32 and shell32: an outcome the user did not see ------------------
+// Long work that ends while its window is not the active one flashes it;
+// its output goes to the desktop's recent files through the shell's
+// SHAddToRecentDocs, which the program looks up with GetProcAddress.
+
+typedef struct {
+    UINT cbSize;
+    HWND hwnd;
+    DWORD dwFlags;
+    UINT uCount;
+    DWORD dwTimeout;
+} FLASHWINFO, *PFLASHWINFO;
+
+#define FLASHW_STOP 0u
+#define FLASHW_CAPTION 1u
+#define FLASHW_TRAY 2u
+#define FLASHW_ALL 3u
+#define FLASHW_TIMERNOFG 12u
+#define SHARD_PATHA 2u
+
+HWND WINAPI GetForegroundWindow(void);
+BOOL WINAPI FlashWindowEx(PFLASHWINFO info);
 
 // --- user32: stopping long work -------------------------------------------
 

@@ -46,6 +46,19 @@ case $title in KESTRINE\(1\)*) ;; *) fail "the manual page shows '$title'" ;; es
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns of the manual page: $warnings"
 
+metainfo=$share/metainfo/io.github.ovk.kestrine.metainfo.xml
+[ -f "$metainfo" ] || fail "no AppStream metainfo at share/metainfo/io.github.ovk.kestrine.metainfo.xml"
+appstreamcli validate --pedantic --no-net --explain "$metainfo" >"$root/metainfo.log" 2>&1 ||
+    { cat "$root/metainfo.log" >&2; fail "appstreamcli refuses the metainfo"; }
+grep -qF "no protection against someone who wants to" "$metainfo" ||
+    fail "the metainfo does not say that a .xor file is no protection"
+for shot in linux-main linux-options linux-about; do
+    grep -q "<image>https://.*/$shot.png</image>" "$metainfo" || fail "the metainfo shows no $shot.png"
+    [ -f "$(dirname "$0")/../../docs/screenshots/$shot.png" ] || fail "docs/screenshots has no $shot.png"
+done
+grep -qF '<launchable type="desktop-id">kestrine.desktop</launchable>' "$metainfo" ||
+    fail "the metainfo does not launch the installed entry"
+
 [ -f "$share/mime/packages/kestrine.xml" ] || fail "no MIME package at share/mime/packages/kestrine.xml"
 for size in 32 64 128; do
     for icon in apps/kestrine apps/kestrine-options apps/kestrine-stop mimetypes/application-x-kestrine-xor; do

@@ -45,6 +45,7 @@ expected_files=(
     "-rw-r--r-- ./usr/share/doc/kestrine/changelog.gz"
     "-rw-r--r-- ./usr/share/doc/kestrine/copyright"
     "-rw-r--r-- ./usr/share/man/man1/kestrine.1.gz"
+    "-rw-r--r-- ./usr/share/metainfo/io.github.ovk.kestrine.metainfo.xml"
     "-rw-r--r-- ./usr/share/mime/packages/kestrine.xml"
 )
 for size in 32 64 128; do
@@ -74,6 +75,13 @@ desktop-file-validate "$entry" || fail "desktop-file-validate refuses the entry"
 grep -qxF 'Exec=/usr/bin/kestrine %f' "$entry" || fail "the entry's Exec is $(grep '^Exec=' "$entry")"
 cmp -s "$root/usr/share/mime/packages/kestrine.xml" "$source_dir/desktop/kestrine-xor.xml" ||
     fail "the MIME package is not desktop/kestrine-xor.xml"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.ovk.kestrine.metainfo.xml" ||
+    fail "appstreamcli refuses the packaged metainfo"
+description=$(dpkg-deb -f "$deb" Description)
+case $description in
+  *"only scrambled with a 32-bit key"*"no protection against someone who wants to read it"*) ;;
+  *) fail "the package's description does not say that a .xor file is no protection" ;;
+esac
 shown=$("$root/usr/bin/kestrine" --version) || fail "the packaged program does not run"
 [ "$shown" = "Kestrine $version" ] || fail "the packaged program says '$shown'"
 first_entry=$(zcat "$root/usr/share/doc/kestrine/changelog.gz" | sed -n 1p)

@@ -8,28 +8,10 @@
 #   AppCaption, InFileTitle, OutFileTitle, Caption_IDD_OPTIONS, ...
 #   IDOK, IDYES, IDNO       a message box's buttons, by the answer they give
 #
-# Each harness's lib.sh sources this file and gives the program's driver,
-# the same calls for both programs:
-#   start_program ARGUMENTS...   starts the program (its own arguments)
-#   wait_main                    waits for the main window, sets Main
-#   wait_window CAPTION          waits for a window, leaves it in Found
-#   wait_window_gone WINDOW
-#   press_control WINDOW ID      a real click on that control
-#   control_text WINDOW ID       that control's text
-#   window_caption WINDOW        the caption the window shows now
-#   type_into WINDOW ID TEXT     puts TEXT into a field as a person types it
-#   expect_box TEXT ICON         the newest window is a message box saying
-#                                TEXT with the icon information, warning or
-#                                question; it stays open
-#   press_box_button ID          presses that button of the box and waits
-#                                for the box to close
-#   answer_box_key KEY           presses KEY and waits for the box to close
-#   expect_nothing_happened WINDOW WHAT
-#                                after something that must do nothing: the
-#                                window is still there and no box opened
-#   wait_program_ended WHAT      the program ends by itself
-#   press KEY...                 real key presses
-#   fail MESSAGE, note MESSAGE
+# Each driver's lib.sh sources this file and gives the calls of the
+# contract between scenarios and drivers, which README.md here lists
+# (start_program, press_control, control_text, expect_box, ...); the steps
+# below are written over those calls alone.
 
 # shellcheck source=/dev/null
 source "${KESTRINE_NAMES:?the build writes names.sh; KESTRINE_NAMES names it}"
@@ -37,6 +19,44 @@ source "${KESTRINE_NAMES:?the build writes names.sh; KESTRINE_NAMES names it}"
 # The number of a control that the template gives none (-1), such as a
 # static text.
 readonly UnnumberedControl=-1
+
+# expect_equal WHAT EXPECTED SEEN: fails saying both.
+expect_equal()
+{
+    [ "$3" = "$2" ] || fail "$1: expected '$2', saw '$3'"
+}
+
+# ---- files on this machine ---------------------------------------------------
+
+# make_file PATH [SIZE]: a file of random bytes whose length is not a
+# multiple of 4 by default, so that the bytes left in the clear are covered
+# too.
+make_file()
+{
+    head -c "${2:-10003}" /dev/urandom >"$1"
+}
+
+file_size() { stat -c %s "$1"; }
+
+# The first four bytes as hexadecimal: 584f5200 for a ciphered file.
+head_hex() { od -An -tx1 -N4 "$1" | tr -d ' \n'; }
+readonly CipheredSignature=584f5200
+
+# The four bytes of a little-endian word as 0x..., as key_store_value gives
+# a REG_DWORD.
+le_word() { printf '0x%x' "$((0x$(od -An -tx4 -N4 "$1" | tr -d ' \n')))"; }
+
+# expect_ciphered_from CIPHERED PLAIN: the signature, and 8 bytes more
+# than the plain file.
+expect_ciphered_from()
+{
+    expect_equal "the signature of $1" "$CipheredSignature" "$(head_hex "$1")"
+    expect_equal "the length of $1, 8 bytes more than its plain file" \
+        "$(($(file_size "$2") + 8))" "$(file_size "$1")"
+}
+
+# The files of a folder, one "/" after each, in byte order.
+listing_of() { (cd "$1" && ls -A | LC_ALL=C sort | tr '\n' /); }
 
 # answer_box TEXT ICON ANSWER: checks the box, then answers it with a
 # button, given by its number (IDOK, IDYES, IDNO), or with a key.
@@ -105,6 +125,13 @@ quit_program()
 {
     press_control "$Main" "$IDC_MAIN_QUIT"
     wait_program_ended "after Quit"
+}
+
+# The whole percent the main window's caption shows while it works, or
+# nothing.
+percent_shown()
+{
+    window_caption "$Main" | sed -nE "s#^$AppCaption - ([0-9]+) %\$#\\1#p"
 }
 
 # Make conffile writes the owner key to kestrine.conf in the current folder.
@@ -257,15 +284,16 @@ file_uri()
 }
 
 # drop_at X Y OUTCOME URI...: drops the URIs at that place of the display
-# with xdnd-drop, as a file manager drops files; OUTCOME is what the window
-# made of it: finished (taken) or refused.
+# with xdnd-drop, as a file manager drops files; OUTCOME is what the drag
+# source hears: finished (taken), refused, or the driver's $NoFileDrop for
+# a drop the program does not take.
 drop_at()
 {
     local x=$1 y=$2 want=$3 got
     shift 3
     [ -x "${KESTRINE_XDND_DROP:-}" ] || fail "no xdnd-drop at '${KESTRINE_XDND_DROP:-}'"
     got=$("$KESTRINE_XDND_DROP" "$x" "$y" "$@") || true
-    [ "$got" = "$want" ] || fail "the drop at $x,$y was '$got', not '$want'"
+    [ "$got" = "$want" ] || fail "the drop at $x,$y: expected '$want', saw '$got'"
     sleep 0.3
 }
 

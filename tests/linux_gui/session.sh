@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Inside the scenario's D-Bus session: the accessibility bus, the window
-# manager, then the scenario itself.
+# manager, then the scenario itself, with the test's output on fd 3.
 #   session.sh PROGRAM SCENARIO_FILE WORK
 set -euo pipefail
+exec 2>&3 3>&-
 here=$(cd "$(dirname "$0")" && pwd)
 export PROGRAM=$1
 scenario=$2
 export WORK=$3
 
 background=()
+RemoveAtEnd=()
 stop_background() {
+  local pid
+  declare -F stop_program >/dev/null && stop_program
   for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ "${#RemoveAtEnd[@]}" -eq 0 ] || rm -rf "${RemoveAtEnd[@]}"
 }
 trap stop_background EXIT
 
@@ -26,4 +31,4 @@ source "$here/lib.sh"
 # shellcheck disable=SC1090
 source "$scenario"
 stop_program
-echo "passed: $(basename "$scenario" .sh)"
+echo "PASS: $(basename "$scenario" .sh)"

@@ -132,6 +132,20 @@ HCURSOR CurrentCursor();
 // until Reset: a test can post what a person does meanwhile this way.
 void WhileDrawingPending(std::function<void()> hook);
 
+// --- The desktop ---------------------------------------------------------
+
+// The window the desktop takes as the active one (GetForegroundWindow),
+// NULL for another program's, until Reset; before, the window last brought
+// to the front.
+void SetActiveWindow(HWND window);
+// The window whose urgency hint FlashWindowEx set, or NULL.
+HWND UrgentWindow();
+// The user comes back to the flashing window: the desktop clears its hint.
+void ComeBackToWindow();
+// The text of every desktop notification since the last Reset, oldest
+// first.
+const std::vector<std::string> &Notifications();
+
 // --- All of it -----------------------------------------------------------
 
 // Forgets every record, queued answer, script and fault, and every message

@@ -15,6 +15,7 @@ void ResetMessageBoxes();
 void ResetDialogs();
 void ResetFileDialogs();
 void ResetLongWork();
+void ResetDesktop();
 
 void RunDialog(HWND window);
 void DestroyWindow(HWND window);
@@ -25,5 +26,9 @@ void RecordFault(const std::string &fault);
 void RecordCaption(HWND window, const DialogControl *control);
 void RecordCursor(HCURSOR cursor);
 void DrawPending();
+HWND ActiveWindow();
+void SetUrgent(HWND window, bool urgent);
+bool IsUrgent(HWND window);
+void Notify(const char *caption, const char *text);
 
 } // namespace headless_parts

@@ -20,6 +20,10 @@ const Presentation driver = {
     FocusKept,
     headless_parts::RecordCursor,
     headless_parts::DrawPending,
+    headless_parts::ActiveWindow,
+    headless_parts::SetUrgent,
+    headless_parts::IsUrgent,
+    headless_parts::Notify,
 };
 
 // Tests that use the driver without a fixture find it in place too.
@@ -42,6 +46,7 @@ void Reset()
     headless_parts::ResetDialogs();
     headless_parts::ResetFileDialogs();
     headless_parts::ResetLongWork();
+    headless_parts::ResetDesktop();
 }
 
 } // namespace headless

@@ -1,41 +1,58 @@
-# The Windows program's driver for the shared steps (tests/e2e/steps.sh),
-# for the end-to-end tests of kestrine.exe under Wine. A scenario sources
-# this file, calls wine_test_begin, then drives the program the way a
-# person would: real mouse clicks and key presses through xdotool on a
-# private Xvfb display, with kestrine-inspector reading back what the
-# windows show. A window is named by its handle, a control by its number.
-# Everything it starts is stopped by the EXIT trap.
+# The Windows program's driver for the shared steps (tests/e2e/steps.sh, its
+# contract in tests/e2e/README.md), for the end-to-end tests of kestrine.exe
+# under Wine. run.sh sources this file, calls wine_test_begin, then sources
+# the scenario, which drives the program the way a person would: real mouse
+# clicks and key presses through xdotool on a private Xvfb display, with
+# kestrine-inspector reading back what the windows show. A window is named
+# by its handle, a control by its number. Everything it starts is stopped
+# by the EXIT trap.
 #
 # The environment names the two programs, the prepared prefix and the
 # names the build wrote:
 #   KESTRINE_EXE, KESTRINE_INSPECTOR, KESTRINE_WINE_BASE, KESTRINE_NAMES
-# KESTRINE_KEEP=1 keeps the test's folder for a look afterwards.
+# KESTRINE_KEEP=1 keeps the test's folder for a look afterwards; any other
+# value, or none, removes it. A failing test's program log is kept in
+# KESTRINE_LOG_DIR.
 
 set -euo pipefail
 
+readonly Driver=wine
 readonly ProgramWin='C:\Kestrine Tools\kestrine.exe'
-readonly DocsWin='C:\My Docs'
+readonly Files='C:\My Docs'
+readonly Sep='\'
+# The scenario's name, for its PASS line and its kept log.
+Scenario=${Scenario:-$(basename "$0" .sh)}
 # Each scenario is stopped after this long; CTest's own limit is longer,
 # so that the EXIT trap still gets to clean up.
 readonly ScenarioLimitSeconds=${KESTRINE_SCENARIO_LIMIT:-150}
 readonly WindowWaitSeconds=20
 
-TestRoot=
+TestDir=
+ProgramLog=
+FilesHost=
 XvfbPid=
 WatchdogPid=
 ProgramPid=
 Listing=
 Found=
 Message=
+Box=
+RemoveAtEnd=()
 
 note() { echo "-- $*"; }
 
+# What was expected and seen, the windows on the desktop, then the end of
+# what Wine wrote for the program.
 fail()
 {
     echo "FAIL: $*" >&2
     if [ -n "${Inspector:-}" ] && [ -n "${DISPLAY:-}" ]; then
         echo "windows on the desktop:" >&2
         inspect >&2 2>/dev/null || true
+    fi
+    if [ -s "${ProgramLog:-}" ]; then
+        echo "the end of the program's log:" >&2
+        tail -n 20 "$ProgramLog" | tr -d '\r' | sed 's/^/  | /' >&2
     fi
     exit 1
 }
@@ -57,15 +74,17 @@ wine_test_begin()
     [ -f "${KESTRINE_WINE_BASE:-}/system.reg" ] ||
         fail "no prepared Wine prefix at '${KESTRINE_WINE_BASE:-}'"
 
-    TestRoot=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-wine.XXXXXX")
+    TestDir=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-wine.XXXXXX")
+    ProgramLog=$TestDir/program.log
     trap wine_test_end EXIT
-    trap 'fail "stopped: $(cat "$TestRoot/over-time" 2>/dev/null || echo "by a signal")"' TERM INT
+    trap 'fail "stopped: $(cat "$TestDir/over-time" 2>/dev/null || echo "by a signal")"' TERM INT
 
-    export WINEPREFIX=$TestRoot/prefix WINEARCH=win32 WINEDEBUG=-all
+    export WINEPREFIX=$TestDir/prefix WINEARCH=win32 WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
     cp -a "$KESTRINE_WINE_BASE" "$WINEPREFIX"
     Drive=$WINEPREFIX/drive_c
-    mkdir -p "$Drive/Kestrine Tools" "$Drive/My Docs"
+    FilesHost="$Drive/My Docs"
+    mkdir -p "$Drive/Kestrine Tools" "$FilesHost"
     cp "$KESTRINE_EXE" "$Drive/Kestrine Tools/kestrine.exe"
     cp "$KESTRINE_INSPECTOR" "$Drive/Kestrine Tools/kestrine-inspector.exe"
     Inspector=$Drive/Kestrine\ Tools/kestrine-inspector.exe
@@ -75,7 +94,7 @@ wine_test_begin()
     # The first Wine process starts the server and the desktop, which
     # inherit its output; they must not hold a pipe that a later $(...)
     # waits on.
-    wineserver -p >"$TestRoot/wineserver.log" 2>&1
+    wineserver -p >"$TestDir/wineserver.log" 2>&1
     wine "$Inspector" list >/dev/null 2>&1 </dev/null
 }
 
@@ -86,7 +105,7 @@ restart_wine_server()
 {
     wineserver -k >/dev/null 2>&1 || true
     timeout 20 wineserver -w >/dev/null 2>&1 || true
-    wineserver -p >>"$TestRoot/wineserver.log" 2>&1
+    wineserver -p >>"$TestDir/wineserver.log" 2>&1
     wine "$Inspector" list >/dev/null 2>&1 </dev/null
 }
 
@@ -119,14 +138,22 @@ wine_test_end()
     if declare -F wine_test_extra_cleanup >/dev/null; then
         wine_test_extra_cleanup || true
     fi
-    if [ -n "$TestRoot" ]; then
-        if [ "${KESTRINE_KEEP:-0}" = 1 ]; then
-            echo "kept $TestRoot" >&2
+    [ "${#RemoveAtEnd[@]}" -eq 0 ] || rm -rf "${RemoveAtEnd[@]}"
+    if [ -n "$TestDir" ]; then
+        # The log of the last run that failed; none once it passes.
+        local kept="${KESTRINE_LOG_DIR:-${TMPDIR:-/tmp}}/${Driver}_$Scenario.program.log"
+        rm -f "$kept"
+        if [ "$status" -ne 0 ] && [ -s "$ProgramLog" ]; then
+            mkdir -p "$(dirname "$kept")"
+            cp "$ProgramLog" "$kept" && echo "the program's log is kept in $kept" >&2
+        fi
+        if [ "${KESTRINE_KEEP:-}" = 1 ]; then
+            echo "kept $TestDir" >&2
         else
-            rm -rf "$TestRoot"
+            rm -rf "$TestDir"
         fi
     fi
-    [ "$status" -eq 0 ] && echo "PASS: $(basename "$0" .sh)"
+    [ "$status" -eq 0 ] && echo "PASS: $Scenario"
     exit "$status"
 }
 
@@ -142,7 +169,7 @@ start_watchdog()
         sleep "$ScenarioLimitSeconds" &
         sleeper=$!
         wait "$sleeper"
-        echo "FAIL: over ${ScenarioLimitSeconds}s" >"$TestRoot/over-time"
+        echo "FAIL: over ${ScenarioLimitSeconds}s" >"$TestDir/over-time"
         wineserver -k
         kill -TERM "$test"
     ) &
@@ -152,13 +179,13 @@ start_watchdog()
 # Xvfb picks a free display number itself and writes it to a descriptor.
 start_display()
 {
-    local numberFile=$TestRoot/display
+    local numberFile=$TestDir/display
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
-        3>"$numberFile" >"$TestRoot/xvfb.log" 2>&1 </dev/null &
+        3>"$numberFile" >"$TestDir/xvfb.log" 2>&1 </dev/null &
     XvfbPid=$!
     local deadline=$((SECONDS + 15))
     until [ -s "$numberFile" ] && grep -q '[0-9]' "$numberFile"; do
-        kill -0 "$XvfbPid" 2>/dev/null || fail "Xvfb did not start: $(cat "$TestRoot/xvfb.log")"
+        kill -0 "$XvfbPid" 2>/dev/null || fail "Xvfb did not start: $(cat "$TestDir/xvfb.log")"
         [ "$SECONDS" -lt "$deadline" ] || fail "Xvfb gave no display number"
         sleep 0.1
     done
@@ -170,12 +197,18 @@ start_display()
 # ---- paths ------------------------------------------------------------------
 
 # C:\My Docs\a b.txt -> the file's place on this machine.
-unix_path()
+host_path()
 {
     local windows=$1
     local rest=${windows#[Cc]:}
     printf '%s%s' "$Drive" "${rest//\\//}"
 }
+
+# in_files REL: a file of the files folder as the program names it, REL
+# with "/" between folders.
+in_files() { printf '%s\\%s' "$Files" "${1//\//\\}"; }
+
+remove_at_end() { RemoveAtEnd+=("$@"); }
 
 # ---- reading the desktop ------------------------------------------------------
 
@@ -223,13 +256,30 @@ control_line()
     lines_where control "top=$1" "id=$2" | head -n 1
 }
 
-# A control's text, unescaped.
-control_text()
+# A control's text, unescaped, in the program's code page as it holds it.
+control_bytes()
 {
     local line
     line=$(control_line "$1" "$2")
     [ -n "$line" ] || fail "window $1 has no control $2"
     printf '%b' "$(field_of "$line" text)"
+}
+
+# A control's text in the listing as it was last read, as this machine
+# writes text: UTF-8 from the program's code page, 1252; as it is where it
+# is no text of that code page.
+listed_text()
+{
+    local bytes
+    bytes=$(control_bytes "$1" "$2")
+    iconv -f CP1252 -t UTF-8 <<<"$bytes" 2>/dev/null || printf '%s\n' "$bytes"
+}
+
+# A control's text now.
+control_text()
+{
+    refresh
+    listed_text "$@"
 }
 
 # Finders: each sets Found to a window handle and succeeds, or fails.
@@ -285,6 +335,8 @@ window_gone()
     [ -z "$(lines_where window "hwnd=$1")" ]
 }
 
+window_open() { refresh; ! window_gone "$1"; }
+
 # wait_for WHAT FINDER [ARGUMENTS...]: polls until the finder succeeds.
 wait_for()
 {
@@ -319,6 +371,26 @@ centre_of()
     echo "$(((left + right) / 2)) $(((top + bottom) / 2))"
 }
 
+control_centre() { centre_of "$@"; }
+
+# control_place WINDOW ID, window_place WINDOW: "LEFT TOP RIGHT BOTTOM" on
+# the screen, the window with its frame.
+control_place()
+{
+    local rect
+    rect=$(field_of "$(control_line "$1" "$2")" rect) ||
+        fail "window $1 has no control $2"
+    echo "${rect//,/ }"
+}
+
+window_place()
+{
+    local rect
+    refresh
+    rect=$(field_of "$(lines_where window "hwnd=$1")" rect) || fail "no window $1"
+    echo "${rect//,/ }"
+}
+
 press_control()
 {
     local x y
@@ -327,6 +399,7 @@ press_control()
 }
 
 press() { xdotool key --delay 60 "$@"; }
+type_text() { xdotool type --delay 15 -- "$1"; }
 
 # Clicks a top-level window's close box, at the right end of its caption.
 click_close_box()
@@ -346,7 +419,7 @@ expect_nothing_happened()
     refresh
     window_gone "$window" && fail "$what closed the window"
     if message_box && [ "$Found" != "$window" ]; then
-        fail "$what brought up the message '$(control_text "$Found" "$BoxTextControl")'"
+        fail "$what brought up the message '$(listed_text "$Found" "$BoxTextControl")'"
     fi
     return 0
 }
@@ -359,9 +432,9 @@ type_into()
     press_control "$window" "$id"
     press End shift+Home BackSpace
     xdotool type --delay 15 -- "$text"
-    refresh
-    [ "$(control_text "$window" "$id")" = "$text" ] ||
-        fail "field $id shows '$(control_text "$window" "$id")' after typing '$text'"
+    local shown
+    shown=$(control_text "$window" "$id")
+    [ "$shown" = "$text" ] || fail "field $id: expected '$text' after typing it, saw '$shown'"
 }
 
 # Waits for a message box and checks what it says and which icon it shows.
@@ -371,9 +444,10 @@ expect_box()
     local text=$1 icon=$2 shown
     wait_for "the message '$text'" message_box
     Message=$Found
-    shown=$(control_text "$Message" "$BoxTextControl")
+    Box=$Found
+    shown=$(listed_text "$Message" "$BoxTextControl")
     [ "$shown" = "$text" ] ||
-        fail "the message box says '$shown' where '$text' was expected"
+        fail "a box saying '$text' was expected; the box says '$shown'"
     # The icon is told from its pixels, which a busy machine may not have
     # drawn yet when the box first appears.
     local deadline=$((SECONDS + WindowWaitSeconds))
@@ -382,7 +456,7 @@ expect_box()
             fail "the message box '$text' shows no icon"
         [ "$shown" = "$icon" ] && return 0
         [ "$shown" = unknown ] && [ "$SECONDS" -lt "$deadline" ] ||
-            fail "the message box '$text' shows the $shown icon, not $icon"
+            fail "the box '$text' should show the $icon icon; it shows the $shown icon"
         sleep 0.2
         refresh
     done
@@ -400,36 +474,122 @@ press_box_button()
     wait_for "the message box to close" window_gone "$Message"
 }
 
+box_open() { refresh; message_box; }
+
+# wait_box SECONDS: for the outcome of long work.
+wait_box()
+{
+    local deadline=$((SECONDS + $1))
+    until box_open; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "no box came within $1 s"
+        sleep 0.5
+    done
+}
+
+# The inspector lists the windows from the top down.
+in_front()
+{
+    local top
+    refresh
+    top=$(field_of "$(lines_where window | head -n 1)" hwnd || true)
+    [ "$top" = "$1" ]
+}
+
+# Wine's clock, another program's window in front of the program's.
+open_other_window()
+{
+    wine clock >/dev/null 2>&1 </dev/null &
+    wait_for "the clock" window_captioned Clock
+}
+
+# It stays behind the program's windows until the test ends.
+close_other_window() { :; }
+
+# replace_question DIALOG: the Save dialog's own question before it
+# replaces a file, a box the dialog owns, whose buttons are numbered by
+# their answers.
+replace_question()
+{
+    local line
+    Found=
+    line=$(lines_where window class=#32770 "owner=$1" | head -n 1)
+    [ -n "$line" ] || return 1
+    Found=$(field_of "$line" hwnd)
+}
+
+# answer_replace_question SAVE-DIALOG ANSWER
+answer_replace_question()
+{
+    wait_for "the Save dialog's question before replacing" replace_question "$1"
+    local question=$Found
+    press_control "$question" "$2"
+    wait_window_gone "$question"
+}
+
+# Wine takes every drop on the program's windows; the window is the one
+# that ignores it.
+readonly NoFileDrop=finished
+
 # ---- the program ------------------------------------------------------------
 
-# start_program [COMMAND-LINE] [FOLDER]: starts the program exactly as the
-# shell would, with that command line and current folder.
-start_program()
+# start_command_line [COMMAND-LINE] [FOLDER]: starts the program exactly as
+# the shell would, with that command line and current folder. What Wine
+# writes for the program goes to its log.
+start_command_line()
 {
-    local line=${1:-\"$ProgramWin\"} folder=${2:-$DocsWin}
-    local out=$TestRoot/start.out
-    wine "$Inspector" start --cwd "$folder" "$line" >"$out" 2>&1 </dev/null ||
-        fail "could not start: $line ($(cat "$out"))"
-    ProgramPid=$(sed -n 's/^pid=\([0-9]*\).*/\1/p' "$out")
-    [ -n "$ProgramPid" ] || fail "no process id from the inspector: $(cat "$out")"
+    local line=${1:-\"$ProgramWin\"} folder=${2:-$Files} earlier
+    echo "---- start: $line" >>"$ProgramLog"
+    earlier=$(wc -l <"$ProgramLog")
+    wine "$Inspector" start --cwd "$folder" "$line" >>"$ProgramLog" 2>&1 </dev/null ||
+        fail "could not start: $line ($(tail -n 5 "$ProgramLog"))"
+    ProgramPid=$(tail -n "+$((earlier + 1))" "$ProgramLog" |
+        sed -n 's/^pid=\([0-9]*\).*/\1/p' | head -n 1)
+    [ -n "$ProgramPid" ] || fail "no process id from the inspector: $(tail -n 5 "$ProgramLog")"
 }
+
+# The command line the shell gives for the program's arguments, each
+# quoted.
+command_line_of()
+{
+    local line=\"$ProgramWin\" argument
+    for argument in "$@"; do line+=" \"$argument\""; done
+    printf '%s' "$line"
+}
+
+# start_program [ARGUMENT...]: in the files folder.
+start_program() { start_command_line "$(command_line_of "$@")"; }
 
 # A later start: the main window must come with no message before it.
 main_window_or_box()
 {
     main_window && return 0
     if message_box; then
-        fail "unexpected message at start: $(control_text "$Found" "$BoxTextControl")"
+        fail "unexpected message at start: $(listed_text "$Found" "$BoxTextControl")"
     fi
     return 1
 }
 
-start_again()
+start_again_command_line()
 {
-    start_program "$@"
+    start_command_line "$@"
     wait_for "the main window" main_window_or_box
     Main=$Found
 }
+
+start_again() { start_again_command_line "$(command_line_of "$@")"; }
+
+# start_again_in FOLDER [ARGUMENT...]: as the shell starts the program for a
+# file, with another current folder.
+start_again_in()
+{
+    local folder=$1
+    shift
+    start_again_command_line "$(command_line_of "$@")" "$folder"
+}
+
+# A folder that is not the files folder, as the program names it.
+readonly OtherFolder='C:\'
+
 
 # No window of the program's process is left, hidden ones included.
 program_gone()
@@ -439,6 +599,7 @@ program_gone()
 }
 
 wait_program_ended() { wait_for "the program to end ($1)" program_gone; }
+program_running() { ! program_gone; }
 
 # ---- the registry -------------------------------------------------------------
 
@@ -473,7 +634,7 @@ reg_type()
 #   reg_export 'HKEY_LOCAL_MACHINE\Software\...'
 reg_export()
 {
-    local file=$TestRoot/export.reg
+    local file=$TestDir/export.reg
     rm -f "$file"
     wine regedit /E "$file" "$1" >/dev/null 2>&1 </dev/null || return 1
     # The key's name goes through the environment: awk -v would read its
@@ -482,18 +643,30 @@ reg_export()
         awk '$0 == ENVIRON["ExportedKey"] { inside = 1; next } /^\[/ { inside = 0 } inside && NF'
 }
 
-# ---- files --------------------------------------------------------------------
+key_store_value() { reg_value "$KeyStore" "$1"; }
 
-# A file of random bytes whose length is not a multiple of 4, so that the
-# bytes left in the clear are covered too.
-make_file()
+# is_recent_document HOSTPATH: the shell lists the file among the user's
+# recent documents, as a shortcut of its name.
+is_recent_document()
 {
-    head -c "${2:-10003}" /dev/urandom >"$1"
+    find "$Drive/users" -ipath "*/recent/$(basename "$1").lnk" | grep -q .
+}
+key_store_type() { reg_type "$KeyStore" "$1"; }
+key_store_exists() { key_exists "$KeyStore"; }
+
+# set_key_store_value NAME TYPE DATA: as regedit would; a REG_DWORD given as
+# a number, a REG_BINARY as its bytes in hexadecimal (44332211).
+set_key_store_value()
+{
+    wine reg add "$KeyStore" /v "$1" /t "$2" /d "$3" /f >/dev/null 2>&1 </dev/null ||
+        fail "could not set '$1' in the key store"
 }
 
-file_size() { stat -c %s "$1"; }
+# The key store deleted: the program's close may not make it again.
+take_key_store_away()
+{
+    wine reg delete "$KeyStore" /f >/dev/null 2>&1 </dev/null ||
+        fail "could not delete the key store"
+}
 
-# The first four bytes as hexadecimal, or the four bytes of a little-endian
-# word as 0x... the way reg query prints a REG_DWORD.
-head_hex() { od -An -tx1 -N4 "$1" | tr -d ' \n'; }
-le_word() { printf '0x%x' "$((0x$(od -An -tx4 -N4 "$1" | tr -d ' \n')))"; }
+key_store_still_away() { ! key_exists "$KeyStore"; }

@@ -39,9 +39,9 @@ shoot()
     echo "wrote $2"
 }
 
-make_file "$(unix_path "$DocsWin\\old report.txt")" 100
+make_file "$(host_path "$Files\\old report.txt")" 100
 start_first_time
-type_into "$Main" "$IDC_MAIN_FILENAME" "$DocsWin\\old report.txt"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$Files\\old report.txt"
 xdotool mousemove 790 590
 shoot "$Main" "$out/main.png"
 

@@ -17,7 +17,9 @@ const Presentation display = {
     gtk_parts::MessageBox,    gtk_parts::ChooseFile,
     WriteFault,               gtk_parts::BringToFront,
     gtk_parts::FocusMoved,    gtk_parts::ShowCursor,
-    gtk_parts::DrawPendingOfWork,
+    gtk_parts::DrawPendingOfWork, gtk_parts::ActiveWindow,
+    gtk_parts::SetUrgent,     gtk_parts::IsUrgent,
+    gtk_parts::Notify,
 };
 
 } // namespace
@@ -27,5 +29,6 @@ bool StartGtkDisplay(int *argc, char ***argv)
     if (!gtk_init_check(argc, argv))
         return false;
     SetPresentation(&display);
+    gtk_parts::ProvideRecentDocuments();
     return true;
 }

@@ -41,6 +41,14 @@ void BringToFront(HWND window);
 // The dialog window shown as that GTK window, or NULL.
 HWND WindowShownAs(GtkWidget *shown);
 
+// The desktop's side of an outcome the user did not see (gtk_attention.cpp).
+HWND ActiveWindow();
+void SetUrgent(HWND window, bool urgent);
+bool IsUrgent(HWND window);
+void Notify(const char *caption, const char *text);
+// SHAddToRecentDocs, as shell32 gives it, into GTK's recent files.
+void ProvideRecentDocuments();
+
 // The program's icon of that number as a picture (the image of its group
 // that gdk-pixbuf finds best), or NULL. The caller unrefs it.
 GdkPixbuf *IconPicture(int number);

@@ -49,12 +49,13 @@ ProvidedModule *Known(HMODULE module)
 
 } // namespace
 
+// Each part's table of a module is an entry of its own; the module's
+// handle is its first entry, and its calls are those of every entry.
 void kernel32::ProvideModule(const char *fileName, const ModuleCall *calls,
                              size_t count)
 {
     for (ProvidedModule &each : Modules())
-        if (strcasecmp(each.fileName, fileName) == 0) {
-            each.calls = calls;
+        if (strcasecmp(each.fileName, fileName) == 0 && each.calls == calls) {
             each.count = count;
             return;
         }
@@ -94,9 +95,11 @@ extern "C" FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name)
     }
     // A call is looked up by name; the program never asks by ordinal.
     if ((uintptr_t)name > 0xFFFF)
-        for (size_t i = 0; i < known->count; ++i)
-            if (strcmp(known->calls[i].name, name) == 0)
-                return known->calls[i].call;
+        for (const ProvidedModule &each : Modules())
+            if (strcasecmp(each.fileName, known->fileName) == 0)
+                for (size_t i = 0; i < each.count; ++i)
+                    if (strcmp(each.calls[i].name, name) == 0)
+                        return each.calls[i].call;
     SetLastError(ERROR_PROC_NOT_FOUND);
     return NULL;
 }

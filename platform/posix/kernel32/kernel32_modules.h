@@ -17,8 +17,9 @@ struct ModuleCall {
 };
 
 // Makes the module of that file name (compared without regard to case, as
-// on Windows) known with its calls. The table must stay valid; providing a
-// module again replaces its table.
+// on Windows) known with its calls. The table must stay valid; providing
+// the same table again replaces its count, and another part's table of the
+// same module adds its calls to those of the module.
 void ProvideModule(const char *fileName, const ModuleCall *calls,
                    size_t count);
 

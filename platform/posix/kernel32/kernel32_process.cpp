@@ -152,6 +152,34 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer,
     return (DWORD)length;
 }
 
+// The name as it stands when it is full, else below the current
+// directory; like Windows, it asks nothing of the file itself.
+extern "C" DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer,
+                                         LPSTR *filePart)
+{
+    if (name == NULL || *name == '\0') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    char path[PATH_MAX];
+    if (name[0] != '/' && getcwd(path, sizeof path) == NULL) {
+        SetLastErrorFromErrno(errno);
+        return 0;
+    }
+    const char *folder = name[0] == '/' ? "" : path;
+    const bool slash = folder[0] != '\0' && strcmp(folder, "/") != 0;
+    DWORD length = (DWORD)(strlen(folder) + (slash ? 1 : 0) + strlen(name));
+    if (buffer == NULL || size <= length)
+        return length + 1;
+    strcpy(buffer, folder);
+    if (slash)
+        strcat(buffer, "/");
+    strcat(buffer, name);
+    if (filePart != NULL)
+        *filePart = strrchr(buffer, '/') + 1;
+    return length;
+}
+
 extern "C" void WINAPI ExitProcess(UINT code)
 {
     {

@@ -21,3 +21,13 @@ extern "C" int WINAPI lstrlenA(LPCSTR text)
 {
     return text == NULL ? 0 : (int)strlen(text);
 }
+
+// Windows orders by its word sort; a byte order serves here, as the program
+// needs no more than equality. The result is -1, 0 or 1 as with Windows.
+extern "C" int WINAPI lstrcmpA(LPCSTR a, LPCSTR b)
+{
+    if (a == NULL || b == NULL)
+        return a == b ? 0 : (a == NULL ? -1 : 1);
+    int order = strcmp(a, b);
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
+}

@@ -9,6 +9,7 @@
 #include <stdint.h>
 #include <unistd.h>
 
+#include "kernel32_console.h"
 #include "kernel32_handles.h"
 
 using namespace kernel32;
@@ -56,6 +57,9 @@ extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite,
 {
     if (!TransferAllowed(buffer, toWrite, written, overlapped))
         return FALSE;
+    int standard = StandardDescriptorOf(file);
+    if (standard >= 0)
+        return WriteStandard(standard, buffer, toWrite, written);
     TableGuard guard(LeaveWritesBehind);
     int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)

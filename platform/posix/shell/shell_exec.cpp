@@ -98,4 +98,12 @@ bool ExecProgramText(const std::string &path, std::string *text)
     return true;
 }
 
+std::string ShellQuoted(const std::string &text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 } // namespace shell

@@ -51,7 +51,7 @@ private:
         std::string content; // the text, or where the link leads
         mode_t mode;
     };
-    static const int MaxNotes = 4;
+    static const int MaxNotes = 12;
     Before notes_[MaxNotes];
     int count_ = 0;
 };

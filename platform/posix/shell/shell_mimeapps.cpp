@@ -1,5 +1,6 @@
-// Edits of the user's mimeapps.list that touch Kestrine's default only: the
-// default application of ".xor" files in [Default Applications]. The file
+// Edits of the user's mimeapps.list that touch Kestrine's lines only: the
+// default application of ".xor" files in [Default Applications], and the
+// installed entry taken away from them in [Removed Associations]. The file
 // belongs to the user and to every other program that sets a default, so
 // all other lines, their order, comments and line ends are kept as they
 // are, and Remove takes away exactly what Set added.
@@ -11,7 +12,6 @@ namespace shell {
 
 namespace {
 
-const char DefaultsHeader[] = "[Default Applications]";
 
 // Where one line of the text starts and ends, its line end excluded.
 struct LineSpan {
@@ -44,32 +44,32 @@ std::string Trimmed(const std::string &text)
     return text.substr(first, last - first + 1);
 }
 
-// The lines of interest: the last defaults header, and every line below a
-// defaults header that gives our type's default, in file order. GIO reads the file
-// as a key file, where the last of two lines for one key wins.
-struct DefaultsPlace {
+// The lines of interest: the section's last header, and every line below
+// such a header that lists entries for our type, in file order. GIO reads
+// the file as a key file, where the last of two lines for one key wins.
+struct SectionPlace {
     bool hasHeader = false;
     LineSpan header{};
     std::vector<LineSpan> lines;
 };
 
-DefaultsPlace FindDefaults(const std::string &text)
+SectionPlace FindSection(const std::string &text, const char *sectionHeader)
 {
-    DefaultsPlace place;
-    bool inDefaults = false;
+    SectionPlace place;
+    bool inSection = false;
     LineSpan line;
     for (size_t at = 0; NextLine(text, at, &line); at = line.next) {
         std::string content = Trimmed(text.substr(line.start, line.end - line.start));
         if (!content.empty() && content[0] == '[') {
-            inDefaults = content == DefaultsHeader;
-            if (inDefaults) {
+            inSection = content == sectionHeader;
+            if (inSection) {
                 place.hasHeader = true;
                 place.header = line;
             }
             continue;
         }
         size_t equals = content.find('=');
-        if (inDefaults && equals != std::string::npos &&
+        if (inSection && equals != std::string::npos &&
             Trimmed(content.substr(0, equals)) == XorMimeType)
             place.lines.push_back(line);
     }
@@ -100,10 +100,10 @@ size_t ListStart(const std::string &text, const LineSpan &line)
     return at;
 }
 
-// The line's list without our entry: each of its items goes with the
+// The line's list without the entry: each of its items goes with the
 // semicolon after it, and nothing else changes. False when it is not listed.
-bool ListWithoutOurs(const std::string &text, const LineSpan &line,
-                     std::string *list)
+bool ListWithout(const std::string &text, const LineSpan &line,
+                 const std::string &entry, std::string *list)
 {
     size_t start = ListStart(text, line);
     *list = text.substr(start, line.end - start);
@@ -113,7 +113,7 @@ bool ListWithoutOurs(const std::string &text, const LineSpan &line,
         size_t semicolon = list->find(';', from);
         size_t itemEnd = semicolon == std::string::npos ? list->size() : semicolon;
         size_t next = semicolon == std::string::npos ? list->size() : semicolon + 1;
-        if (Trimmed(list->substr(from, itemEnd - from)) != AssociationEntryName) {
+        if (Trimmed(list->substr(from, itemEnd - from)) != entry) {
             from = next;
             continue;
         }
@@ -125,27 +125,27 @@ bool ListWithoutOurs(const std::string &text, const LineSpan &line,
     return listed;
 }
 
-std::string OurItem() { return std::string(AssociationEntryName) + ";"; }
-
 } // namespace
 
-std::string WithKestrineDefault(const std::string &mimeApps, bool *addedSection)
+std::string WithListed(const std::string &mimeApps, const char *sectionHeader,
+                       const std::string &entry, bool *addedSection)
 {
     *addedSection = false;
-    DefaultsPlace place = FindDefaults(mimeApps);
+    const std::string ourItem = entry + ";";
+    SectionPlace place = FindSection(mimeApps, sectionHeader);
     std::string text = mimeApps;
     if (!place.lines.empty()) {
         // Ours first in the line GIO reads; the others stay after it, so
         // that a Remove gives them back.
         const LineSpan &line = place.lines.back();
         size_t start = ListStart(text, line);
-        if (text.compare(start, OurItem().size(), OurItem()) == 0)
+        if (text.compare(start, ourItem.size(), ourItem) == 0)
             return text;
         std::string list;
-        ListWithoutOurs(text, line, &list);
-        return text.replace(start, line.end - start, OurItem() + list);
+        ListWithout(text, line, entry, &list);
+        return text.replace(start, line.end - start, ourItem + list);
     }
-    const std::string ourLine = std::string(XorMimeType) + "=" + OurItem();
+    const std::string ourLine = std::string(XorMimeType) + "=" + ourItem;
     if (place.hasHeader) {
         // Right below the header. A header on the last line without a line
         // end gets ours after one, and the file still ends without one.
@@ -155,19 +155,20 @@ std::string WithKestrineDefault(const std::string &mimeApps, bool *addedSection)
     }
     *addedSection = true;
     if (!text.empty() && text.back() != '\n')
-        return text + "\n" + DefaultsHeader + "\n" + ourLine;
-    return text + DefaultsHeader + "\n" + ourLine + "\n";
+        return text + "\n" + sectionHeader + "\n" + ourLine;
+    return text + sectionHeader + "\n" + ourLine + "\n";
 }
 
-std::string WithoutKestrineDefault(const std::string &mimeApps, bool addedSection)
+std::string WithoutListed(const std::string &mimeApps, const char *sectionHeader,
+                          const std::string &entry, bool addedSection)
 {
     std::string text = mimeApps;
     // From the last line up, so that the spans found stay where they are.
-    DefaultsPlace place = FindDefaults(text);
+    SectionPlace place = FindSection(text, sectionHeader);
     for (size_t i = place.lines.size(); i-- > 0;) {
         const LineSpan &line = place.lines[i];
         std::string list;
-        if (!ListWithoutOurs(text, line, &list))
+        if (!ListWithout(text, line, entry, &list))
             continue; // another program's choice: not ours to take
         if (Trimmed(list).empty()) {
             text = WithoutLine(text, line);
@@ -180,10 +181,20 @@ std::string WithoutKestrineDefault(const std::string &mimeApps, bool addedSectio
         return text;
     // The section Set added goes too, while its header is the file's last
     // line, with nothing below it.
-    place = FindDefaults(text);
+    place = FindSection(text, sectionHeader);
     if (place.hasHeader && place.header.next == text.size())
         text = WithoutLine(text, place.header);
     return text;
+}
+
+std::string WithKestrineDefault(const std::string &mimeApps, bool *addedSection)
+{
+    return WithListed(mimeApps, DefaultsHeader, AssociationEntryName, addedSection);
+}
+
+std::string WithoutKestrineDefault(const std::string &mimeApps, bool addedSection)
+{
+    return WithoutListed(mimeApps, DefaultsHeader, AssociationEntryName, addedSection);
 }
 
 } // namespace shell

@@ -52,6 +52,9 @@ const Presentation noDisplay = {
     CloseAtOnce,  NothingKept,   NothingShown,  NoIconShown,
     WriteBox,     Cancel,        WriteFault,    NULL,
     NoFocusShown, NoCursorShown, NothingPending,
+    // no desktop: nothing active but what was brought to the front, nothing
+    // flashes or is notified
+    NULL,         NULL,          NULL,          NULL,
 };
 
 } // namespace

@@ -49,6 +49,18 @@ struct Presentation {
     // is drawn, with no input taken meanwhile but Esc and the close box,
     // posted (PostMessageA) for the work to read.
     void (*drawPending)();
+    // The desktop's side of an outcome the user did not see. Each may be
+    // NULL, for a presentation that has no desktop: the active window is
+    // then the one last brought to the front, and nothing flashes or is
+    // notified.
+    // The program's window that is the desktop's active one, or NULL.
+    HWND (*activeWindow)();
+    // FlashWindowEx: sets or clears the window's urgency hint; the display
+    // clears it itself once the window is active again.
+    void (*setUrgent)(HWND window, bool urgent);
+    bool (*isUrgent)(HWND window);
+    // A desktop notification with a box's caption and text.
+    void (*notify)(const char *caption, const char *text);
 };
 
 // The presentation in use; NULL puts back the plain one.

@@ -2,7 +2,7 @@
 # focus ring, and the three ways of ending the program, each saving the
 # key state.
 
-printf 'some bytes to cipher' >"$FILES/a.txt"
+printf 'some bytes to cipher' >"$Files/a.txt"
 
 start_first_time
 note "the focus starts on Open, and Tab follows the template's order"
@@ -16,7 +16,7 @@ press shift+Tab shift+Tab
   fail "Shift+Tab went to control \"$(focused_control "$Main")\", not round to Quit"
 
 note "Enter and Esc in the field do nothing"
-type_into "$Main" "$IDC_MAIN_FILENAME" "$FILES/a.txt"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$Files/a.txt"
 expect_enter_and_esc_do_nothing_in_field
 [ "$("${READER[@]}" windows)" = "frame|$AppCaption" ] ||
   fail "Enter or Esc opened or closed a window"
@@ -61,6 +61,6 @@ for way in close-box alt-f4; do
   note "$way saves the key state"
   start_program
   wait_main
-  type_into "$Main" "$IDC_MAIN_FILENAME" "$FILES/a.txt"
+  type_into "$Main" "$IDC_MAIN_FILENAME" "$Files/a.txt"
   end_by "$way"
 done

@@ -6,14 +6,14 @@ store="$XDG_CONFIG_HOME/kestrine"
 mkdir -m 700 "$store"
 printf 'REGEDIT5\n\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]\n"Owner Key"=dword:0001e240\n' \
   >"$store/registry.reg"
-cp "$store/registry.reg" "$WORK/damaged"
+cp "$store/registry.reg" "$TestDir/damaged"
 
 note "the damaged store is named, with its copy, and its key is kept"
 start_program
 wait_for_window alert "$AppCaption"
 copy=$(ls "$store"/registry.reg.unreadable-* 2>/dev/null)
 [ -n "$copy" ] || fail "no copy of the damaged store beside it"
-cmp -s "$copy" "$WORK/damaged" || fail "the copy is not the damaged store byte for byte"
+cmp -s "$copy" "$TestDir/damaged" || fail "the copy is not the damaged store byte for byte"
 acknowledge "$TextStoreDamagedKeyKept$TextStoreCopyIn$copy$TextStoreCopyEnd" warning
 wait_main
 [ "$(owner_key)" = '"Owner Key"=dword:0001e240' ] ||

@@ -6,9 +6,9 @@
 name=$(printf 'caf\xe9.txt')
 pair=$(printf 'x\xe9\xe8.txt')   # two bytes shown alike, as U+FFFD
 left=$(printf 'x\xe8.txt')       # what is left once the first goes
-printf 'bytes of an old file' >"$FILES/$name"
-printf 'the pair' >"$FILES/$pair"
-printf 'the one left' >"$FILES/$left"
+printf 'bytes of an old file' >"$Files/$name"
+printf 'the pair' >"$Files/$pair"
+printf 'the one left' >"$Files/$left"
 
 start_first_time "$name"
 field=$(control_text "$Main" "$IDC_MAIN_FILENAME")
@@ -21,17 +21,17 @@ press_control "$Main" "$IDC_MAIN_FILENAME"
 press End x BackSpace
 press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
-[ -f "$FILES/$name.xor" ] || fail "no $name.xor: $(ls "$FILES")"
+[ -f "$Files/$name.xor" ] || fail "no $name.xor: $(ls "$Files")"
 
 note ".xor typed at the end: Decipher ! writes the same name back"
-rm "$FILES/$name"
+rm "$Files/$name"
 press_control "$Main" "$IDC_MAIN_FILENAME"
 press End
 type_text ".xor"
 press_control "$Main" "$IDC_MAIN_DECIPHER"
 acknowledge "$TextDeciphered" information
-[ "$(cat "$FILES/$name" 2>/dev/null)" = "bytes of an old file" ] ||
-  fail "the deciphered file is not back under its name: $(ls "$FILES")"
+[ "$(cat "$Files/$name" 2>/dev/null)" = "bytes of an old file" ] ||
+  fail "the deciphered file is not back under its name: $(ls "$Files")"
 quit_program
 
 note "the first of two such bytes rubbed out: the second is kept"
@@ -41,5 +41,5 @@ press_control "$Main" "$IDC_MAIN_FILENAME"
 press Home Right Right BackSpace
 press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
-[ -f "$FILES/$left.xor" ] || fail "no $left.xor: $(ls "$FILES")"
-[ ! -e "$FILES/$pair.xor" ] || fail "the pair was ciphered"
+[ -f "$Files/$left.xor" ] || fail "no $left.xor: $(ls "$Files")"
+[ ! -e "$Files/$pair.xor" ] || fail "the pair was ciphered"

@@ -7,14 +7,18 @@ has_xor_key() {
     "$XDG_CONFIG_HOME/kestrine/registry.reg"
 }
 
-# GIO offers the association's entry for a file of any type
-# (application/octet-stream), as Windows puts "Kestrine" in every file's menu.
+# Every file's menu has a "Kestrine" action, as Windows puts "Kestrine" in
+# every file's context menu; and no file but a ".xor" one opens in Kestrine
+# (application/octet-stream is what GIO gives a file it cannot tell).
 offered_for_any_file() {
+  [ -f "$XDG_DATA_HOME/file-manager/actions/kestrine.desktop" ]
+}
+opens_untyped_files() {
   # Read whole before the search: grep -q in a pipe would end gio with
   # SIGPIPE at times, which pipefail takes for "not offered".
   local offered
   offered=$(GIO_USE_VFS=local gio mime application/octet-stream 2>/dev/null)
-  grep -qF kestrine-xorfile.desktop <<<"$offered"
+  grep -qF kestrine <<<"$offered"
 }
 
 start_first_time
@@ -31,10 +35,10 @@ answer_box "$TextNotMapped" warning "$IDOK"
 note "Make conffile writes the owner key to kestrine.conf"
 press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"
 answer_box "$TextConfSaved" information "$IDOK"
-[ "$(stat -c %s "$FILES/kestrine.conf")" = 4 ] || fail "no 4-byte kestrine.conf"
+[ "$(stat -c %s "$Files/kestrine.conf")" = 4 ] || fail "no 4-byte kestrine.conf"
 
 note "Load conffile answered No, then Yes, with another key in the file"
-printf '\x21\x43\x65\x07' >"$FILES/kestrine.conf"
+printf '\x21\x43\x65\x07' >"$Files/kestrine.conf"
 press_control "$Options" "$IDC_OPTIONS_LOAD_CONF"
 expect_box "$TextAskLoadConf" question
 press Escape
@@ -54,7 +58,9 @@ answer_box "$TextAssociationSet" information "$IDOK"
 has_xor_key ||
   fail "Yes did not set the association"
 offered_for_any_file ||
-  fail "the desktop does not offer Kestrine for any file"
+  fail "the file managers do not offer Kestrine for any file"
+opens_untyped_files &&
+  fail "Kestrine opens the files GIO cannot tell"
 
 note "Remove Association answered No, then Yes"
 confirm "$Options" "$IDC_OPTIONS_REMOVE_ASSOCIATION" "$TextAskRemoveAssociation" "$IDNO"
@@ -66,7 +72,7 @@ answer_box "$TextAssociationRemoved" information "$IDOK"
 has_xor_key &&
   fail "Yes did not remove the association"
 offered_for_any_file &&
-  fail "the desktop still offers Kestrine for any file"
+  fail "the file managers still offer Kestrine for any file"
 
 note "Quit returns to the main window, which then saves the loaded key"
 close_options

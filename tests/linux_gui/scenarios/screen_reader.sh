@@ -16,10 +16,10 @@ expect_focus() {
   fail "the focus is on control \"$focused\", not $2, $3"
 }
 
-"${ACCESSIBILITY[@]}" listen "$WORK/heard" >/dev/null 2>&1 &
+"${ACCESSIBILITY[@]}" listen "$TestDir/heard" >/dev/null 2>&1 &
 listener=$!
 for _ in $(seq 50); do
-  grep -q listening "$WORK/heard" 2>/dev/null && break
+  grep -q listening "$TestDir/heard" 2>/dev/null && break
   sleep 0.1
 done
 
@@ -71,8 +71,8 @@ kill "$listener" 2>/dev/null || true
 wait "$listener" 2>/dev/null || true
 
 note "a box is named by its caption from the start"
-grep -qxF "create|alert|$AppCaption" "$WORK/heard" ||
-  fail "no box was heard opening: $(cat "$WORK/heard")"
-if grep '^name|alert|' "$WORK/heard" | grep -vqxF "name|alert|$AppCaption"; then
-  fail "a box was heard under another name: $(grep '^name|alert|' "$WORK/heard")"
+grep -qxF "create|alert|$AppCaption" "$TestDir/heard" ||
+  fail "no box was heard opening: $(cat "$TestDir/heard")"
+if grep '^name|alert|' "$TestDir/heard" | grep -vqxF "name|alert|$AppCaption"; then
+  fail "a box was heard under another name: $(grep '^name|alert|' "$TestDir/heard")"
 fi

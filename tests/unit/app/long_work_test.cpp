@@ -475,6 +475,50 @@ TEST_F(WorkThroughWindowTest, CaptionRisesToAHundredThenComesBackPlain)
     EXPECT_EQ(folder_.Size("work/large.bin.xor"), Windows * WindowBytes + 8);
 }
 
+// Work that ends while another window is the active one flashes the main
+// window until the user comes back, and its outcome's box is a desktop
+// notification too; work whose window stayed active does neither. A
+// failure's box is an outcome as well, and a box after the outcome's is
+// no notification.
+TEST_F(WorkThroughWindowTest, AnOutcomeUnseenFlashesTheWindowAndIsNotified)
+{
+    struct Case {
+        bool windowActive;
+        const char *name;
+        int button;
+        const char *notified;
+    };
+    const Case cases[] = {
+        {true, "large.bin", IDC_MAIN_CIPHER, NULL},
+        {false, "large.bin", IDC_MAIN_CIPHER, TextCiphered},
+        {false, "large.bin.xor", IDC_MAIN_DECIPHER, TextDeciphered},
+        {true, "large.bin.xor", IDC_MAIN_DECIPHER, NULL},
+    };
+    for (const Case &c : cases) {
+        headless::Reset();
+        folder_.Write("work/large.bin", CountingBytes(Windows * WindowBytes));
+        App.Files.WindowBytes = WindowBytes;
+        HWND flashed = NULL, main = NULL;
+        RunMainWindow([&](HWND window) {
+            main = window;
+            headless::SetActiveWindow(c.windowActive ? window : NULL);
+            DriveTickCount(0, 300);
+            headless::Type(window, IDC_MAIN_FILENAME, c.name);
+            headless::Press(window, c.button);
+            flashed = headless::UrgentWindow();
+            // The user comes back; the next box is no outcome of unseen work.
+            headless::ComeBackToWindow();
+            headless::Type(window, IDC_MAIN_FILENAME, "missing.bin");
+            headless::Press(window, IDC_MAIN_CIPHER);
+        });
+        EXPECT_EQ(flashed, c.windowActive ? NULL : main) << c.name << " " << c.windowActive;
+        std::vector<std::string> expected;
+        if (c.notified)
+            expected.push_back(c.notified);
+        EXPECT_EQ(headless::Notifications(), expected) << c.name << " " << c.windowActive;
+    }
+}
+
 TEST_F(WorkThroughWindowTest, FailureMidwayBringsThePlainCaptionBack)
 {
     ChildReport child = RunInChild([&]() -> std::string {

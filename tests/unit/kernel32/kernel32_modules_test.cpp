@@ -38,4 +38,28 @@ TEST(ModulesTest, FindsAProvidedModuleAndItsCallsOnly)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
 }
 
+intptr_t WINAPI Question()
+{
+    return 7;
+}
+
+const kernel32::ModuleCall OtherCalls[] = {{"Question", (FARPROC)Question}};
+
+// Two parts stand in for one DLL, each with its own calls: one handle
+// finds both, as the shell's drop and recent-files calls are found.
+TEST(ModulesTest, TwoPartsProvideCallsOfOneModule)
+{
+    kernel32::ProvideModule("shared.dll", Calls, 1);
+    kernel32::ProvideModule("Shared.dll", OtherCalls, 1);
+    kernel32::ProvideModule("shared.dll", Calls, 1);
+    HMODULE module = LoadLibraryA("shared.dll");
+    ASSERT_NE(module, (HMODULE)NULL);
+    FARPROC answer = GetProcAddress(module, "Answer");
+    FARPROC question = GetProcAddress(module, "Question");
+    ASSERT_NE(answer, (FARPROC)NULL);
+    ASSERT_NE(question, (FARPROC)NULL);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(question(), 7);
+}
+
 } // namespace

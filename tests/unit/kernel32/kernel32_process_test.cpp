@@ -158,6 +158,10 @@ TEST(Strings, BehaveAsOnWindows)
     EXPECT_EQ(lstrlenA(buffer), 8);
     EXPECT_EQ(lstrlenA(NULL), 0);
     EXPECT_EQ(lstrlenA(""), 0);
+    EXPECT_EQ(lstrcmpA("abc", "abc"), 0);
+    EXPECT_LT(lstrcmpA("abc", "abd"), 0);
+    EXPECT_GT(lstrcmpA("abd", "abc"), 0);
+    EXPECT_LT(lstrcmpA("ab", "abc"), 0);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "keys/key_store.h"
 #include "options/association.h"
+#include "shell_actions.h"
 #include "shell_association.h"
 #include "tests/support/program_fixture.h"
 
@@ -28,15 +29,63 @@ class ShellAssociationTest : public ProgramTest {
 protected:
     // The desktop follows the registry as it does in the program, whose
     // entry makes the same call.
+    // The system's data folders are a private one too, where a test puts
+    // the package's entry, so that a Kestrine installed on this machine
+    // does not answer for the association.
     void SetUp() override
     {
         ProgramTest::SetUp();
+        const char *dirs = getenv("XDG_DATA_DIRS");
+        hadDataDirs_ = dirs != nullptr;
+        previousDataDirs_ = dirs ? dirs : "";
+        mkdir(SystemData().c_str(), 0700);
+        setenv("XDG_DATA_DIRS", SystemData().c_str(), 1);
         ObserveRegistryCommits();
     }
     void TearDown() override
     {
         registry::SetCommitObserver(nullptr);
+        if (hadDataDirs_)
+            setenv("XDG_DATA_DIRS", previousDataDirs_.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_DIRS");
         ProgramTest::TearDown();
+    }
+
+    std::string SystemData() const { return folder_.Path("system-data"); }
+
+    // The package's own entry and type, as apt installs them, for the
+    // program given, with the caches the package's triggers build.
+    // prefix is "system-data", or "config/data-home" for make install's
+    // into the user's own data folder.
+    void InstallPackageEntry(const std::string &program,
+                             const std::string &prefix = "system-data")
+    {
+        std::string exec;
+        ASSERT_TRUE(shell::ExecProgramText(program, &exec));
+        const std::string share = folder_.Path(prefix);
+        ASSERT_EQ(system(("mkdir -p " + Quoted(share + "/applications") + " " +
+                          Quoted(share + "/mime/packages")).c_str()), 0);
+        folder_.Write(prefix + "/applications/kestrine.desktop",
+                      "[Desktop Entry]\nType=Application\nName=Kestrine\n"
+                      "Exec=" + exec + " %f\nIcon=kestrine\nTerminal=false\n"
+                      "Categories=Utility;\nMimeType=application/x-kestrine-xor;\n");
+        folder_.Write(prefix + "/mime/packages/kestrine.xml", KestrineMimeXml());
+        ASSERT_EQ(system(("update-desktop-database " + Quoted(share + "/applications") +
+                          " && update-mime-database " + Quoted(share + "/mime")).c_str()),
+                  0);
+    }
+    static std::string KestrineMimeXml()
+    {
+        FILE *file = fopen(KESTRINE_SOURCE_DIR "/desktop/kestrine-xor.xml", "rb");
+        std::string text;
+        char buffer[4096];
+        size_t got;
+        while (file && (got = fread(buffer, 1, sizeof buffer, file)) > 0)
+            text.append(buffer, got);
+        if (file)
+            fclose(file);
+        return text;
     }
 
     std::string Data(const std::string &name) const
@@ -51,13 +100,10 @@ protected:
 
     // What a shell command prints, its last line end taken off. The
     // desktop named is one whose xdg-mime asks GIO, which reads the user's
-    // own MIME database; the generic path only knows file(1)'s types. The
-    // system's data folders are left out, so that a Kestrine installed on
-    // this machine does not answer for the association.
+    // own MIME database; the generic path only knows file(1)'s types.
     std::string Output(const std::string &command) const
     {
-        std::string line = "XDG_CURRENT_DESKTOP=GNOME GIO_USE_VFS=local XDG_DATA_DIRS=" +
-                           Quoted(folder_.Path("no-system-data")) + " " + command +
+        std::string line = "XDG_CURRENT_DESKTOP=GNOME GIO_USE_VFS=local " + command +
                            " 2>/dev/null";
         FILE *pipe = popen(line.c_str(), "r");
         if (!pipe)
@@ -73,7 +119,7 @@ protected:
         return text;
     }
 
-    static std::string Quoted(const std::string &path) { return "'" + path + "'"; }
+    static std::string Quoted(const std::string &path) { return shell::ShellQuoted(path); }
 
     std::string FileType(const std::string &name, const std::string &bytes)
     {
@@ -135,9 +181,16 @@ protected:
 
     bool DesktopFilesGone()
     {
+        for (const char *action : shell::ActionFiles)
+            if (folder_.Exists(std::string("config/data-home/") + action))
+                return false;
         return !folder_.Exists("config/data-home/applications/kestrine-xorfile.desktop") &&
-               !folder_.Exists("config/data-home/mime/packages/kestrine-xor.xml");
+               !folder_.Exists("config/data-home/mime/packages/kestrine-xor.xml") &&
+               !folder_.Exists("config/data-home/kestrine/mimeapps-edits");
     }
+
+    bool hadDataDirs_ = false;
+    std::string previousDataDirs_;
 };
 
 TEST_F(ShellAssociationTest, SetMakesTheDesktopOpenXorFilesWithThisProgram)
@@ -152,8 +205,8 @@ TEST_F(ShellAssociationTest, SetMakesTheDesktopOpenXorFilesWithThisProgram)
 
     std::string entry = folder_.Read("config/data-home/applications/kestrine-xorfile.desktop");
     EXPECT_NE(entry.find("\nExec=" + Program() + " %f\n"), std::string::npos) << entry;
-    EXPECT_NE(entry.find("\nMimeType=application/x-kestrine-xor;application/octet-stream;\n"),
-              std::string::npos);
+    EXPECT_NE(entry.find("\nMimeType=application/x-kestrine-xor;\n"), std::string::npos)
+        << "the entry names no other type";
     EXPECT_EQ(system(("desktop-file-validate " + Quoted(EntryFile())).c_str()), 0);
     // The registry keys are the same as on Windows.
     EXPECT_EQ(OpenCommandValue(), "\"" + Program() + "\" \"%1\"");
@@ -442,6 +495,18 @@ TEST_F(ShellAssociationTest, ASetThatFailsMidwayTakesBackWhatItWrote)
         ASSERT_EQ(system(("rm -rf " + Quoted(blocker)).c_str()), 0);
     }
 
+    // The menu entry of every file is its own key: an action file that
+    // cannot be written fails that key alone, and leaves no action.
+    MakeDataFolders();
+    ASSERT_EQ(mkdir(Data("nemo").c_str(), 0700), 0);
+    folder_.Write("config/data-home/nemo/actions", "a file, not a folder");
+    EXPECT_FALSE(SetAssociation());
+    EXPECT_NE(OpenCommandValue(), "<no value>");
+    for (const char *action : shell::ActionFiles)
+        EXPECT_FALSE(folder_.Exists(std::string("config/data-home/") + action)) << action;
+    ASSERT_TRUE(RemoveAssociation());
+    ASSERT_EQ(unlink(Data("nemo/actions").c_str()), 0);
+
     // A change of program that fails at the default puts the first
     // program's entry back.
     ASSERT_TRUE(SetAssociation());
@@ -484,11 +549,10 @@ TEST_F(ShellAssociationTest, TheDesktopsFilesNeverFailAnotherKeysCommit)
     EXPECT_EQ(SetAssociation(), true) << "the keys are all there already";
 }
 
-// After Set, GIO offers Kestrine for a file of any type that derives from
-// application/octet-stream (the type GIO gives a file it cannot tell), as
-// the Windows shell offers "Kestrine" in every file's menu; after Remove it
-// offers it for nothing.
-TEST_F(ShellAssociationTest, SetOffersKestrineForAnyFileAndRemoveTakesItAway)
+// The menu entry of every file is never a type's program: GIO, which
+// makes the one program that opens a type its default, must not give a
+// file it cannot tell (application/octet-stream) to Kestrine.
+TEST_F(ShellAssociationTest, KestrineIsNeverTheProgramOfAnyOtherType)
 {
     folder_.Write("unknown.bin", std::string("\x01\x02\x03\xfe\xff\x00\x10", 7));
     const std::string fileType =
@@ -496,20 +560,204 @@ TEST_F(ShellAssociationTest, SetOffersKestrineForAnyFileAndRemoveTakesItAway)
                " | sed -n 's/^ *standard::content-type: //p'");
     ASSERT_EQ(fileType, shell::AnyFileMimeType);
 
-    SetAssociation();
-    EXPECT_NE(Output(std::string("gio mime ") + shell::AnyFileMimeType)
-                  .find(shell::AssociationEntryName),
-              std::string::npos);
+    ASSERT_TRUE(SetAssociation());
+    const char *const others[] = {shell::AnyFileMimeType, "text/plain", "inode/directory"};
+    for (const char *type : others)
+        EXPECT_EQ(Output(std::string("gio mime ") + type).find("kestrine"), std::string::npos)
+            << type;
     EXPECT_NE(Output(std::string("gio mime ") + shell::XorMimeType)
                   .find("Registered applications:\n\t" + std::string(shell::AssociationEntryName)),
               std::string::npos);
+}
 
-    RemoveAssociation();
-    EXPECT_EQ(Output(std::string("gio mime ") + shell::AnyFileMimeType)
-                  .find(shell::AssociationEntryName),
-              std::string::npos);
-    EXPECT_EQ(Output(std::string("gio mime ") + shell::XorMimeType).find(shell::AssociationEntryName),
-              std::string::npos);
+// GIO's three lists for ".xor" files, the Kestrine entries in each counted.
+struct GioLists {
+    std::string defaultEntry;
+    int registered = 0, recommended = 0;
+};
+
+// With the package's entry installed for the same program, Set makes that
+// entry the default and writes none of its own, so that every list names
+// Kestrine once; Remove takes it off ".xor" files for this user, and the
+// next Set gives it back. An installed entry for another program (a build
+// run from its folder beside the package) leaves Set its own entry.
+TEST_F(ShellAssociationTest, SetAndRemoveWithAndWithoutThePackagesEntry)
+{
+    struct Case {
+        const char *what;
+        const char *installedFor; // "" none, "self" this program, else that path
+        const char *setDefault;
+        int registeredAfterSet;
+    };
+    const Case cases[] = {
+        {"no installed entry", "", shell::AssociationEntryName, 1},
+        {"the package's entry for this program", "self", shell::InstalledEntryName, 1},
+        {"an installed entry for another program", "/bin/true",
+         shell::AssociationEntryName, 2},
+        {"make install's entry in the user's data folder", "home",
+         shell::InstalledEntryName, 1},
+    };
+    auto lists = [this] {
+        std::string text = Output(std::string("gio mime ") + shell::XorMimeType);
+        GioLists found;
+        size_t colon = text.find("”: ");
+        if (colon != std::string::npos && text.compare(0, 7, "Default") == 0)
+            found.defaultEntry = text.substr(colon + 5, text.find('\n') - colon - 5);
+        size_t recommended = text.find("Recommended applications:");
+        for (size_t at = text.find("\n\tkestrine"); at != std::string::npos;
+             at = text.find("\n\tkestrine", at + 1))
+            ++(at < recommended ? found.registered : found.recommended);
+        return found;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(system(("rm -rf " + Quoted(SystemData()) + " " + Quoted(MimeApps()) + " " +
+                          Quoted(registry_->DataHome())).c_str()), 0);
+        mkdir(SystemData().c_str(), 0700);
+        const std::string installedFor = c.installedFor;
+        if (installedFor == "home")
+            InstallPackageEntry(Program(), "config/data-home");
+        else if (!installedFor.empty())
+            InstallPackageEntry(installedFor == "self" ? Program() : installedFor);
+        ASSERT_TRUE(SetAssociation());
+        GioLists set = lists();
+        EXPECT_EQ(set.defaultEntry, c.setDefault);
+        EXPECT_EQ(set.registered, c.registeredAfterSet);
+        EXPECT_EQ(set.recommended, c.registeredAfterSet);
+        EXPECT_EQ(folder_.Exists("config/data-home/applications/kestrine-xorfile.desktop"),
+                  std::string(c.setDefault) == shell::AssociationEntryName);
+        const std::string mimeAppsSet = folder_.Read("config/mimeapps.list");
+
+        ASSERT_TRUE(RemoveAssociation());
+        GioLists removed = lists();
+        EXPECT_EQ(removed.defaultEntry, "");
+        EXPECT_EQ(removed.registered + removed.recommended, 0)
+            << Output(std::string("gio mime ") + shell::XorMimeType);
+        EXPECT_EQ(folder_.Exists("config/data-home/kestrine/mimeapps-edits"),
+                  c.installedFor[0] != '\0')
+            << "the list of edits stays while the removal does";
+
+        ASSERT_TRUE(SetAssociation());
+        EXPECT_EQ(lists().defaultEntry, c.setDefault);
+        EXPECT_EQ(folder_.Read("config/mimeapps.list"), mimeAppsSet)
+            << "the next Set takes the removal away again";
+        ASSERT_TRUE(RemoveAssociation());
+    }
+}
+
+// Every file's menu: an action file for each file manager, ours by its
+// marker, each in its format; Remove takes each away.
+TEST_F(ShellAssociationTest, SetWritesAnActionForEveryFileManagerAndRemoveTakesThemAway)
+{
+    ASSERT_TRUE(SetAssociation());
+    const unsigned modes[] = {0644, 0755, 0644, 0755};
+    for (int i = 0; i < shell::ActionFileCount; ++i) {
+        const std::string name = std::string("config/data-home/") + shell::ActionFiles[i];
+        ASSERT_TRUE(folder_.Exists(name)) << name;
+        EXPECT_TRUE(shell::IsOurAction(folder_.Read(name))) << name;
+        EXPECT_EQ(folder_.Mode(name), modes[i]) << name;
+    }
+    // desktop-file-validate has rules for applications, links and folders
+    // only, not for actions or service menus: each is read as the key file
+    // it is, with the groups and keys its file manager looks for.
+    const char *const keys[][3] = {
+        {"Desktop Entry", "Profiles", "file;"},
+        {"Desktop Entry", "Actions", "kestrine;"},
+        {"Nemo Action", "Selection", "s"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        std::string python =
+            "import sys; from gi.repository import GLib; "
+            "k = GLib.KeyFile(); k.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE); "
+            "print(k.get_string(sys.argv[2], sys.argv[3]))";
+        EXPECT_EQ(Output("/usr/bin/python3 -c " + Quoted(python) + " " +
+                         Quoted(Data(shell::ActionFiles[i])) + " " + Quoted(keys[i][0]) + " " +
+                         Quoted(keys[i][1])),
+                  keys[i][2])
+            << shell::ActionFiles[i];
+    }
+    EXPECT_EQ(system(("sh -n " + Quoted(Data(shell::ActionFiles[3]))).c_str()), 0);
+
+    ASSERT_TRUE(RemoveAssociation());
+    EXPECT_TRUE(DesktopFilesGone());
+}
+
+// Each action starts the program of the registry's command with the one
+// file, whatever the program's path and the file's name hold.
+TEST_F(ShellAssociationTest, EachActionStartsTheProgramWithTheFile)
+{
+    // A program that notes its arguments, at a path that needs quoting.
+    ASSERT_EQ(mkdir(folder_.Path("it's a \"$dir\"").c_str(), 0700), 0);
+    const std::string program = folder_.Path("it's a \"$dir\"/kestrine");
+    folder_.Write("it's a \"$dir\"/kestrine",
+                  "#!/bin/sh\nfor a; do printf '%s\\n' \"$a\"; done >> " +
+                      Quoted(folder_.Path("started")) + "\n");
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    ASSERT_EQ(SetDefault(ContextMenuCommandKey, "\"" + program + "\" \"%1\""), ERROR_SUCCESS);
+    const std::string file = folder_.Path("a file's \"name\".txt");
+    folder_.Write("a file's \"name\".txt", "x");
+    folder_.Write("-x", "x");
+
+    // The two desktop-entry formats, through GLib's own reading of Exec.
+    for (int i = 0; i < 3; ++i) {
+        std::string exec =
+            Output("sed -n 's/^Exec=//p' " + Quoted(Data(shell::ActionFiles[i])));
+        ASSERT_NE(exec, "") << shell::ActionFiles[i];
+        std::string python =
+            "import sys; from gi.repository import GLib; "
+            "k = GLib.KeyFile(); k.load_from_file(sys.argv[1], GLib.KeyFileFlags.NONE); "
+            "g = k.get_groups()[0][-1]; e = k.get_string(g, 'Exec'); "
+            "a = GLib.shell_parse_argv(e)[1]; "
+            "print('\\n'.join(sys.argv[2] if w in ('%f', '%F') else w for w in a))";
+        std::string argv = Output("/usr/bin/python3 -c " + Quoted(python) + " " +
+                                  Quoted(Data(shell::ActionFiles[i])) + " " +
+                                  Quoted("a file's \"name\".txt"));
+        EXPECT_EQ(argv, program + "\na file's \"name\".txt") << shell::ActionFiles[i];
+    }
+#ifdef KESTRINE_LIBFM_ACTIONS
+    // PCManFM's library offers the freedesktop action for a file, and
+    // starts it with the file.
+    const std::string libfm = std::string(KESTRINE_LIBFM_ACTIONS) + " " + Quoted(file);
+    EXPECT_EQ(Output(libfm + " 2>/dev/null | grep -x Kestrine"), "Kestrine");
+    ASSERT_EQ(system(("rm -f " + Quoted(folder_.Path("started"))).c_str()), 0);
+    ASSERT_EQ(system((libfm + " --launch Kestrine >/dev/null 2>&1 && sleep 0.3").c_str()), 0);
+    EXPECT_EQ(folder_.Read("started"), file + "\n");
+#endif
+    ASSERT_EQ(system(("rm -f " + Quoted(folder_.Path("started"))).c_str()), 0);
+
+    // The script, run as Nautilus runs it: in the folder shown, with the
+    // chosen names.
+    std::string run = "cd " + Quoted(folder_.Root()) + " && " +
+                      Quoted(Data(shell::ActionFiles[3])) + " -x " + Quoted(file) +
+                      " && wait && sleep 0.2";
+    ASSERT_EQ(system(run.c_str()), 0);
+    std::string started = folder_.Read("started");
+    EXPECT_NE(started.find("./-x\n"), std::string::npos) << started;
+    EXPECT_NE(started.find(file + "\n"), std::string::npos) << started;
+}
+
+// A file of the same name that is not ours, or a link there, stays as it
+// is through Set and Remove; the others are still written and removed.
+TEST_F(ShellAssociationTest, AnActionFileThatIsNotOursIsNeverTouched)
+{
+    const std::string theirs = std::string("config/data-home/") + shell::ActionFiles[2];
+    const std::string linked = std::string("config/data-home/") + shell::ActionFiles[0];
+    ASSERT_EQ(system(("mkdir -p " + Quoted(Data("nemo/actions")) + " " +
+                      Quoted(Data("file-manager/actions"))).c_str()), 0);
+    folder_.Write(theirs, "[Nemo Action]\nName=Kestrine\nExec=mine %F\n");
+    folder_.Write("victim", "the user's own file");
+    ASSERT_EQ(symlink(folder_.Path("victim").c_str(), folder_.Path(linked).c_str()), 0);
+
+    ASSERT_TRUE(SetAssociation());
+    EXPECT_EQ(folder_.Read(theirs), "[Nemo Action]\nName=Kestrine\nExec=mine %F\n");
+    EXPECT_EQ(folder_.Read("victim"), "the user's own file");
+    EXPECT_TRUE(shell::IsOurAction(
+        folder_.Read(std::string("config/data-home/") + shell::ActionFiles[1])));
+    ASSERT_TRUE(RemoveAssociation());
+    EXPECT_EQ(folder_.Read(theirs), "[Nemo Action]\nName=Kestrine\nExec=mine %F\n");
+    struct stat info;
+    EXPECT_EQ(lstat(folder_.Path(linked).c_str(), &info), 0);
+    EXPECT_FALSE(folder_.Exists(std::string("config/data-home/") + shell::ActionFiles[1]));
 }
 
 // The type's description is English, French in a French session, as GIO

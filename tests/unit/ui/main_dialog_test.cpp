@@ -15,6 +15,7 @@
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
 #include "keys/key_store.h"
+#include "kernel32_modules.h"
 #include "user32_drop.h"
 #include "user32_foreground.h"
 #include "resources/resource_ids.h"
@@ -163,6 +164,36 @@ TEST_F(MainWindowTest, CipherThenDecipherGivesTheFileBack)
               (std::vector<std::string>{TextCiphered, TextDeciphered}));
     EXPECT_STREQ(App.OutFileName, "data.bin");
     EXPECT_EQ(folder_.Read("work/data.bin"), plain);
+}
+
+// The desktop's recent files, as the shell's SHAddToRecentDocs is given
+// them: each output by its full name, a failure's none.
+std::vector<std::string> recentDocuments;
+void WINAPI NoteRecentDocument(UINT flags, LPCVOID path)
+{
+    recentDocuments.push_back(std::to_string(flags) + " " + (const char *)path);
+}
+const kernel32::ModuleCall RecentCalls[] = {
+    {"SHAddToRecentDocs", (FARPROC)(void *)NoteRecentDocument}};
+
+TEST_F(MainWindowTest, EachOutputGoesToTheRecentFiles)
+{
+    kernel32::ProvideModule("shell32.dll", RecentCalls, 1);
+    recentDocuments.clear();
+    folder_.Write("work/data.bin", CountingBytes(100));
+    RunMainWindow([&](HWND window) {
+        headless::Type(window, IDC_MAIN_FILENAME, "data.bin");
+        headless::Press(window, IDC_MAIN_CIPHER);
+        headless::Type(window, IDC_MAIN_FILENAME, "missing.bin");
+        headless::Press(window, IDC_MAIN_CIPHER);
+        headless::Type(window, IDC_MAIN_FILENAME, folder_.Path("work/data.bin.xor").c_str());
+        headless::Press(window, IDC_MAIN_DECIPHER);
+    });
+    const std::string flag = std::to_string(SHARD_PATHA) + " ";
+    EXPECT_EQ(recentDocuments,
+              (std::vector<std::string>{flag + folder_.Path("work/data.bin.xor"),
+                                        flag + folder_.Path("work/data.bin")}));
+    kernel32::ProvideModule("shell32.dll", RecentCalls, 0);
 }
 
 TEST_F(MainWindowTest, CipheringTwiceOverwritesWithoutAQuestion)

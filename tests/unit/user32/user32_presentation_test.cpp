@@ -84,6 +84,7 @@ const Presentation recording = {
     RecordRun, RecordDestroy, RecordChange, RecordIcon,
     NoBox,     NoChoice,      NoFault,      NULL,
     RecordFocus, NoCursor,    NothingPending,
+    NULL,      NULL,          NULL,         NULL,
 };
 
 INT_PTR CALLBACK EndsInInit(HWND window, UINT message, WPARAM, LPARAM)
@@ -198,7 +199,8 @@ TEST_F(PresentationTest, AFileChoiceThatIsNoFullPathIsRefused)
             path = given;
             return true;
         },
-        NoFault, NULL, RecordFocus, NoCursor, NothingPending};
+        NoFault, NULL, RecordFocus, NoCursor, NothingPending,
+        NULL, NULL, NULL, NULL};
     SetPresentation(&choosing);
     char name[260] = "";
     OPENFILENAMEA request = {};

@@ -1,8 +1,5 @@
-#!/usr/bin/env bash
 # The About window shows the program's version and the licence, in a field
 # that cannot be edited, and closes on OK but not on Esc.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 start_first_time
 open_about

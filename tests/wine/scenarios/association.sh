@@ -1,8 +1,5 @@
-#!/usr/bin/env bash
 # The Options window registers ".xor" files and a context-menu entry for
 # the program's real location, and removes them again.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 classes='HKLM\Software\Classes'
 command="\"$ProgramWin\" \"%1\""
@@ -40,9 +37,9 @@ expect_value "$classes\\*\\shell\\Kestrine\\command" "" REG_SZ "$command"
 note "a .xor file opened through the registered command"
 close_options
 quit_program
-opened="$DocsWin\\sent by mail.txt.xor"
+opened="$Files\\sent by mail.txt.xor"
 registered=$(reg_value "$classes\\xorfile\\Shell\\open\\command")
-start_again "${registered//%1/"$opened"}"
+start_again_command_line "${registered//%1/"$opened"}"
 [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$opened" ] ||
     fail "opened through the association, the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")'"
 open_options

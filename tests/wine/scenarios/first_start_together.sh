@@ -1,10 +1,7 @@
-#!/usr/bin/env bash
 # Two instances started together on a fresh installation: the second starts
 # while the first one's first-start message still waits for the user. The
 # store ends with one owner key, and the file each of them ciphered
 # deciphers with it.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 # other_message_box BOX: a message box of the program other than BOX.
 other_message_box()
@@ -23,8 +20,8 @@ other_message_box()
 }
 
 for name in first second; do
-    make_file "$(unix_path "$DocsWin\\$name.txt")" $((500 + ${#name} * 97))
-    cp "$(unix_path "$DocsWin\\$name.txt")" "$TestRoot/$name"
+    make_file "$(host_path "$Files\\$name.txt")" $((500 + ${#name} * 97))
+    cp "$(host_path "$Files\\$name.txt")" "$TestDir/$name"
 done
 
 note "the first instance waits on its first-start message"
@@ -38,7 +35,7 @@ start_program
 wait_main
 other_message_box "$FirstBox" &&
     fail "the second instance said '$(control_text "$Found" "$BoxTextControl")'"
-type_into "$Main" "$IDC_MAIN_FILENAME" "$DocsWin\\second.txt"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$Files\\second.txt"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 wait_for "the second instance's message" other_message_box "$FirstBox"
 Message=$Found
@@ -52,18 +49,18 @@ ProgramPid=$FirstPid
 Message=$FirstBox
 press_box_button "$IDOK"
 wait_main
-cipher_file "$DocsWin\\first.txt"
+cipher_file "$Files\\first.txt"
 quit_program
 
 note "the one key in the store deciphers both files"
 owner=$(reg_value "$KeyStore" "Owner Key")
 for name in first second; do
-    rm "$(unix_path "$DocsWin\\$name.txt")"
-    start_again "\"$ProgramWin\" \"$DocsWin\\$name.txt.xor\""
+    rm "$(host_path "$Files\\$name.txt")"
+    start_again "$Files\\$name.txt.xor"
     press_control "$Main" "$IDC_MAIN_DECIPHER"
     acknowledge "$TextDeciphered" information
     quit_program
-    cmp "$(unix_path "$DocsWin\\$name.txt")" "$TestRoot/$name" ||
+    cmp "$(host_path "$Files\\$name.txt")" "$TestDir/$name" ||
         fail "the $name instance's file does not decipher with the key in the store"
 done
-[ "$(reg_value "$KeyStore" "Owner Key")" = "$owner" ] || fail "the owner key changed"
+expect_equal "the owner key" "$owner" "$(reg_value "$KeyStore" "Owner Key")"

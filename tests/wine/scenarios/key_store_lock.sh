@@ -1,12 +1,9 @@
-#!/usr/bin/env bash
 # The key store's lock, a named mutex, held by another program: a start
 # never makes a key without it. Where its name is taken by an object that
 # is no mutex, the lock cannot be had at all: a start uses the key the store
 # holds, and with none says so and ends. Where another instance holds it
 # past the wait (one that hangs), a start with an empty store says so and
 # ends, with no key made. Once the holder is gone, the first start is made.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 [ -f "${KESTRINE_HOLD_NAME:-}" ] ||
     fail "no kestrine-hold-name.exe at '${KESTRINE_HOLD_NAME:-}' (the test build makes it)"
@@ -25,7 +22,7 @@ expect_no_key_and_end()
 }
 
 note "another program holds an event of the lock's name: no mutex can have it"
-start_helper "$TestRoot/hold-name.out" "$KESTRINE_HOLD_NAME" event "$LockName"
+start_helper "$TestDir/hold-name.out" "$KESTRINE_HOLD_NAME" event "$LockName"
 expect_no_key_and_end "$TextKeyStoreNotLocked"
 
 note "the same, with a key in the store: it is used"
@@ -35,7 +32,7 @@ start_again
 open_options
 make_conf_file
 close_options
-[ "$(le_word "$(unix_path "$DocsWin\\kestrine.conf")")" = 0x123456 ] ||
+[ "$(le_word "$(host_path "$Files\\kestrine.conf")")" = 0x123456 ] ||
     fail "the run does not use the key in the store"
 quit_program
 [ "$(reg_value "$KeyStore" "Owner Key")" = 0x123456 ] || fail "the stored key changed"
@@ -43,7 +40,7 @@ quit_program
 note "another instance holds the lock and hangs, and the store is empty"
 restart_wine_server
 wine reg delete "$KeyStore" /f >/dev/null 2>&1 </dev/null || fail "could not empty the store"
-start_helper "$TestRoot/hold-name.out" "$KESTRINE_HOLD_NAME" mutex "$LockName"
+start_helper "$TestDir/hold-name.out" "$KESTRINE_HOLD_NAME" mutex "$LockName"
 expect_no_key_and_end "$TextKeyStoreBusy"
 
 note "once the other is gone, the next start is the first start"

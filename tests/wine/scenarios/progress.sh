@@ -1,35 +1,29 @@
-#!/usr/bin/env bash
 # A file of three GiB, given on the command line and ciphered with
 # "Cipher !": while it runs the main window keeps answering and its caption
 # shows how far it is; a click on "Cipher !" and keys pressed meanwhile
 # start nothing, so there is exactly one outcome and the output is made
 # once; the plain caption comes back at the end.
-. "$(dirname "$0")/../lib.sh"
 
 # Long enough to click and type while it runs, and small enough that its
 # output, removed as soon as it is checked, never has to reach the disk
 # (which would hold up every other test that flushes a file meanwhile).
 readonly LargeSize=$((3072 * 1024 * 1024))
 
-docs=
+plainWin="$Files\\large.bin"
+plain=$(host_path "$plainWin")
+docs=$(host_path "$Files")
 # The large files go even when the test's folder is kept for a look.
-wine_test_extra_cleanup() { [ -n "$docs" ] && rm -rf "$docs"; }
-
-wine_test_begin
-
-plainWin="$DocsWin\\large.bin"
-plain=$(unix_path "$plainWin")
-docs=$(unix_path "$DocsWin")
+remove_at_end "$docs"
 # Sparse: the input costs no disk.
 truncate -s "$LargeSize" "$plain"
 
-start_first_time "\"$ProgramWin\" \"$plainWin\""
+start_first_time "$plainWin"
 [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$plainWin" ] ||
     fail "the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")', not '$plainWin'"
 
 # The percentage as the caption of the main window shows it, or nothing.
 readonly ProgressPattern="^caption=$AppCaption - ([0-9]{1,3}) %\$"
-captions=$TestRoot/captions
+captions=$TestDir/captions
 : >"$captions"
 percent_lines() { tr -d '\r' <"$captions" | grep -E "$ProgressPattern" || true; }
 
@@ -103,8 +97,7 @@ window_captioned "$Caption_IDD_OPTIONS" && fail "the Options window opened"
 main_window || fail "the caption did not come back plain"
 [ "$Found" = "$Main" ] || fail "the plain caption is on another window"
 [ "$(stat -c '%i %Y %s' "$output")" = "$made" ] || fail "the output was made again"
-[ "$(ls -A "$docs" | sort | tr '\n' ' ')" = "large.bin large.bin.xor " ] ||
-    fail "My Docs holds: $(ls -A "$docs" | tr '\n' ' ')"
+expect_equal "the files in $Files" "large.bin/large.bin.xor/" "$(listing_of "$docs")"
 [ "$(file_size "$output")" = $((LargeSize + 8)) ] ||
     fail "the ciphered file is $(file_size "$output") bytes, not $((LargeSize + 8))"
 [ "$(head_hex "$output")" = 584f5200 ] || fail "the ciphered file starts with $(head_hex "$output")"

@@ -1,11 +1,8 @@
-#!/usr/bin/env bash
 # Given the same key state, the Windows program under Wine and the Linux
 # program write the same ".xor" bytes for the same files: the key state is
 # put into the Wine registry by hand, two files are ciphered one after the
 # other (so that the generator's second draw is compared too), and the
 # Linux program's core ciphers copies of them from the same three values.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 [ -x "${KESTRINE_LINUX_CIPHER:-}" ] ||
     fail "no Linux cipher driver at '${KESTRINE_LINUX_CIPHER:-}'"
 
@@ -19,14 +16,14 @@ for value in "Owner Key=$owner" "Rand Seed 1=$seed1" "Rand Seed 2=$seed2"; do
 done
 
 # A length that leaves a tail of three bytes, and one of whole words.
-firstWin="$DocsWin\\first one.bin"
-secondWin="$DocsWin\\second.bin"
-make_file "$(unix_path "$firstWin")" 70003
-make_file "$(unix_path "$secondWin")" 4096
-linux=$TestRoot/linux
+firstWin="$Files\\first one.bin"
+secondWin="$Files\\second.bin"
+make_file "$(host_path "$firstWin")" 70003
+make_file "$(host_path "$secondWin")" 4096
+linux=$TestDir/linux
 mkdir "$linux"
-cp "$(unix_path "$firstWin")" "$linux/first one.bin"
-cp "$(unix_path "$secondWin")" "$linux/second.bin"
+cp "$(host_path "$firstWin")" "$linux/first one.bin"
+cp "$(host_path "$secondWin")" "$linux/second.bin"
 
 note "the Windows program ciphers both"
 start_again
@@ -41,12 +38,12 @@ note "the Linux program ciphers the copies from the same values"
     fail "the Linux program could not cipher the copies"
 
 for name in "first one.bin" "second.bin"; do
-    windows=$(unix_path "$DocsWin\\$name.xor")
+    windows=$(host_path "$Files\\$name.xor")
     [ "$(head_hex "$windows")" = 584f5200 ] || fail "the Windows program's $name.xor has no signature"
     cmp "$windows" "$linux/$name.xor" ||
         fail "the two programs wrote different bytes for $name"
 done
 key_word() { od -An -tx4 -j4 -N4 "$1" | tr -d ' \n'; }
-[ "$(key_word "$(unix_path "$DocsWin\\first one.bin.xor")")" != \
-  "$(key_word "$(unix_path "$DocsWin\\second.bin.xor")")" ] ||
+[ "$(key_word "$(host_path "$Files\\first one.bin.xor")")" != \
+  "$(key_word "$(host_path "$Files\\second.bin.xor")")" ] ||
     fail "both files carry the same key word: the generator did not move on"

@@ -1,4 +1,3 @@
-#!/usr/bin/env bash
 # A user without admin rights, who may read the machine's key store but not
 # write it (its access list made read-only for everyone): the key is kept
 # in the user's own store, HKCU\Software\OvK\Kestrine, with the same three
@@ -7,8 +6,6 @@
 # there from then on, never replaced by a new one; with none, the first
 # start makes one there. Each time the next start finds the key without a
 # word, and a file ciphered in one run deciphers in the next.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
 readonly UserStore='HKCU\Software\OvK\Kestrine'
 readonly VirtualStore='HKCU\Software\Classes\VirtualStore\MACHINE\SOFTWARE\OvK\Kestrine'
@@ -33,7 +30,7 @@ leave_key_state()
 # runs: the helper stays for as long as the server must.
 machine_store_read_only()
 {
-    start_helper "$TestRoot/read-only-keys.out" "$KESTRINE_READ_ONLY_KEYS" 'Software\OvK\Kestrine'
+    start_helper "$TestDir/read-only-keys.out" "$KESTRINE_READ_ONLY_KEYS" 'Software\OvK\Kestrine'
     wine reg add "$KeyStore" /v Probe /t REG_DWORD /d 1 /f >/dev/null 2>&1 </dev/null &&
         fail "the machine's key store can still be written"
     return 0
@@ -70,7 +67,7 @@ expect_machine_store_untouched()
 expect_conf_key()
 {
     local conf
-    conf=$(unix_path "$DocsWin\\kestrine.conf")
+    conf=$(host_path "$Files\\kestrine.conf")
     rm -f "$conf"
     open_options
     make_conf_file
@@ -82,17 +79,17 @@ expect_conf_key()
 # the next, which starts without a word; the bytes come back.
 round_trip()
 {
-    local plainWin="$DocsWin\\$1" plain
-    plain=$(unix_path "$plainWin")
+    local plainWin="$Files\\$1" plain
+    plain=$(host_path "$plainWin")
     make_file "$plain" 4099
-    cp "$plain" "$TestRoot/original"
+    cp "$plain" "$TestDir/original"
     cipher_file "$plainWin"
     quit_program
     rm "$plain"
     start_again "\"$ProgramWin\" \"$plainWin.xor\""
     press_control "$Main" "$IDC_MAIN_DECIPHER"
     acknowledge "$TextDeciphered" information
-    cmp "$plain" "$TestRoot/original" ||
+    cmp "$plain" "$TestDir/original" ||
         fail "$1, ciphered in one run, does not decipher in the next"
     quit_program
 }

@@ -1,18 +1,15 @@
-#!/usr/bin/env bash
 # Two instances cipher one file into one output at once, beside the user's
 # own "NAME.xor.part", into a new output and over a previous one. Each
 # writes a part of its own under a free name: whichever takes the output's
 # name, the output is whole and deciphers to the file; an instance that
 # finds the output held by the other says so and changes nothing; the
 # user's file stays as it was and no part is left behind.
-. "$(dirname "$0")/../lib.sh"
-wine_test_begin
 
-plainWin="$DocsWin\\shared file.bin"
-plain=$(unix_path "$plainWin")
+plainWin="$Files\\shared file.bin"
+plain=$(host_path "$plainWin")
 docs=$(dirname "$plain")
 make_file "$plain" $((256 * 1048576 + 3))
-cp "$plain" "$TestRoot/original"
+cp "$plain" "$TestDir/original"
 
 # drag_window HWND LEFT TOP: drags a window by its caption until its top
 # left corner is there, so that the two instances' windows do not overlap.
@@ -43,12 +40,12 @@ boxes_left()
     [ "$count" = "$1" ]
 }
 
-# Notes into $TestRoot/overlap when two parts were there at once: the
+# Notes into $TestDir/overlap when two parts were there at once: the
 # user's, and one for each instance.
 watch_parts()
 {
     while :; do
-        [ -e "$plain.xor.2.part" ] && echo yes >"$TestRoot/overlap"
+        [ -e "$plain.xor.2.part" ] && echo yes >"$TestDir/overlap"
         sleep 0.01
     done
 }
@@ -76,7 +73,7 @@ watcher=
 wine_test_extra_cleanup() { [ -z "$watcher" ] || kill "$watcher" 2>/dev/null; }
 overlapped=0
 for round in 1 2 3 4; do
-    rm -f "$plain.xor" "$TestRoot/overlap"
+    rm -f "$plain.xor" "$TestDir/overlap"
     if [ $((round % 2)) = 1 ]; then
         note "round $round, a new output"
     else
@@ -85,12 +82,12 @@ for round in 1 2 3 4; do
     fi
     printf 'USER DATA PART' >"$plain.xor.part"
 
-    start_program "\"$ProgramWin\" \"$plainWin\""
+    start_program "$plainWin"
     firstPid=$ProgramPid
     wait_for "the first instance's window" main_window "$firstPid"
     first=$Found
     drag_window "$first" 0 0
-    start_program "\"$ProgramWin\" \"$plainWin\""
+    start_program "$plainWin"
     secondPid=$ProgramPid
     wait_for "the second instance's window" main_window "$secondPid"
     second=$Found
@@ -126,8 +123,8 @@ for round in 1 2 3 4; do
     kill "$watcher"
     wait "$watcher" 2>/dev/null || true
     watcher=
-    [ -e "$TestRoot/overlap" ] && overlapped=$((overlapped + 1))
-    note "outcomes: $outcomes parts at once: $([ -e "$TestRoot/overlap" ] && echo yes || echo no)"
+    [ -e "$TestDir/overlap" ] && overlapped=$((overlapped + 1))
+    note "outcomes: $outcomes parts at once: $([ -e "$TestDir/overlap" ] && echo yes || echo no)"
     [[ $outcomes == *"$TextCiphered"* ]] || fail "neither instance ciphered the file"
     for pid in "$firstPid" "$secondPid"; do
         ProgramPid=$pid
@@ -143,10 +140,10 @@ for round in 1 2 3 4; do
 
     note "the output deciphers to the file"
     rm "$plain"
-    start_again "\"$ProgramWin\" \"$plainWin.xor\""
+    start_again "$plainWin.xor"
     press_control "$Main" "$IDC_MAIN_DECIPHER"
     acknowledge "$TextDeciphered" information
     quit_program
-    cmp -s "$plain" "$TestRoot/original" || fail "the output does not decipher to the file"
+    cmp -s "$plain" "$TestDir/original" || fail "the output does not decipher to the file"
 done
 [ "$overlapped" -gt 0 ] || fail "the two instances never wrote their parts at the same time"

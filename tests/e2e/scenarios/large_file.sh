@@ -1,11 +1,9 @@
-#!/usr/bin/env bash
 # A file larger than 4 GiB, started from the command line as the shell
 # does, is ciphered and deciphered back through the program's windows onto
 # the input: the bytes just before and after 4 GiB, at the seams of the
 # windows the input is viewed in, and the uneven tail all come back. The
 # input is sparse; the two outputs are real, so the test needs room for
 # them, and removes every large file however it ends.
-. "$(dirname "$0")/../lib.sh"
 
 readonly MiB=$((1024 * 1024))
 readonly GiB=$((1024 * MiB))
@@ -15,23 +13,17 @@ readonly Length=$((4 * GiB + Window + 40 * MiB + 3))
 readonly Seams=(0 $((Window)) $((4 * GiB)) $((4 * GiB + Window)))
 readonly WorkSeconds=120
 
-wine_test_extra_cleanup()
-{
-    [ -n "${big:-}" ] || return 0
-    rm -f "${big:-}" "${big:-}.xor" "${big:-}.xor.part"
-}
-
-wine_test_begin
-bigWin="$DocsWin\\big image.bin"
-big=$(unix_path "$bigWin")
+bigName=$(in_files "big image.bin")
+big=$(host_path "$bigName")
+remove_at_end "$big" "$big.xor" "$big.xor.part"
 
 needed=$((2 * Length / 1024 + 1024 * 1024))
-free=$(df -Pk "$Drive" | awk 'NR == 2 { print $4 }')
+free=$(df -Pk "$FilesHost" | awk 'NR == 2 { print $4 }')
 [ "$free" -gt "$needed" ] ||
-    fail "needs $((needed / 1024 / 1024)) GiB free beside the Wine prefix, has $((free / 1024 / 1024))"
+    fail "needs $((needed / 1024 / 1024)) GiB free beside the files folder, has $((free / 1024 / 1024))"
 
 truncate -s "$Length" "$big"
-marks=$TestRoot/marks
+marks=$TestDir/marks
 mkdir "$marks"
 put_mark()
 {
@@ -50,24 +42,18 @@ range() { od -An -tx1 -j "$2" -N 32 "$1" | tr -d ' \n'; }
 # Waits for the outcome box, which may take long for a file this large.
 wait_for_outcome()
 {
-    local deadline=$((SECONDS + WorkSeconds))
-    until refresh && message_box; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "no outcome after ${WorkSeconds}s"
-        sleep 0.5
-    done
+    wait_box "$WorkSeconds"
     acknowledge "$1" information
 }
 
-start_first_time "\"$ProgramWin\" \"$bigWin\""
-[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$bigWin" ] ||
-    fail "the field shows '$(control_text "$Main" "$IDC_MAIN_FILENAME")'"
+start_first_time "$bigName"
+expect_equal "the field" "$bigName" "$(control_text "$Main" "$IDC_MAIN_FILENAME")"
 
 note "cipher $Length bytes"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 wait_for_outcome "$TextCiphered"
-[ "$(file_size "$big.xor")" = $((Length + 8)) ] ||
-    fail "the ciphered file is $(file_size "$big.xor") bytes, not $((Length + 8))"
-[ "$(head_hex "$big.xor")" = 584f5200 ] || fail "the ciphered file starts with $(head_hex "$big.xor")"
+expect_equal "the length of the ciphered file" "$((Length + 8))" "$(file_size "$big.xor")"
+expect_equal "the signature of the ciphered file" "$CipheredSignature" "$(head_hex "$big.xor")"
 [ ! -e "$big.xor.part" ] || fail "the part file was left behind"
 for offset in $(ls "$marks"); do
     [ "$(range "$big.xor" $((offset + 8)))" != "$(range "$big" "$offset")" ] ||
@@ -78,11 +64,10 @@ done
 rm "$big"
 
 note "decipher it back"
-type_into "$Main" "$IDC_MAIN_FILENAME" "$bigWin.xor"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$bigName.xor"
 press_control "$Main" "$IDC_MAIN_DECIPHER"
 wait_for_outcome "$TextDeciphered"
-[ "$(file_size "$big")" = "$Length" ] ||
-    fail "the deciphered file is $(file_size "$big") bytes, not $Length"
+expect_equal "the length of the deciphered file" "$Length" "$(file_size "$big")"
 for offset in $(ls "$marks"); do
     [ "$(range "$big" "$offset")" = "$(od -An -tx1 "$marks/$offset" | tr -d ' \n')" ] ||
         fail "the 32 bytes at $offset did not come back"

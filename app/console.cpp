@@ -1,0 +1,84 @@
+#include "console.h"
+
+#include "app_state.h"
+
+static void Put(LPCSTR text)
+{
+    ConsoleState &console = App.Console;
+    DWORD written = 0;
+    WriteFile(console.ErrorOutput, text, (DWORD)lstrlenA(text), &written, NULL);
+}
+
+void BeginConsole()
+{
+    ConsoleState &console = App.Console;
+    console.On = TRUE;
+    console.ErrorOutput = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    console.ErrorIsTerminal = GetConsoleMode(console.ErrorOutput, &mode);
+    console.LastReported = NULL;
+    console.ProgressLength = 0;
+}
+
+// "NAME: " into the line buffer; the name, at most MAX_PATH - 1
+// characters, always fits.
+static char *StartLine()
+{
+    char *line = App.Console.Line;
+    lstrcpyA(line, App.InFileName[0] ? App.InFileName : "kestrine");
+    lstrcatA(line, ": ");
+    return line + lstrlenA(line);
+}
+
+void TellConsole(LPCSTR text)
+{
+    ClearConsoleProgress();
+    App.Console.LastReported = text;
+    const char *const end = App.Console.Line + sizeof App.Console.Line - 2;
+    while (*text) {
+        char *to = StartLine();
+        while (*text && *text != '\r' && *text != '\n' && to < end)
+            *to++ = *text++;
+        *to++ = '\n';
+        *to = '\0';
+        Put(App.Console.Line);
+        while (*text == '\r' || *text == '\n')
+            ++text;
+    }
+}
+
+void ShowConsoleProgress(DWORD percent)
+{
+    ConsoleState &console = App.Console;
+    if (!console.ErrorIsTerminal)
+        return;
+    char *to = StartLine();
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = (char)('0' + percent % 10);
+        percent /= 10;
+    } while (percent > 0);
+    while (count > 0)
+        *to++ = digits[--count];
+    lstrcpyA(to, " %");
+    DWORD length = (DWORD)lstrlenA(console.Line);
+    // Blanks over what a longer line before left.
+    Put("\r");
+    Put(console.Line);
+    for (DWORD i = length; i < console.ProgressLength; ++i)
+        Put(" ");
+    console.ProgressLength = length;
+}
+
+void ClearConsoleProgress()
+{
+    ConsoleState &console = App.Console;
+    if (console.ProgressLength == 0)
+        return;
+    Put("\r");
+    for (DWORD i = 0; i < console.ProgressLength; ++i)
+        Put(" ");
+    Put("\r");
+    console.ProgressLength = 0;
+}
