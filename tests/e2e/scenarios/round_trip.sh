@@ -53,6 +53,12 @@ note "Decipher !, the name typed, brings the plain file back"
 decipher_file "$plain.xor"
 cmp "$plainHost" "$TestDir/original" || fail "the deciphered file differs from the original"
 
+note "both outputs are among the user's recent documents"
+for output in "$plainHost.xor" "$plainHost"; do
+    is_recent_document "$output" ||
+        fail "'$output' among the recent documents was expected; it is not"
+done
+
 note "Decipher ! onto a file of the name without .xor asks first: No keeps it, Yes replaces it"
 printf 'edited since' >"$plainHost"
 type_into "$Main" "$IDC_MAIN_FILENAME" "$plain.xor"
@@ -65,12 +71,6 @@ press_control "$Main" "$IDC_MAIN_DECIPHER"
 answer_box "$TextAskReplaceDeciphered" question "$IDYES"
 answer_box "$TextDeciphered" information "$IDOK"
 cmp "$plainHost" "$TestDir/original" || fail "Yes to the question did not replace the file with the deciphered one"
-
-note "both outputs are among the user's recent documents"
-for output in "$plainHost.xor" "$plainHost"; do
-    is_recent_document "$output" ||
-        fail "'$output' among the recent documents was expected; it is not"
-done
 
 note "Decipher ! of another name asks where to write, with Save"
 mv "$plainHost.xor" "$(host_path "$copy")"

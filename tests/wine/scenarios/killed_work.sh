@@ -1,34 +1,29 @@
-#!/usr/bin/env bash
 # The program ended by force (TerminateProcess, as Task Manager ends it)
 # at random moments while it ciphers a large file over a previous output:
 # Windows deletes the part, marked for deletion since its creation, with
 # the killed process's handles. Each time the previous output is there
-# byte for byte and no part is left, and the next start ciphers the file
+# byte for byte and no part is left, and the next start ciphers a file
 # whole.
-. "$(dirname "$0")/../lib.sh"
 
 # Large enough that no run can end before its kill, even on a fast
 # machine; the input is sparse, and each killed run writes a little of it.
 readonly LargeSize=$((12 * 1024 * 1024 * 1024))
 readonly WholeSize=$((64 * 1024 * 1024 + 3))
 
-plain=
-wine_test_extra_cleanup() { [ -n "$plain" ] && rm -f "$plain" "$plain.xor"*; }
-
-wine_test_begin
-
-plainWin="$DocsWin\\large.bin"
-plain=$(unix_path "$plainWin")
-docs=$(dirname "$plain")
+plainWin="$Files\\large.bin"
+plain=$(host_path "$plainWin")
+docs=$(host_path "$Files")
+# The large files go even when the test's folder is kept for a look.
+remove_at_end "$docs"
 output=$plain.xor
 truncate -s "$LargeSize" "$plain"
 printf 'an output of an earlier day' >"$output"
-cp "$output" "$TestRoot/previous"
+cp "$output" "$TestDir/previous"
 
 # What the folder holds beside the input and its output.
 others() { ls -A "$docs" | grep -vxF -e large.bin -e large.bin.xor || true; }
 
-start_first_time "\"$ProgramWin\" \"$plainWin\""
+start_first_time "$plainWin"
 for round in 1 2 3 4; do
     # A moment from the first tenth of a second to 2.5 s into the work.
     moment=$(awk -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.2f", 0.1 + rand() * 2.4 }')
@@ -41,22 +36,17 @@ for round in 1 2 3 4; do
     # The system deletes the part as it closes the process's handles.
     deadline=$((SECONDS + 10))
     while [ -n "$(others)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-    [ -z "$(others)" ] || fail "the killed run left: $(others)"
-    cmp -s "$output" "$TestRoot/previous" || fail "the previous output changed"
-    start_again "\"$ProgramWin\" \"$plainWin\""
+    [ -z "$(others)" ] || fail "no file beside the input and its output was expected; the killed run left: $(others)"
+    cmp -s "$output" "$TestDir/previous" || fail "the previous output was expected as it was; it changed"
+    start_again "$plainWin"
 done
 
 note "the next run ciphers a file whole, and leaves no part either"
 rm -f "$plain"
 make_file "$plain" "$WholeSize"
 press_control "$Main" "$IDC_MAIN_CIPHER"
-deadline=$((SECONDS + 100))
-until refresh && message_box; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "waited 100s for the outcome"
-    sleep 0.5
-done
+wait_box 100
 acknowledge "$TextCiphered" information
-[ "$(file_size "$output")" = $((WholeSize + 8)) ] ||
-    fail "the ciphered file is $(file_size "$output") bytes, not $((WholeSize + 8))"
-[ -z "$(others)" ] || fail "a whole run left: $(others)"
+expect_equal "the length of the ciphered file" "$((WholeSize + 8))" "$(file_size "$output")"
+[ -z "$(others)" ] || fail "no file beside the input and its output was expected; a whole run left: $(others)"
 quit_program
