@@ -1,6 +1,7 @@
 #include "console.h"
 
 #include "app_state.h"
+#include "percent_text.h"
 
 static void Put(LPCSTR text)
 {
@@ -52,16 +53,7 @@ void ShowConsoleProgress(DWORD percent)
     ConsoleState &console = App.Console;
     if (!console.ErrorIsTerminal)
         return;
-    char *to = StartLine();
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = (char)('0' + percent % 10);
-        percent /= 10;
-    } while (percent > 0);
-    while (count > 0)
-        *to++ = digits[--count];
-    lstrcpyA(to, " %");
+    WritePercent(StartLine(), percent);
     DWORD length = (DWORD)lstrlenA(console.Line);
     // Blanks over what a longer line before left.
     Put("\r");

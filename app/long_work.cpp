@@ -3,6 +3,7 @@
 #include "app_state.h"
 #include "console.h"
 #include "messages.h"
+#include "percent_text.h"
 #include "texts.h"
 
 // A short operation ends before its progress would be worth reading, and
@@ -74,16 +75,7 @@ static DWORD PercentDone(unsigned long long done, unsigned long long total)
 static void FormatProgressCaption(char *caption, DWORD percent)
 {
     lstrcpyA(caption, AppCaption " - ");
-    char *to = caption + lstrlenA(caption);
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = (char)('0' + percent % 10);
-        percent /= 10;
-    } while (percent > 0);
-    while (count > 0)
-        *to++ = digits[--count];
-    lstrcpyA(to, " %");
+    WritePercent(caption + lstrlenA(caption), percent);
 }
 
 void BeginLongWork(HWND owner)
@@ -185,16 +177,4 @@ bool LongWorkWasStopped()
 bool LongWorkIsRunning()
 {
     return App.LongWork.Running != FALSE;
-}
-
-void DrawAttentionIfUnseen(HWND owner)
-{
-    LongWorkState &work = App.LongWork;
-    if (owner == NULL || work.UnseenOwner != owner)
-        return;
-    work.UnseenOwner = NULL;
-    // Until the user comes back to the window: the desktop's own way of
-    // saying that something there waits for them.
-    FLASHWINFO flash = {sizeof flash, owner, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
-    FlashWindowEx(&flash);
 }

@@ -34,8 +34,3 @@ bool LongWorkWasStopped();
 // the work drops, sent by another program or by the system, and a request
 // to close only asks whether to stop (AskToStopLongWork).
 bool LongWorkIsRunning();
-
-// Called as the outcome of the work is told, in a box owned by owner: when
-// the work ended while another window was active, flashes owner until the
-// user comes back to it.
-void DrawAttentionIfUnseen(HWND owner);

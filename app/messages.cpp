@@ -2,8 +2,22 @@
 
 #include "app_state.h"
 #include "console.h"
-#include "long_work.h"
 #include "texts.h"
+
+// Called as the outcome of long work is told, in a box owned by owner: when
+// the work ended while another window was active, flashes owner until the
+// user comes back to it.
+static void DrawAttentionIfUnseen(HWND owner)
+{
+    LongWorkState &work = App.LongWork;
+    if (owner == NULL || work.UnseenOwner != owner)
+        return;
+    work.UnseenOwner = NULL;
+    // Until the user comes back to the window: the desktop's own way of
+    // saying that something there waits for them.
+    FLASHWINFO flash = {sizeof flash, owner, FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&flash);
+}
 
 // Work given on the command line tells its outcomes on the standard error.
 void ReportError(HWND owner, LPCSTR text)

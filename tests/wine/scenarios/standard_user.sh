@@ -86,7 +86,7 @@ round_trip()
     cipher_file "$plainWin"
     quit_program
     rm "$plain"
-    start_again "\"$ProgramWin\" \"$plainWin.xor\""
+    start_again "$plainWin.xor"
     press_control "$Main" "$IDC_MAIN_DECIPHER"
     acknowledge "$TextDeciphered" information
     cmp "$plain" "$TestDir/original" ||
