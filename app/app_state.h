@@ -7,12 +7,16 @@
 
 #include "platform/win32.h"
 
-// The output of a cipher or decipher operation is transformed into this
-// buffer and written from it; small enough to stay in the processor's cache.
-const DWORD FileBufferBytes = 256 * 1024;
-// The input is mapped one window of this size at a time, so that a file of
-// any length fits in a 32-bit address space.
-const DWORD FileWindowBytes = 32u << 20;
+// A body worker reads the input into its buffer, transforms it there and
+// writes it from there: just short of the range the transform writes past
+// the cache (cipher_format.cpp), so that the write finds it there, and long
+// enough that under Wine, where every read and write costs more than on
+// Linux, the calls take little of the time (measured, median of a GiB
+// ciphered: 0.29 s against 0.39 s with 512 KiB; on Linux both the same).
+const DWORD FileBufferBytes = 1020 * 1024;
+// The body is shared out among its workers one window of this size at a
+// time.
+const DWORD FileWindowBytes = 4u << 20;
 
 // The files of one cipher or decipher operation: the input with its mapping
 // and the window of it in view, the output's own name held as the output
@@ -31,11 +35,49 @@ struct FilePair {
     bool TooLargeForDrive; // the part could not be given the output's length
     DWORD WrittenCount;
     unsigned long long OutputLength;
+    // The old output while its name goes to the new one: held until the
+    // outcome has been told, so that the system frees its blocks then.
+    HANDLE ReplacedOutputFile;
     // The window and buffer sizes of the next operation; 0 means
     // FileWindowBytes and FileBufferBytes. Tests choose small ones to reach
-    // every seam with small files.
+    // every seam with small files. WorkerCount, 0 for as many as the
+    // processors allow (DefaultBodyWorkers at most), is how many threads
+    // transform the body; tests and the bench choose it.
     DWORD WindowBytes;
     DWORD BufferBytes;
+    DWORD WorkerCount;
+};
+
+// The body's workers (body_workers.h): each takes the next window of the
+// input, reads it piece by piece into its own buffer, transforms it there
+// and writes it at its place in the output. The counters are shared with the window's thread and
+// changed by interlocked calls only.
+const DWORD MaxBodyWorkers = 8;
+const DWORD DefaultBodyWorkers = 4;
+
+struct BodyWorker {
+    HANDLE Thread;
+    OVERLAPPED At;
+    DWORD Done; // bytes the last read or write moved
+    BYTE Buffer[FileBufferBytes];
+};
+
+struct BodyWork {
+    void (*Transform)(const BYTE *from, BYTE *to, SIZE_T count, DWORD key);
+    DWORD Key;
+    unsigned long long InputLength;
+    DWORD BodyOffset;
+    DWORD HeaderBytes;
+    DWORD Window;
+    DWORD Buffer;
+    LONG WindowCount;
+    volatile LONG NextWindow;
+    volatile LONG WindowsDone;
+    volatile LONG WorkersEnded;
+    volatile LONG Failed;
+    volatile LONG Stopping;
+    HANDLE WindowDone; // an auto-reset event, set by each window done
+    BodyWorker Workers[MaxBodyWorkers];
 };
 
 // Where this run's owner key came from. A close writes back only a key that
@@ -104,6 +146,7 @@ struct AppState {
     WIN32_FIND_DATAA SearchRecord;
     FilePair Files;
     BYTE FileBuffer[FileBufferBytes];
+    BodyWork Body;
     DWORD SignatureBuffer;
     DWORD SignatureByteCount;
     DWORD SignatureResult;

@@ -20,8 +20,9 @@ bool ShowLongWorkProgress(unsigned long long done, unsigned long long total);
 void EndLongWork();
 
 // Asks the user whether to stop the work, unless the question is already
-// open, the answer was already Yes, or the work is ending. The work waits
-// while it is open. Esc and the close box come here; so does a window's
+// open, the answer was already Yes, or the work is ending. Work on the
+// window's thread waits while it is open; the body's workers go on, and a
+// Yes stops them at their next window. Esc and the close box come here; so does a window's
 // WM_CLOSE during the work.
 void AskToStopLongWork();
 

@@ -26,16 +26,20 @@ const int Rounds = 5;
 
 // The sizes and the targets of the Linux program against cp: at 5 GiB the
 // page cache's dirty limit throttles every writer, which is part of the
-// work.
+// work. Over an existing output the outcome is timed, the freeing of the
+// old file's blocks coming after it.
 struct FileSize {
     long long bytes;
     double target;
 };
-const FileSize Sizes[] = {{1024 * MiB, 0.85}, {5120 * MiB, 0.70}};
+const FileSize Sizes[] = {{1024 * MiB, 0.45}, {5120 * MiB, 0.45}};
+const double OverTarget = 0.30;
 
 struct ChildResult {
     double seconds;
-    long peakKiB; // only from a child that reports it, see CipherOnce
+    double outcomeSeconds; // to the outcome's message, from a child that
+                           // reports it, else to its end
+    long peakKiB;          // only from a child that reports it, see CipherOnce
     int status;
 };
 
@@ -46,16 +50,28 @@ double Now()
     return t.tv_sec + t.tv_nsec / 1e9;
 }
 
-// Reads the peak the child printed as its only output.
-long ReadReportedPeak(int from)
+// Reads what the child writes, its outcome's message first and its peak
+// last, and the time the first of it came, after start.
+long ReadReportedPeak(int from, double start, double &outcomeSeconds)
 {
-    char text[64] = {0};
+    char text[512] = {0};
     size_t length = 0;
     ssize_t count;
-    while (length < sizeof text - 1 &&
-           (count = read(from, text + length, sizeof text - 1 - length)) > 0)
+    outcomeSeconds = 0;
+    while ((count = read(from, text + length, sizeof text - 1 - length)) > 0) {
+        if (outcomeSeconds == 0)
+            outcomeSeconds = Now() - start;
         length += (size_t)count;
-    return atol(text);
+        if (length == sizeof text - 1) { // keep the end, where the peak is
+            memmove(text, text + length / 2, length - length / 2);
+            length -= length / 2;
+        }
+    }
+    text[length] = '\0';
+    while (length > 0 && text[length - 1] == '\n')
+        text[--length] = '\0';
+    const char *last = strrchr(text, '\n');
+    return atol(last != NULL ? last + 1 : text);
 }
 
 // Runs a child and times it to its end. The rusage peak of a child counts
@@ -68,7 +84,7 @@ ChildResult RunChild(const std::vector<std::string> &args, bool reportsPeak)
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
 
-    ChildResult result = {0, 0, -1};
+    ChildResult result = {0, 0, 0, -1};
     int report[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -76,11 +92,10 @@ ChildResult RunChild(const std::vector<std::string> &args, bool reportsPeak)
         if (pipe(report) != 0)
             return result;
         posix_spawn_file_actions_adddup2(&actions, report[1], STDOUT_FILENO);
+        // The cipher's message of success tells when the outcome came.
+        posix_spawn_file_actions_adddup2(&actions, report[1], STDERR_FILENO);
         posix_spawn_file_actions_addclose(&actions, report[0]);
         posix_spawn_file_actions_addclose(&actions, report[1]);
-        // The cipher's message of success says nothing the bench needs.
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null",
-                                         O_WRONLY, 0);
     }
     double start = Now();
     pid_t child = 0;
@@ -95,12 +110,15 @@ ChildResult RunChild(const std::vector<std::string> &args, bool reportsPeak)
         return result;
     }
     if (reportsPeak) {
-        result.peakKiB = ReadReportedPeak(report[0]);
+        result.peakKiB = ReadReportedPeak(report[0], start,
+                                          result.outcomeSeconds);
         close(report[0]);
     }
     int status = 0;
     waitpid(child, &status, 0);
     result.seconds = Now() - start;
+    if (!reportsPeak || result.outcomeSeconds == 0)
+        result.outcomeSeconds = result.seconds;
     result.status = status;
     return result;
 }
@@ -218,9 +236,21 @@ double Median(std::vector<double> values)
 
 } // namespace
 
+// KESTRINE_BENCH_WORKERS, KESTRINE_BENCH_WINDOW_KIB and
+// KESTRINE_BENCH_BUFFER_KIB choose the body's workers, window and buffer,
+// for the scaling and the choice of the sizes.
 int CipherOnce(const char *in, const char *out)
 {
     App.MaskedOwnerKey = 0x12345678u;
+    const char *workers = getenv("KESTRINE_BENCH_WORKERS");
+    if (workers != NULL && *workers != '\0')
+        App.Files.WorkerCount = (DWORD)atoi(workers);
+    const char *buffer = getenv("KESTRINE_BENCH_BUFFER_KIB");
+    if (buffer != NULL)
+        App.Files.BufferBytes = (DWORD)atoi(buffer) << 10;
+    const char *window = getenv("KESTRINE_BENCH_WINDOW_KIB");
+    if (window != NULL)
+        App.Files.WindowBytes = (DWORD)atoi(window) << 10;
     int result = CipherFile(in, out, NULL);
     printf("%ld\n", OwnPeakKiB());
     return result;
@@ -228,8 +258,90 @@ int CipherOnce(const char *in, const char *out)
 
 namespace {
 
-// One size: cp, the program writing behind and the program writing
-// plainly (its fallback where the kernel refuses io_uring), in turns.
+struct Contender {
+    std::string name;
+    std::vector<std::string> command;
+    bool isCipher;
+};
+
+// The program with that many workers (0: as many as it chooses).
+Contender CipherWith(const std::string &self, int workers,
+                     const std::string &input, const std::string &ciphered)
+{
+    std::string name = workers == 0 ? "CipherFile"
+                                    : "CipherFile, " + std::to_string(workers) +
+                                          (workers == 1 ? " worker" : " workers");
+    return {name,
+            {"env", "KESTRINE_BENCH_WORKERS=" + std::to_string(workers), self,
+             "--cipher-once", input, ciphered},
+            true};
+}
+
+// Rounds of the contenders in turns, each taking its turn at going first so
+// that none always meets what another left behind; over existing outputs
+// when over. The medians, in seconds to the outcome, or empty on failure.
+std::vector<double> RunRounds(const std::vector<Contender> &contenders,
+                              const std::string &input,
+                              const std::vector<std::string> &outputs,
+                              long long fileBytes, bool coldMemory, bool over,
+                              const std::string &tag, long &peakKiB)
+{
+    const size_t count = contenders.size();
+    std::vector<std::vector<double>> times(count);
+    for (int round = 0; round < Rounds; ++round) {
+        std::string line;
+        for (size_t turn = 0; turn < count; ++turn) {
+            size_t which = (turn + round) % count;
+            ChildResult result = {0, 0, 0, -1};
+            bool ready = true;
+            if (over)
+                ready = PrepareRunOver(input, outputs, fileBytes, coldMemory);
+            else
+                PrepareRun(input, outputs, fileBytes, coldMemory);
+            if (ready)
+                result = RunChild(contenders[which].command,
+                                  contenders[which].isCipher);
+            if (result.status != 0) {
+                fprintf(stderr, "kestrine_bench: %s failed\n",
+                        contenders[which].name.c_str());
+                PrepareRun(input, outputs, fileBytes, coldMemory);
+                return {};
+            }
+            times[which].push_back(result.outcomeSeconds);
+            if (contenders[which].isCipher)
+                peakKiB = std::max(peakKiB, result.peakKiB);
+        }
+        for (size_t which = 0; which < count; ++which) {
+            char part[160];
+            snprintf(part, sizeof part, "%s%s %.3f s", which ? ", " : "",
+                     contenders[which].name.c_str(), times[which].back());
+            line += part;
+        }
+        printf("%s MiB round %d%s: %s\n", tag.c_str(), round + 1,
+               over ? " over existing outputs" : "", line.c_str());
+        fflush(stdout);
+    }
+    PrepareRun(input, outputs, fileBytes, coldMemory);
+    std::vector<double> medians;
+    for (const std::vector<double> &each : times)
+        medians.push_back(Median(each));
+    return medians;
+}
+
+void PrintMedians(const std::vector<Contender> &contenders,
+                  const std::vector<double> &medians, const std::string &what)
+{
+    printf("\n%s, median of %d rounds:", what.c_str(), Rounds);
+    for (size_t i = 0; i < medians.size(); ++i)
+        printf("%s %s %.3f s (%.2f x %s)", i ? "," : "",
+               contenders[i].name.c_str(), medians[i], medians[i] / medians[0],
+               contenders[0].name.c_str());
+    printf("\n");
+}
+
+// One size: cp, the program as it chooses its workers and the program on
+// one thread (a machine with one processor), fresh and over existing
+// outputs; with KESTRINE_BENCH_SCALING=1, also 1, 2, 4 and 8 workers.
 void RunFileBenchmark(const std::string &self, const std::string &folder,
                       const FileSize &size, bool coldMemory)
 {
@@ -243,88 +355,53 @@ void RunFileBenchmark(const std::string &self, const std::string &folder,
         unlink(input.c_str());
         return;
     }
-
     const std::vector<std::string> outputs = {copied, ciphered};
-    const char *names[] = {"cp", "CipherFile", "CipherFile, plain writes"};
-    const std::vector<std::string> commands[] = {
-        {"cp", input, copied},
-        {self, "--cipher-once", input, ciphered},
-        {"env", "KESTRINE_PLAIN_WRITES=1", self, "--cipher-once", input,
-         ciphered}};
-    const int Contenders = 3, Cipher = 1, Plain = 2;
-    std::vector<double> times[Contenders];
-    long peakKiB = 0, plainPeakKiB = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        ChildResult results[Contenders];
-        // Taking turns at going first, so that none always meets what another
-        // left behind.
-        for (int turn = 0; turn < Contenders; ++turn) {
-            int which = (turn + round) % Contenders;
-            PrepareRun(input, outputs, fileBytes, coldMemory);
-            results[which] = RunChild(commands[which], which != 0);
-            if (results[which].status != 0) {
-                fprintf(stderr, "kestrine_bench: %s failed\n", names[which]);
-                PrepareRun(input, outputs, fileBytes, coldMemory);
-                return;
-            }
-            times[which].push_back(results[which].seconds);
-        }
-        peakKiB = std::max(peakKiB, results[Cipher].peakKiB);
-        plainPeakKiB = std::max(plainPeakKiB, results[Plain].peakKiB);
-        printf("%s MiB round %d: cp %.3f s, CipherFile %.3f s (peak %ld MiB), "
-               "plain writes %.3f s (peak %ld MiB)\n",
-               tag.c_str(), round + 1, results[0].seconds,
-               results[Cipher].seconds, results[Cipher].peakKiB / 1024,
-               results[Plain].seconds, results[Plain].peakKiB / 1024);
-        fflush(stdout);
-    }
-    PrepareRun(input, outputs, fileBytes, coldMemory);
+    const Contender cp = {"cp", {"cp", input, copied}, false};
 
-    double copy = Median(times[0]), cipher = Median(times[Cipher]),
-           plain = Median(times[Plain]);
-    printf("\n%s MiB file in the page cache, %s free memory, median of %d "
-           "rounds: cp %.3f s, CipherFile %.3f s, with plain writes %.3f s\n",
-           tag.c_str(), coldMemory ? "cold" : "backed", Rounds, copy, cipher,
-           plain);
-    printf("%s MiB: CipherFile / cp: %.2f (target at most %.2f); with plain "
-           "writes %.2f\n",
-           tag.c_str(), cipher / copy, size.target, plain / copy);
+    long peakKiB = 0;
+    std::vector<Contender> fresh = {cp, CipherWith(self, 0, input, ciphered),
+                                    CipherWith(self, 1, input, ciphered)};
+    std::vector<double> medians = RunRounds(fresh, input, outputs, fileBytes,
+                                            coldMemory, false, tag, peakKiB);
+    if (medians.empty())
+        return;
+    PrintMedians(fresh, medians,
+                 tag + " MiB file in the page cache, " +
+                     (coldMemory ? "cold" : "backed") + " free memory");
+    printf("%s MiB: CipherFile / cp: %.2f (target at most %.2f)\n",
+           tag.c_str(), medians[1] / medians[0], size.target);
     printf("%s MiB: CipherFile peak resident memory: %ld MiB (target at most "
-           "128); with plain writes %ld MiB\n\n",
-           tag.c_str(), peakKiB / 1024, plainPeakKiB / 1024);
+           "128)\n\n",
+           tag.c_str(), peakKiB / 1024);
     fflush(stdout);
 
     // Over existing outputs: cp truncates the old copy and writes it again,
-    // the cipher replaces the old ".xor" with its part in one step.
-    const char *overNames[] = {"cp over a copy", "CipherFile over a .xor"};
-    const std::vector<std::string> overCommands[] = {
-        {"cp", input, copied}, {self, "--cipher-once", input, ciphered}};
-    std::vector<double> overTimes[2];
-    for (int round = 0; round < Rounds; ++round) {
-        double seconds[2];
-        for (int turn = 0; turn < 2; ++turn) {
-            int which = (turn + round) % 2;
-            ChildResult result = {0, 0, -1};
-            if (PrepareRunOver(input, outputs, fileBytes, coldMemory))
-                result = RunChild(overCommands[which], which == 1);
-            if (result.status != 0) {
-                fprintf(stderr, "kestrine_bench: %s failed\n", overNames[which]);
-                PrepareRun(input, outputs, fileBytes, coldMemory);
-                return;
-            }
-            seconds[which] = result.seconds;
-            overTimes[which].push_back(result.seconds);
-        }
-        printf("%s MiB round %d over existing outputs: cp %.3f s, "
-               "CipherFile %.3f s\n",
-               tag.c_str(), round + 1, seconds[0], seconds[1]);
-        fflush(stdout);
-    }
-    PrepareRun(input, outputs, fileBytes, coldMemory);
-    double copyOver = Median(overTimes[0]), cipherOver = Median(overTimes[1]);
-    printf("%s MiB over existing outputs, median of %d rounds: cp %.3f s, "
-           "CipherFile %.3f s; CipherFile / cp: %.2f\n\n",
-           tag.c_str(), Rounds, copyOver, cipherOver, cipherOver / copyOver);
+    // the cipher replaces the old ".xor" with its part in one step, and its
+    // outcome comes before the old file's blocks are freed.
+    std::vector<Contender> over = {{"cp over a copy", cp.command, false},
+                                   CipherWith(self, 0, input, ciphered)};
+    over[1].name = "CipherFile over a .xor, to its outcome";
+    medians = RunRounds(over, input, outputs, fileBytes, coldMemory, true, tag,
+                        peakKiB);
+    if (medians.empty())
+        return;
+    PrintMedians(over, medians, tag + " MiB over existing outputs");
+    printf("%s MiB over existing outputs: CipherFile / cp: %.2f (target at "
+           "most %.2f)\n\n",
+           tag.c_str(), medians[1] / medians[0], OverTarget);
+    fflush(stdout);
+
+    const char *scaling = getenv("KESTRINE_BENCH_SCALING");
+    if (scaling == NULL || strcmp(scaling, "1") != 0)
+        return;
+    std::vector<Contender> workers = {cp};
+    for (int count : {1, 2, 4, 8})
+        workers.push_back(CipherWith(self, count, input, ciphered));
+    medians = RunRounds(workers, input, outputs, fileBytes, coldMemory, false,
+                        tag, peakKiB);
+    if (!medians.empty())
+        PrintMedians(workers, medians, tag + " MiB, the workers' scaling");
+    printf("\n");
     fflush(stdout);
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the benchmarks: the Linux program's (the transform, then 1 GiB and 5 GiB
-# files ciphered with the writes behind and with plain writes, against cp;
-# the files live in the build folder), then the Windows program's under Wine
-# (bench/windows/wine_bench.sh).
+# files ciphered with the body's workers and on one thread, fresh and over
+# an existing output, against cp; the files live in the build folder), then
+# the Windows program's under Wine (bench/windows/wine_bench.sh).
 #   run.sh [LINUX-BUILD] [ARGUMENTS...]
 # Further arguments go to the Linux benchmark program (--cold-memory,
-# --files-only); KESTRINE_BENCH_FILE_MIB=1024 or 5120 runs one size only.
+# --files-only); KESTRINE_BENCH_FILE_MIB=1024 or 5120 runs one size only,
+# KESTRINE_BENCH_SCALING=1 adds rounds of 1, 2, 4 and 8 workers.
 # KESTRINE_WINDOWS_BUILD names the Windows build (build/windows); set it
 # empty to skip the Wine part. KESTRINE_BENCH_PROBES=1 adds the probes of
 # the ways of reading and writing under Wine (bench/windows/io_probes.sh).

@@ -2,21 +2,21 @@
 
 #include "app/app_state.h"
 #include "app/long_work.h"
+#include "body_workers.h"
 #include "file_pair.h"
 
-// The operation's window: a whole number of allocation granules, since a
-// view may only start on one.
-static DWORD WindowBytes()
+// The operation's window, the share of the body a worker takes at a time:
+// a whole number of allocation granules, as a view of the input would
+// need, and so of words.
+static DWORD WindowBytes(const SYSTEM_INFO &system)
 {
-    SYSTEM_INFO system;
-    GetSystemInfo(&system);
     DWORD granule = system.dwAllocationGranularity;
     DWORD asked = App.Files.WindowBytes != 0 ? App.Files.WindowBytes
                                              : FileWindowBytes;
     return asked < granule ? granule : asked / granule * granule;
 }
 
-// A whole number of words, with room for the header and a word behind it.
+// A whole number of words.
 static DWORD BufferBytes()
 {
     DWORD asked = App.Files.BufferBytes;
@@ -26,43 +26,99 @@ static DWORD BufferBytes()
     return asked < 16 ? 16 : asked;
 }
 
+// As many workers as asked, or one a processor up to the default: a
+// machine with one processor does the work on the window's own thread.
+static DWORD WorkerCount(const SYSTEM_INFO &system)
+{
+    DWORD count = App.Files.WorkerCount;
+    if (count == 0) {
+        count = system.dwNumberOfProcessors;
+        if (count > DefaultBodyWorkers)
+            count = DefaultBodyWorkers;
+    }
+    if (count > MaxBodyWorkers)
+        count = MaxBodyWorkers;
+    return count == 0 ? 1 : count;
+}
+
 // Windows start on multiples of the granularity, a multiple of 4, and the
 // body starts at offset 0 or 8, so every word of the body lies within one
 // window and every piece below is a whole number of words, but for the
-// last piece of the file, which ends with its tail.
+// last piece of the file, which ends with its tail. Each piece is read
+// into the worker's buffer, transformed there and written from it: read
+// at an offset, the input costs one copy, where a view of it costs a fault
+// every few pages and the release of the view (a third of a worker's time,
+// measured), and the process holds no more than its buffers however large
+// the window.
+bool TransformWindow(BodyWorker &worker, unsigned long long index)
+{
+    const BodyWork &work = App.Body;
+    unsigned long long start = index * work.Window;
+    unsigned long long left = work.InputLength - start;
+    unsigned long long end = start + (left < work.Window ? left : work.Window);
+    unsigned long long from = start < work.BodyOffset ? work.BodyOffset : start;
+    unsigned long long to = from - work.BodyOffset + work.HeaderBytes;
+    while (from < end) {
+        DWORD piece = end - from < work.Buffer ? (DWORD)(end - from)
+                                               : work.Buffer;
+        if (ReadInputAt(worker.Buffer, piece, from, worker.At,
+                        worker.Done) != 0)
+            return false;
+        work.Transform(worker.Buffer, worker.Buffer, piece, work.Key);
+        if (WriteOutputAt(worker.Buffer, piece, to, worker.At,
+                          worker.Done) != 0)
+            return false;
+        from += piece;
+        to += piece;
+    }
+    return true;
+}
+
+// The windows in turn on this thread, the progress told after each.
+static int TransformHere()
+{
+    BodyWork &work = App.Body;
+    BodyWorker &worker = work.Workers[0];
+    unsigned long long windows =
+        (work.InputLength + work.Window - 1) / work.Window;
+    for (unsigned long long index = 0; index < windows; ++index) {
+        if (!TransformWindow(worker, index))
+            return 1;
+        unsigned long long done = (index + 1) * work.Window;
+        // A stop the user asked for ends the work as a failure would.
+        if (!ShowLongWorkProgress(done < work.InputLength ? done
+                                                          : work.InputLength,
+                                  work.InputLength))
+            return 1;
+    }
+    return 0;
+}
+
 int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
                        DWORD bodyOffset, DWORD headerBytes, DWORD key)
 {
-    const DWORD window = WindowBytes();
-    const DWORD buffer = BufferBytes();
-    BYTE *const out = App.FileBuffer;
-    DWORD filled = headerBytes;
-
-    for (unsigned long long start = 0; start < inputLength; start += window) {
-        unsigned long long left = inputLength - start;
-        DWORD length = left < window ? (DWORD)left : window;
-        const BYTE *view = ViewInputWindow(start, length);
-        if (view == NULL)
-            return 1;
-        DWORD from = start < bodyOffset ? bodyOffset : 0;
-        while (from < length) {
-            DWORD piece = length - from;
-            if (piece > buffer - filled)
-                piece = buffer - filled;
-            transform(view + from, out + filled, piece, key);
-            from += piece;
-            filled += piece;
-            if (filled == buffer) {
-                if (WriteOutput(out, filled) != 0)
-                    return 1;
-                filled = 0;
-            }
-        }
-        // A stop the user asked for ends the work as a failure would.
-        if (!ShowLongWorkProgress(start + length, inputLength))
-            return 1;
-    }
-    if (filled > 0 && WriteOutput(out, filled) != 0)
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    BodyWork &work = App.Body;
+    work.Transform = transform;
+    work.Key = key;
+    work.InputLength = inputLength;
+    work.BodyOffset = bodyOffset;
+    work.HeaderBytes = headerBytes;
+    work.Window = WindowBytes(system);
+    work.Buffer = BufferBytes();
+    if (headerBytes > 0 &&
+        WriteOutputAt(App.FileBuffer, headerBytes, 0, work.Workers[0].At,
+                      work.Workers[0].Done) != 0)
         return 1;
-    return 0;
+    unsigned long long windows = (inputLength + work.Window - 1) / work.Window;
+    DWORD workers = WorkerCount(system);
+    if (workers > windows)
+        workers = (DWORD)windows;
+    // The workers count windows in a LONG.
+    if (workers <= 1 || windows > 0x7FFFFFFFull)
+        return TransformHere();
+    work.WindowCount = (LONG)windows;
+    int result = TransformInWorkers(workers);
+    return result == NoWorkers ? TransformHere() : result;
 }

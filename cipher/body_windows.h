@@ -1,17 +1,24 @@
 // The body of a file transformed window by window: each window of the
-// input is viewed in turn, transformed piece by piece into App.FileBuffer,
-// and the buffer written to the output each time it is full.
+// input is read piece by piece into a buffer, transformed there, and each
+// piece written at its own place in the output, so that windows may be
+// done in any order and by several workers at once (body_workers.h).
 #pragma once
 
 #include "platform/win32.h"
+
+struct BodyWorker;
 
 typedef void (*BodyTransform)(const BYTE *from, BYTE *to, SIZE_T count,
                               DWORD key);
 
 // Transforms the input of App.Files from bodyOffset to inputLength behind
 // the first headerBytes of App.FileBuffer, which go out first. Reports its
-// progress between windows. Returns 0, or 1 when a window could not be
-// viewed or read in full, the output could not be written, or the user
-// stopped the work.
+// progress as windows are done. Returns 0, or 1 when a window could not be
+// read in full, the output could not be written, or the user stopped the
+// work.
 int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
                        DWORD bodyOffset, DWORD headerBytes, DWORD key);
+
+// Transforms window number index of App.Body through the worker's buffer.
+// False when it could not be read in full or written.
+bool TransformWindow(BodyWorker &worker, unsigned long long index);

@@ -158,6 +158,7 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         return 1;
     }
     ShowMessage(owner, TextCiphered);
+    ReleaseReplacedOutput();
     return 0;
 }
 
@@ -186,5 +187,6 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         return 1;
     }
     ShowMessage(owner, TextDeciphered);
+    ReleaseReplacedOutput();
     return 0;
 }

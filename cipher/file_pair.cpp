@@ -124,6 +124,37 @@ static bool AllocatePartBlocks()
     return MovePartPointer(0);
 }
 
+// The output about to be replaced, held by a handle that asks for no
+// access and lets the rename take its name: once the name has gone, the
+// system frees its blocks at the last close (an ext4 file of a GiB takes
+// half a second to free, as long as writing the new one), which
+// ReleaseReplacedOutput makes after the outcome has been told. Where a
+// held file cannot be replaced, it is let go before the rename.
+static void HoldReplacedOutput()
+{
+    FilePair &files = App.Files;
+    files.ReplacedOutputFile = NULL;
+    if (files.HeldOutputFile == NULL)
+        return;
+    files.ReplacedOutputFile = CreateFileA(
+        files.OutputName, 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+        OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    if (files.ReplacedOutputFile == INVALID_HANDLE_VALUE)
+        files.ReplacedOutputFile = NULL;
+}
+
+static bool PlaceOutput()
+{
+    FilePair &files = App.Files;
+    if (PlacePartFile(files.PartFileName, files.OutputName, 0))
+        return true;
+    if (files.ReplacedOutputFile == NULL)
+        return false;
+    CloseIfOpen(files.ReplacedOutputFile);
+    return PlacePartFile(files.PartFileName, files.OutputName, 0) != FALSE;
+}
+
 // Releases every handle; puts the part file in place of the output when
 // asked and nothing failed, and removes it otherwise. True once it is in
 // place. A part marked to vanish is kept only to be placed; unkept, its
@@ -138,9 +169,12 @@ static bool ReleaseAll(bool placeOutput)
     bool named = !files.PartVanishes ||
                  (placeOutput && clean && KeepPartAtClose(files.PartFile));
     clean = CloseChecked(files.PartFile) && clean;
+    if (placeOutput && clean)
+        HoldReplacedOutput();
     CloseIfOpen(files.HeldOutputFile);
-    bool placed = placeOutput && clean && named &&
-                  PlacePartFile(files.PartFileName, files.OutputName, 0);
+    bool placed = placeOutput && clean && named && PlaceOutput();
+    if (!placed)
+        CloseIfOpen(files.ReplacedOutputFile);
     if (!placed && named && files.PartFileName[0] != '\0')
         DeleteFileA(files.PartFileName);
     files.PartFileName[0] = '\0';
@@ -156,6 +190,7 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
     files.InputMapping = NULL;
     files.InputView = NULL;
     files.HeldOutputFile = NULL;
+    files.ReplacedOutputFile = NULL;
     files.PartFile = NULL;
     files.PartFileName[0] = '\0';
     files.PartVanishes = false;
@@ -201,6 +236,39 @@ int WriteOutput(const BYTE *bytes, DWORD count)
     if (!WriteFile(files.PartFile, bytes, count, &files.WrittenCount, NULL))
         return 1;
     return files.WrittenCount == count ? 0 : 1;
+}
+
+int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
+                  OVERLAPPED &at, DWORD &written)
+{
+    at.Internal = 0;
+    at.InternalHigh = 0;
+    at.Offset = (DWORD)offset;
+    at.OffsetHigh = (DWORD)(offset >> 32);
+    at.hEvent = NULL;
+    written = 0;
+    if (!WriteFile(App.Files.PartFile, bytes, count, &written, &at))
+        return 1;
+    return written == count ? 0 : 1;
+}
+
+int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
+                OVERLAPPED &at, DWORD &read)
+{
+    at.Internal = 0;
+    at.InternalHigh = 0;
+    at.Offset = (DWORD)offset;
+    at.OffsetHigh = (DWORD)(offset >> 32);
+    at.hEvent = NULL;
+    read = 0;
+    if (!ReadFile(App.Files.InputFile, bytes, count, &read, &at))
+        return 1;
+    return read == count ? 0 : 1;
+}
+
+void ReleaseReplacedOutput()
+{
+    CloseIfOpen(App.Files.ReplacedOutputFile);
 }
 
 int CloseFilePair(bool outputWhole)

@@ -1,7 +1,7 @@
 // The input and output files of one cipher or decipher operation. The input
-// is mapped and viewed one window at a time; the output is written, in order,
-// into a part file of its own beside it (part_file.h) that takes the
-// output's name only once it is whole.
+// is read at offsets (and mapped, for a view of its header); the output is
+// written at offsets into a part file of its own beside it (part_file.h)
+// that takes the output's name only once it is whole.
 #pragma once
 
 #include "platform/win32.h"
@@ -26,8 +26,25 @@ const BYTE *ViewInputWindow(unsigned long long offset, DWORD length);
 // Appends count bytes to the part file. 0, or 1 when they were not written.
 int WriteOutput(const BYTE *bytes, DWORD count);
 
+// Reads count bytes of the input from offset, through the caller's own at
+// and read, so that several threads may read at once. 0, or 1 when they
+// could not all be read: the input was cut short.
+int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
+                OVERLAPPED &at, DWORD &read);
+
+// Writes count bytes into the part file at offset, through the caller's
+// own at and written, so that several threads may write at once. 0, or 1
+// when they were not written.
+int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
+                  OVERLAPPED &at, DWORD &written);
+
 // Releases every handle. When outputWhole, the part file is given exactly
 // the output length and put in place of the output, in one step. Returns 0, or 1 when
 // the output was not whole or any of this failed: then the part file is
-// removed and a previous output is left as it was.
+// removed and a previous output is left as it was. An output it replaced
+// may still be held, nameless, until ReleaseReplacedOutput.
 int CloseFilePair(bool outputWhole);
+
+// Lets the replaced output go, and the system free its blocks: called once
+// the outcome has been told.
+void ReleaseReplacedOutput();

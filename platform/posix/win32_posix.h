@@ -61,7 +61,14 @@ typedef struct _SECURITY_ATTRIBUTES {
     BOOL bInheritHandle;
 } SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 
-typedef struct _OVERLAPPED *LPOVERLAPPED;
+// A synchronous handle given an OVERLAPPED reads or writes at its offset.
+typedef struct _OVERLAPPED {
+    uintptr_t Internal;
+    uintptr_t InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+} OVERLAPPED, *LPOVERLAPPED;
 
 typedef struct _SYSTEM_INFO {
     WORD wProcessorArchitecture;
@@ -266,6 +273,36 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner,
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 BOOL WINAPI ReleaseMutex(HANDLE mutex);
 
+// Threads of the program's own, and events they signal; a thread's handle
+// is signalled once it has ended. Waits for any one of several objects
+// only (waitAll FALSE).
+typedef DWORD(WINAPI *LPTHREAD_START_ROUTINE)(LPVOID parameter);
+HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackBytes,
+                           LPTHREAD_START_ROUTINE start, LPVOID parameter,
+                           DWORD flags, LPDWORD threadId);
+HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset,
+                           BOOL initialState, LPCSTR name);
+BOOL WINAPI SetEvent(HANDLE event);
+DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE *objects,
+                                    BOOL waitAll, DWORD milliseconds);
+
+// Compiler intrinsics on Windows: full barriers, as there.
+inline LONG InterlockedIncrement(LONG volatile *value)
+{
+    return __atomic_add_fetch(value, 1, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedExchange(LONG volatile *value, LONG to)
+{
+    return __atomic_exchange_n(value, to, __ATOMIC_SEQ_CST);
+}
+inline LONG InterlockedCompareExchange(LONG volatile *value, LONG to,
+                                       LONG expected)
+{
+    __atomic_compare_exchange_n(value, &expected, to, false, __ATOMIC_SEQ_CST,
+                                __ATOMIC_SEQ_CST);
+    return expected;
+}
+
 #define lstrcpy lstrcpyA
 #define lstrcat lstrcatA
 #define lstrlen lstrlenA
@@ -399,6 +436,12 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin,
 LRESULT WINAPI DispatchMessageA(const MSG *message);
 void WINAPI PostQuitMessage(int exitCode);
 DWORD WINAPI GetTickCount(void);
+// Waits for one of the objects or for a message to read, whichever comes
+// first; WAIT_OBJECT_0 + count for a message.
+#define QS_ALLINPUT 0x04FFu
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE *objects,
+                                       BOOL waitAll, DWORD milliseconds,
+                                       DWORD wakeMask);
 
 // --- user32 and shell32: files dropped on a window ------------------------
 // A drop is read and released with the shell's DragQueryFileA and

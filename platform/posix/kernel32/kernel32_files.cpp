@@ -172,6 +172,52 @@ bool StatOfFile(HANDLE file, struct stat &info)
     return true;
 }
 
+// A read at an OVERLAPPED's offset on a synchronous handle, done when it
+// returns, as Windows makes it: short only at the end of the file, and
+// refused with ERROR_HANDLE_EOF from there on (the file pointer is left
+// alone). Outside the table's lock, so that the workers of one operation
+// read at once.
+BOOL ReadAt(HANDLE file, BYTE *bytes, DWORD length, LPDWORD read,
+            const OVERLAPPED &at)
+{
+    unsigned long long offset = ((unsigned long long)at.OffsetHigh << 32) |
+                                at.Offset;
+    if (offset > (unsigned long long)INT64_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int index = HoldFileFor(file, GENERIC_READ);
+    if (index < 0)
+        return FALSE;
+    int descriptor = ObjectAt(index).descriptor;
+    DWORD done = 0;
+    int error = 0;
+    bool ended = false;
+    while (done < length && error == 0 && !ended) {
+        ssize_t count = ::pread(descriptor, bytes + done, length - done,
+                                (off_t)(offset + done));
+        if (count > 0)
+            done += (DWORD)count;
+        else if (count == 0)
+            ended = true;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    LetFileGo(index);
+    if (read != NULL)
+        *read = done;
+    if (error != 0) {
+        SetLastErrorFromErrno(error);
+        return FALSE;
+    }
+    if (ended && done == 0 && length > 0) {
+        SetLastError(ERROR_HANDLE_EOF);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 } // namespace
 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
@@ -238,8 +284,10 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
 extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
                                 LPDWORD read, LPOVERLAPPED overlapped)
 {
-    if (!TransferAllowed(buffer, toRead, read, overlapped))
+    if (!TransferAllowed(buffer, toRead, read, NULL))
         return FALSE;
+    if (overlapped != NULL)
+        return ReadAt(file, (BYTE *)buffer, toRead, read, *overlapped);
     TableGuard guard(file);
     int index = FileIndexWith(file, GENERIC_READ);
     if (index < 0)

@@ -12,6 +12,7 @@ namespace {
 
 KernelObject objects[MaxObjects];
 pthread_mutex_t tableLock = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t signalled = PTHREAD_COND_INITIALIZER;
 
 // Handle values are multiples of 4 as on Windows, far from NULL and from
 // INVALID_HANDLE_VALUE, and from the fixed module handle.
@@ -172,6 +173,39 @@ int FileIndexWith(HANDLE handle, DWORD access)
     return index;
 }
 
+int HoldFileFor(HANDLE handle, DWORD access)
+{
+    TableGuard guard(handle);
+    int index = FileIndexWith(handle, access);
+    if (index < 0)
+        return -1;
+    KernelObject &file = objects[index];
+    if (WriteErrorOf(file) != ERROR_SUCCESS) {
+        SetLastError(file.writeError);
+        return -1;
+    }
+    ++file.references;
+    return index;
+}
+
+void LetFileGo(int index)
+{
+    TableGuard guard(LeaveWritesBehind);
+    Release(index);
+}
+
+bool WaitForSignal(const struct timespec *deadline)
+{
+    if (deadline == NULL)
+        return pthread_cond_wait(&signalled, &tableLock) == 0;
+    return pthread_cond_timedwait(&signalled, &tableLock, deadline) == 0;
+}
+
+void Signal()
+{
+    pthread_cond_broadcast(&signalled);
+}
+
 void Release(int index)
 {
     KernelObject &object = objects[index];
@@ -252,8 +286,12 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE object)
     DWORD error = ERROR_SUCCESS;
     if (index >= 0)
         error = ObjectAt(index).writeError;
-    else
+    if (index < 0)
         index = IndexOf(object, MappingObject);
+    if (index < 0)
+        index = IndexOf(object, ThreadObject);
+    if (index < 0)
+        index = IndexOf(object, EventObject);
     if (index < 0)
         return FALSE;
     ObjectAt(index).handleOpen = false;

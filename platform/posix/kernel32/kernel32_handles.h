@@ -18,6 +18,8 @@ enum ObjectKind {
     MappingObject,
     SearchObject,
     MutexObject,
+    ThreadObject,
+    EventObject,
 };
 
 // One open file, mapping or search. An object outlives its handle while
@@ -52,6 +54,10 @@ struct KernelObject {
     int fileIndex;
     DWORD protect;
     unsigned long long size;
+
+    // Threads: ended. Events: set, and whether a wait resets it.
+    bool signalled;
+    bool manualReset;
 };
 
 const int MaxObjects = 512;
@@ -96,6 +102,20 @@ int IndexOf(HANDLE handle, ObjectKind kind);
 // access, or -1 with ERROR_INVALID_HANDLE or ERROR_ACCESS_DENIED.
 int FileIndexWith(HANDLE handle, DWORD access);
 
+// Under the table's lock: waits until a thread or an event may have been
+// signalled, or until the deadline (NULL: none). False at the deadline.
+bool WaitForSignal(const struct timespec *deadline);
+// Under the table's lock: wakes every wait for a signal.
+void Signal();
+
+// For a read or write at an offset, made outside the lock so that threads
+// may transfer at once: the open file behind the handle when it was opened
+// with every right in access and no write behind failed on it, its writes
+// behind finished and one reference taken, which LetFileGo drops; or -1
+// with the last error set.
+int HoldFileFor(HANDLE handle, DWORD access);
+void LetFileGo(int index);
+
 // Drops one reference; the last one closes the descriptor and frees the slot
 // along with the references the object held on others.
 void Release(int index);
@@ -104,6 +124,9 @@ void Release(int index);
 // an overlapped call or a missing buffer, with the last error set.
 bool TransferAllowed(LPCVOID buffer, DWORD count, LPDWORD done,
                      LPOVERLAPPED overlapped);
+
+// WaitForSingleObject on a mutex (kernel32_mutex.cpp), outside the lock.
+DWORD WaitForMutexHandle(HANDLE object, DWORD milliseconds);
 
 // Closes a mutex handle (kernel32_mutex.cpp), under the table's lock.
 void CloseMutexHandle(int index);

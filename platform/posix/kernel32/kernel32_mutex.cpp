@@ -362,14 +362,17 @@ extern "C" HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security,
     return HandleOf(index);
 }
 
-// Mutexes are the only objects the program waits for.
-extern "C" DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds)
+namespace kernel32 {
+
+DWORD WaitForMutexHandle(HANDLE object, DWORD milliseconds)
 {
     int slot = TakeMutex(object);
     if (slot < 0)
         return WAIT_FAILED;
     return WaitForMutex(slot, milliseconds);
 }
+
+} // namespace kernel32
 
 extern "C" BOOL WINAPI ReleaseMutex(HANDLE object)
 {

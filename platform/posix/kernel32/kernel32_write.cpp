@@ -5,6 +5,8 @@
 // any call that could see the file's bytes, length or position, and a write
 // that failed behind is reported by the next WriteFile, SetEndOfFile or
 // CloseHandle on its handle, and by every one after it: it is never lost.
+// A write at an offset goes straight to the file, from the caller's own
+// thread.
 #include <errno.h>
 #include <stdint.h>
 #include <unistd.h>
@@ -50,16 +52,57 @@ bool MayWriteBehind(const KernelObject &file, DWORD toWrite)
            !FileHasMapping(file.device, file.inode) && CanWriteBehind();
 }
 
+// A write at an OVERLAPPED's offset on a synchronous handle, made when it
+// returns, as Windows makes it (the file pointer is left alone: nothing
+// that writes at offsets here reads it). The workers of one operation
+// write their own parts of one file at once, so the write runs outside the
+// table's lock, a reference holding the file meanwhile.
+BOOL WriteAt(HANDLE file, const BYTE *bytes, DWORD length, LPDWORD written,
+             const OVERLAPPED &at)
+{
+    unsigned long long offset = ((unsigned long long)at.OffsetHigh << 32) |
+                                at.Offset;
+    if (offset + length > (unsigned long long)INT64_MAX) {
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    IgnoreFileSizeSignal();
+    int index = HoldFileFor(file, GENERIC_WRITE);
+    if (index < 0)
+        return FALSE;
+    int descriptor = ObjectAt(index).descriptor;
+    DWORD done = 0;
+    int error = 0;
+    while (done < length && error == 0) {
+        ssize_t count = ::pwrite(descriptor, bytes + done, length - done,
+                                 (off_t)(offset + done));
+        if (count > 0)
+            done += (DWORD)count;
+        else if (count == 0)
+            error = ENOSPC;
+        else if (errno != EINTR)
+            error = errno;
+    }
+    LetFileGo(index);
+    if (written != NULL)
+        *written = done;
+    SetLastError(ErrorFromErrno(error));
+    return error == 0;
+}
+
 } // namespace
 
 extern "C" BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite,
                                  LPDWORD written, LPOVERLAPPED overlapped)
 {
-    if (!TransferAllowed(buffer, toWrite, written, overlapped))
+    if (!TransferAllowed(buffer, toWrite, written, NULL))
         return FALSE;
     int standard = StandardDescriptorOf(file);
     if (standard >= 0)
         return WriteStandard(standard, buffer, toWrite, written);
+    if (overlapped != NULL)
+        return WriteAt(file, (const BYTE *)buffer, toWrite, written,
+                       *overlapped);
     TableGuard guard(LeaveWritesBehind);
     int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state.h"
 #include "app/long_work.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
@@ -409,6 +410,9 @@ protected:
     {
         App.Files.WindowBytes = WindowBytes;
         App.Files.BufferBytes = 4096;
+        // One thread unless a test asks for more, so that the progress is
+        // told after every window.
+        App.Files.WorkerCount = workers_;
         arrow_ = LoadCursorA(NULL, IDC_ARROW);
         RunMainWindow([&](HWND window) {
             SetCursor(arrow_);
@@ -451,6 +455,7 @@ protected:
 
     HCURSOR arrow_ = NULL;
     HCURSOR cursorAfter_ = NULL;
+    DWORD workers_ = 1;
 
 private:
     static void EscapeInTime()
@@ -593,5 +598,63 @@ TEST_F(WorkThroughWindowTest, YesStopsTheDecipherAndWritesNothing)
     EXPECT_EQ(folder_.Read("work/large.bin"), previous);
     EXPECT_FALSE(folder_.Exists("work/large.bin.part"));
 }
+
+// With the body in workers, Esc comes once the first, a middle or the
+// last window is done, and the answer is Yes: every worker ends, the part
+// goes and the previous output stays, as on one thread.
+class WorkersStopTest : public WorkThroughWindowTest,
+                        public ::testing::WithParamInterface<LONG> {
+protected:
+    static void EscapeOnceDone()
+    {
+        if (!escaped_ && App.Body.WindowsDone >= windowsBeforeEscape_) {
+            escaped_ = true;
+            PostMessageA(App.LongWork.Owner, WM_KEYDOWN, VK_ESCAPE, 0);
+        }
+    }
+
+    static LONG windowsBeforeEscape_;
+    static bool escaped_;
+};
+
+LONG WorkersStopTest::windowsBeforeEscape_ = 0;
+bool WorkersStopTest::escaped_ = false;
+
+TEST_P(WorkersStopTest, YesStopsEveryWorkerAndWritesNothing)
+{
+    const std::string previous = "an output of an earlier day";
+    folder_.Write("work/large.bin.xor", previous);
+    DWORD seed1 = App.Seed1, seed2 = App.Seed2;
+    windowsBeforeEscape_ = GetParam();
+    escaped_ = false;
+    headless::QueueMessageBoxAnswer(IDYES);
+    headless::WhileDrawingPending(EscapeOnceDone);
+    workers_ = 4;
+    CipherThroughTheWindow(2000);
+    ASSERT_EQ(App.Body.WindowCount, (LONG)Windows);
+
+    EXPECT_TRUE(escaped_);
+    EXPECT_EQ(BoxesOf(main_), (std::vector<std::string>{TextAskStopWork,
+                                                         TextWorkStopped}));
+    EXPECT_EQ(App.Body.WorkersEnded, 4);
+    for (const BodyWorker &worker : App.Body.Workers)
+        EXPECT_EQ(worker.Thread, (HANDLE)NULL);
+    EXPECT_EQ(cursorAfter_, arrow_);
+    EXPECT_EQ(folder_.Read("work/large.bin.xor"), previous);
+    EXPECT_FALSE(folder_.Exists("work/large.bin.xor.part"));
+    EXPECT_EQ(App.Seed1, seed1);
+    EXPECT_EQ(App.Seed2, seed2);
+
+    // The next run, on all its workers, is whole.
+    headless::WhileDrawingPending(nullptr);
+    headless::ClearMessageBoxes();
+    ASSERT_EQ(CipherFile("large.bin", "large.bin.xor", NULL), 0);
+    ASSERT_EQ(DecipherFile("large.bin.xor", "back.bin", NULL), 0);
+    EXPECT_EQ(folder_.Read("work/back.bin"), CountingBytes(Windows * WindowBytes));
+}
+
+// The first, a middle and the last of the ten windows.
+INSTANTIATE_TEST_SUITE_P(AtWindow, WorkersStopTest,
+                         ::testing::Values(1, 5, 10));
 
 } // namespace

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
+#include <tuple>
 #include <thread>
 
 #include "app/texts.h"
@@ -26,8 +28,11 @@ struct MidwayFailure {
     bool decipher;
 };
 
-class MidwayFailureTest : public ProgramTest,
-                          public ::testing::WithParamInterface<MidwayFailure> {
+// Each fault with the body on one thread and with several workers, in
+// windows small enough that every worker has some.
+class MidwayFailureTest
+    : public ProgramTest,
+      public ::testing::WithParamInterface<std::tuple<MidwayFailure, DWORD>> {
 };
 
 const char PreviousOutput[] = "the previous output, to be kept";
@@ -123,7 +128,8 @@ void ChangeWhenWriting(Fault fault, const std::string &in,
 
 TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
 {
-    const MidwayFailure &c = GetParam();
+    const MidwayFailure &c = std::get<0>(GetParam());
+    const DWORD workers = std::get<1>(GetParam());
     const bool inputChanges = c.fault == InputCutShort || c.fault == InputRewritten;
     const size_t length = inputChanges ? 64u << 20 : 1u << 20;
     std::string body = CountingBytes(length);
@@ -146,6 +152,8 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         folder_.Write(outName, PreviousOutput);
+        App.Files.WorkerCount = workers;
+        App.Files.WindowBytes = 64 << 10;
         DWORD seed1 = App.Seed1, seed2 = App.Seed2;
 
         std::atomic<bool> done(false);
@@ -167,20 +175,20 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, MidwayFailureTest,
-    ::testing::Values(MidwayFailure{"CipherPastFileSizeLimit", FileSizeLimit,
-                                    false},
-                      MidwayFailure{"CipherOntoFullDisk", FullDisk, false},
-                      MidwayFailure{"DecipherOntoFullDisk", FullDisk, true},
-                      MidwayFailure{"CipherInputCutShort", InputCutShort,
-                                    false},
-                      MidwayFailure{"DecipherInputCutShort", InputCutShort,
-                                    true},
-                      MidwayFailure{"CipherInputRewrittenInPlace",
-                                    InputRewritten, false},
-                      MidwayFailure{"DecipherInputRewrittenInPlace",
-                                    InputRewritten, true}),
-    [](const ::testing::TestParamInfo<MidwayFailure> &info) {
-        return std::string(info.param.label);
+    ::testing::Combine(
+        ::testing::Values(
+            MidwayFailure{"CipherPastFileSizeLimit", FileSizeLimit, false},
+            MidwayFailure{"CipherOntoFullDisk", FullDisk, false},
+            MidwayFailure{"DecipherOntoFullDisk", FullDisk, true},
+            MidwayFailure{"CipherInputCutShort", InputCutShort, false},
+            MidwayFailure{"DecipherInputCutShort", InputCutShort, true},
+            MidwayFailure{"CipherInputRewrittenInPlace", InputRewritten, false},
+            MidwayFailure{"DecipherInputRewrittenInPlace", InputRewritten,
+                          true}),
+        ::testing::Values(1u, 4u)),
+    [](const ::testing::TestParamInfo<std::tuple<MidwayFailure, DWORD>> &info) {
+        return std::string(std::get<0>(info.param).label) + "With" +
+               std::to_string(std::get<1>(info.param)) + "Workers";
     });
 
 } // namespace

@@ -230,6 +230,47 @@ TEST_F(KilledOperationTest, KillsAtRandomMomentsLeaveNoPiecesOfParts)
     EXPECT_GT(killed, 10);
 }
 
+// A kill at any moment of a run, its body on one thread or in workers that
+// write their windows in any order: the output is the previous one or the
+// new whole one, the only other file is a part, and the next run works.
+TEST_F(KilledOperationTest, KillAtAnyMomentLeavesThePreviousOrTheNewOutput)
+{
+    for (DWORD workers : {1u, 4u}) {
+        for (int round = 0; round < 12; ++round) {
+            SCOPED_TRACE(std::to_string(workers) + " workers, round " +
+                         std::to_string(round));
+            folder_.Write("work/out", PreviousOutput);
+            fflush(NULL);
+            pid_t child = fork();
+            if (child == 0) {
+                App.Files.WorkerCount = workers;
+                App.Files.WindowBytes = 64 << 10;
+                headless::ClearMessageBoxes();
+                _exit(CipherFile("plain", "out", NULL));
+            }
+            // From the very start to past the end of a run of a few ms.
+            usleep((useconds_t)(round * round * 150));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+
+            bool previous = folder_.Read("work/out") == PreviousOutput;
+            EXPECT_TRUE(previous || Deciphered("out") == plain_);
+            for (const std::string &name : folder_.Names("work")) {
+                if (name == "out" || name == "plain")
+                    continue;
+                EXPECT_EQ(name.substr(0, 4), "out.") << name;
+                EXPECT_EQ(name.substr(name.size() - 5), ".part") << name;
+                unlink(folder_.Path("work/" + name).c_str());
+            }
+        }
+        headless::ClearMessageBoxes();
+        App.Files.WorkerCount = workers;
+        ASSERT_EQ(CipherFile("plain", "out", NULL), 0);
+        EXPECT_TRUE(Deciphered("out") == plain_);
+    }
+}
+
 // Starts a child that ciphers plain into out once the parent says go.
 pid_t StartCipher(int go)
 {

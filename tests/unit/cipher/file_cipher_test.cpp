@@ -119,15 +119,19 @@ std::string UnevenBytes(size_t length)
 
 // With the smallest window and a small buffer, every length around the
 // seams of either, in both directions (the ciphered body starts 8 bytes
-// into its file, the ciphered output 8 bytes into the buffer), and every
-// tail of 0 to 3 bytes at each.
+// into its file, the ciphered output 8 bytes after its header), and every
+// tail of 0 to 3 bytes at each; with the body on one thread and with
+// workers that take the windows in any order.
 TEST_F(FileCipherTest, EveryLengthAroundTheWindowAndBufferSeamsComesBack)
 {
     const size_t window = 64 * 1024, buffer = 1000;
     const size_t seams[] = {0,          buffer - 8, buffer,     2 * buffer - 8,
                             window - 8, window,     2 * window - 8,
                             2 * window, 3 * window};
+    for (DWORD workers : {1u, 3u})
     for (size_t seam : seams) {
+        App.Files.WorkerCount = workers;
+        SCOPED_TRACE(std::to_string(workers) + " workers");
         for (int delta = -4; delta <= 4; ++delta) {
             if ((long long)seam + delta <= 0)
                 continue;
@@ -171,6 +175,53 @@ TEST_F(FileCipherTest, NameWithADirectoryIsFoundThere)
     std::string in = folder_.Path("elsewhere.txt");
     ASSERT_EQ(Cipher(in, in + ".xor"), 0);
     EXPECT_EQ(folder_.Size("elsewhere.txt.xor"), 8 + 8);
+}
+
+// Whether one of this process's descriptors holds the file that had that
+// inode, its name gone or not.
+bool ProcessHoldsInode(ino_t inode)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_ino == inode)
+            return true;
+    }
+    return false;
+}
+
+// The replaced output's name holds the new output as soon as it is whole,
+// but its blocks are let go only once the outcome has been told (freeing a
+// large file costs as long as writing it): the program holds it, nameless,
+// while the box shows, and not after.
+TEST_F(FileCipherTest, TheReplacedOutputIsLetGoOnceTheOutcomeIsTold)
+{
+    for (bool decipher : {false, true}) {
+        SCOPED_TRACE(decipher ? "decipher" : "cipher");
+        WriteWork("plain", UnevenBytes(300000));
+        if (decipher) {
+            ASSERT_EQ(Cipher("plain", "plain.xor"), 0);
+        }
+        const std::string out = decipher ? "back" : "plain.xor";
+        const std::string input = decipher ? "plain.xor" : "plain";
+        WriteWork(out, "the previous output");
+        struct stat old;
+        ASSERT_EQ(stat(Work(out).c_str(), &old), 0);
+        bool heldWhileShown = false, oldNameGone = false;
+        headless::WhileMessageBoxShows([&](const headless::MessageBoxRecord &) {
+            heldWhileShown = ProcessHoldsInode(old.st_ino);
+            oldNameGone = ReadWork(out) != "the previous output";
+        });
+        ASSERT_EQ(decipher ? Decipher(input, out) : Cipher(input, out), 0);
+        headless::WhileMessageBoxShows(nullptr);
+        EXPECT_TRUE(heldWhileShown);
+        EXPECT_TRUE(oldNameGone);
+        EXPECT_FALSE(ProcessHoldsInode(old.st_ino));
+        EXPECT_EQ(folder_.Names("work"),
+                  decipher ? (std::vector<std::string>{"back", "plain",
+                                                       "plain.xor"})
+                           : (std::vector<std::string>{"plain", "plain.xor"}));
+    }
 }
 
 TEST_F(FileCipherTest, OutputThatWasLongerIsCutToLength)

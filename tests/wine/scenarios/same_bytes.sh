@@ -3,6 +3,8 @@
 # put into the Wine registry by hand, two files are ciphered one after the
 # other (so that the generator's second draw is compared too), and the
 # Linux program's core ciphers copies of them from the same three values.
+# The third is long enough for the body's workers to share it out, in any
+# order, window by window.
 [ -x "${KESTRINE_LINUX_CIPHER:-}" ] ||
     fail "no Linux cipher driver at '${KESTRINE_LINUX_CIPHER:-}'"
 
@@ -18,26 +20,29 @@ done
 # A length that leaves a tail of three bytes, and one of whole words.
 firstWin="$Files\\first one.bin"
 secondWin="$Files\\second.bin"
+thirdWin="$Files\\third.bin"
 make_file "$(host_path "$firstWin")" 70003
 make_file "$(host_path "$secondWin")" 4096
+make_file "$(host_path "$thirdWin")" $((9 * 4 * 1024 * 1024 + 70003))
 linux=$TestDir/linux
 mkdir "$linux"
 cp "$(host_path "$firstWin")" "$linux/first one.bin"
 cp "$(host_path "$secondWin")" "$linux/second.bin"
+cp "$(host_path "$thirdWin")" "$linux/third.bin"
 
 note "the Windows program ciphers both"
 start_again
-for name in "$firstWin" "$secondWin"; do
+for name in "$firstWin" "$secondWin" "$thirdWin"; do
     cipher_file "$name"
 done
 quit_program
 
 note "the Linux program ciphers the copies from the same values"
 "$KESTRINE_LINUX_CIPHER" "$owner" "$seed1" "$seed2" \
-    "$linux/first one.bin" "$linux/second.bin" ||
+    "$linux/first one.bin" "$linux/second.bin" "$linux/third.bin" ||
     fail "the Linux program could not cipher the copies"
 
-for name in "first one.bin" "second.bin"; do
+for name in "first one.bin" "second.bin" "third.bin"; do
     windows=$(host_path "$Files\\$name.xor")
     [ "$(head_hex "$windows")" = 584f5200 ] || fail "the Windows program's $name.xor has no signature"
     cmp "$windows" "$linux/$name.xor" ||
