@@ -93,8 +93,9 @@ PREFIX ?= $(HOME)/.local
 install: linux
 	cmake --install $(LINUX_BUILD) --prefix "$(PREFIX)"
 
-# build/packages/kestrine_<version>_<arch>.deb and
-# build/packages/kestrine-<version>-windows.zip (see cmake/package.cmake).
+# build/packages/kestrine_<version>_<arch>.deb,
+# build/packages/kestrine-<version>-windows.zip and
+# build/packages/kestrine-<version>.msi (see cmake/package.cmake).
 package: windows linux
 	cmake --build $(LINUX_BUILD) --target kestrine_package
 
@@ -107,6 +108,7 @@ bench: build
 screenshots: export KESTRINE_NAMES := $(abspath $(LINUX_BUILD))/tests/e2e/names.sh
 screenshots: build
 	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots
+	bash tests/wine/screenshots.sh "$(WINDOWS_EXE)" docs/screenshots 144
 	bash tests/linux_gui/screenshots.sh "$(abspath $(LINUX_BUILD))/kestrine" docs/screenshots
 
 clean:

@@ -77,6 +77,7 @@ struct BodyWork {
     volatile LONG Failed;
     volatile LONG Stopping;
     HANDLE WindowDone; // an auto-reset event, set by each window done
+    HANDLE Going;      // a manual-reset event, reset while the work waits
     BodyWorker Workers[MaxBodyWorkers];
 };
 
@@ -114,6 +115,9 @@ struct LongWorkState {
     // The owner of work that ended while another window was active, until
     // its outcome is told: that outcome then draws the user's attention.
     HWND UnseenOwner;
+    // Work done in threads: an event set while they may go on, which the
+    // question whether to stop resets while it is open; NULL otherwise.
+    HANDLE Going;
 };
 
 // Work given on the command line, without a window (batch.h): every

@@ -160,12 +160,17 @@ void AskToStopLongWork()
     if (!work.Running || work.Ending || work.Asking || work.Stopped)
         return;
     work.Asking = TRUE;
-    // The question is answered with the usual pointer; the work goes on
-    // under the wait cursor.
+    // The work waits while the user decides, in threads as on the window's
+    // own; the question is answered with the usual pointer, and the work
+    // goes on under the wait cursor.
+    if (work.Going != NULL)
+        ResetEvent(work.Going);
     SetCursor(work.OldCursor);
     if (AskYesNo(work.Owner, TextAskStopWork) != IDNO)
         work.Stopped = TRUE;
     SetCursor(work.WaitCursor);
+    if (work.Going != NULL)
+        SetEvent(work.Going);
     work.Asking = FALSE;
 }
 

@@ -17,8 +17,11 @@ static DWORD WINAPI RunWorker(LPVOID parameter)
 {
     BodyWorker &worker = *(BodyWorker *)parameter;
     BodyWork &work = App.Body;
-    while (SharedValue(&work.Failed) == 0 &&
-           SharedValue(&work.Stopping) == 0) {
+    for (;;) {
+        // Held here while the question whether to stop is open.
+        WaitForSingleObject(work.Going, INFINITE);
+        if (SharedValue(&work.Failed) != 0 || SharedValue(&work.Stopping) != 0)
+            break;
         LONG index = InterlockedIncrement(&work.NextWindow) - 1;
         if (index >= work.WindowCount)
             break;
@@ -87,6 +90,9 @@ static void CloseWorkers(DWORD started)
     }
     CloseHandle(work.WindowDone);
     work.WindowDone = NULL;
+    CloseHandle(work.Going);
+    work.Going = NULL;
+    App.LongWork.Going = NULL;
 }
 
 int TransformInWorkers(DWORD workers)
@@ -98,13 +104,20 @@ int TransformInWorkers(DWORD workers)
     work.Failed = 0;
     work.Stopping = 0;
     work.WindowDone = CreateEventA(NULL, FALSE, FALSE, NULL);
-    DWORD started = work.WindowDone != NULL ? StartWorkers(workers) : 0;
+    work.Going = CreateEventA(NULL, TRUE, TRUE, NULL);
+    DWORD started = work.WindowDone != NULL && work.Going != NULL
+                        ? StartWorkers(workers)
+                        : 0;
     if (started == 0) {
         if (work.WindowDone != NULL)
             CloseHandle(work.WindowDone);
+        if (work.Going != NULL)
+            CloseHandle(work.Going);
         work.WindowDone = NULL;
+        work.Going = NULL;
         return NoWorkers;
     }
+    App.LongWork.Going = work.Going;
     bool going = WaitForWorkers(started);
     CloseWorkers(started);
     bool whole = SharedValue(&work.WindowsDone) == work.WindowCount;

@@ -58,8 +58,30 @@ static bool HoldOutput(LPCSTR outName)
     return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
+// A template file gives the part its attributes, read-only among them;
+// a new output must stay writable, or the next cipher of a read-only file
+// could not replace it.
+static bool MakeWritableByOwner(HANDLE file)
+{
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic,
+                                      sizeof basic))
+        return false;
+    if ((basic.FileAttributes & FILE_ATTRIBUTE_READONLY) == 0)
+        return true;
+    // Times of zero are left as they are.
+    basic.CreationTime.QuadPart = 0;
+    basic.LastAccessTime.QuadPart = 0;
+    basic.LastWriteTime.QuadPart = 0;
+    basic.ChangeTime.QuadPart = 0;
+    basic.FileAttributes &= ~(DWORD)FILE_ATTRIBUTE_READONLY;
+    return SetFileInformationByHandle(file, FileBasicInfo, &basic,
+                                      sizeof basic) != FALSE;
+}
+
 // The part takes the permission bits of the output it replaces, or of the
-// input for a new output, as a copy would.
+// input for a new output, as a copy would; a new output is always writable
+// by its owner.
 static bool CreatePart(LPCSTR outName)
 {
     FilePair &files = App.Files;
@@ -67,12 +89,12 @@ static bool CreatePart(LPCSTR outName)
                                                 : files.InputFile;
     files.PartFile = CreatePartFile(outName, files.PartFileName,
                                     FILE_SHARE_WRITE, model);
-    if (files.PartFile != INVALID_HANDLE_VALUE) {
-        files.PartVanishes = LetPartVanishAtClose(files.PartFile);
-        return true;
+    if (files.PartFile == INVALID_HANDLE_VALUE) {
+        files.PartFile = NULL;
+        return false;
     }
-    files.PartFile = NULL;
-    return false;
+    files.PartVanishes = LetPartVanishAtClose(files.PartFile);
+    return model == files.HeldOutputFile || MakeWritableByOwner(files.PartFile);
 }
 
 static bool MovePartPointer(unsigned long long offset)

@@ -117,25 +117,12 @@ HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
     return INVALID_HANDLE_VALUE;
 }
 
-typedef BOOL(WINAPI *SetFileInformationProc)(HANDLE file,
-                                             FILE_INFO_BY_HANDLE_CLASS kind,
-                                             LPVOID information, DWORD size);
-
-// Looked up rather than imported: Windows before Vista lacks the call, and
-// a part there keeps its name from the start, as a part always did.
 static bool MarkForDeletion(HANDLE part, bool marked)
 {
-    HMODULE kernel = LoadLibraryA("kernel32.dll");
-    SetFileInformationProc setInformation =
-        kernel != NULL ? (SetFileInformationProc)(void *)GetProcAddress(
-                             kernel, "SetFileInformationByHandle")
-                       : NULL;
-    if (setInformation == NULL)
-        return false;
     FILE_DISPOSITION_INFO disposition;
     disposition.DeleteFile = marked ? TRUE : FALSE;
-    return setInformation(part, FileDispositionInfo, &disposition,
-                          sizeof disposition) != FALSE;
+    return SetFileInformationByHandle(part, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != FALSE;
 }
 
 bool LetPartVanishAtClose(HANDLE part)

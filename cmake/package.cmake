@@ -2,8 +2,10 @@
 # kestrine_package) into build/packages/:
 #   kestrine_<version>_<arch>.deb   the Linux program as install.cmake lays
 #                                   it out under /usr, by CPack's DEB generator
-#   kestrine-<version>-windows.zip  kestrine.exe, README.md and LICENSE
-# cmake/make_packages.cmake makes both; the test package_contents makes
+#   kestrine-<version>-windows.zip  kestrine.exe, README.txt and LICENSE.txt
+#   kestrine-<version>.msi          kestrine.exe installed for one user, by
+#                                   msitools' wixl (installer/)
+# cmake/make_packages.cmake makes all three; the test package_contents makes
 # them again into a folder of its own and checks them.
 
 find_program(KESTRINE_DPKG dpkg REQUIRED)
@@ -15,7 +17,7 @@ execute_process(COMMAND ${KESTRINE_DPKG} --print-architecture
 set(KESTRINE_MAINTAINER "Kestrine maintainers <maintainers@kestrine.example>"
   CACHE STRING "The Maintainer of the .deb, name and address")
 set(KESTRINE_PACKAGE_DIR ${PROJECT_SOURCE_DIR}/build/packages
-  CACHE PATH "Where make package puts the .deb and the Windows .zip")
+  CACHE PATH "Where make package puts the .deb, the Windows .zip and the MSI")
 
 # What Debian asks of every package beside the program: the copyright file
 # (the licence in Debian's machine-readable form) and a changelog, both in

@@ -26,10 +26,13 @@ set_target_properties(kestrine PROPERTIES
 target_include_directories(kestrine PRIVATE ${PROJECT_SOURCE_DIR})
 
 # windres finds the generated icons through this include folder; the
-# resource script itself cannot see that they are generated.
+# resource script itself cannot see that they are generated, nor that it
+# includes the manifest.
 target_include_directories(kestrine PRIVATE ${KESTRINE_ICON_DIR})
+file(GLOB KESTRINE_RESOURCE_INPUTS CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/resources/*)
 set_source_files_properties(${PROJECT_SOURCE_DIR}/resources/kestrine.rc
-  PROPERTIES OBJECT_DEPENDS "${KESTRINE_ICON_FILES}")
+  PROPERTIES OBJECT_DEPENDS "${KESTRINE_ICON_FILES};${KESTRINE_RESOURCE_INPUTS}")
 add_dependencies(kestrine kestrine_icons)
 
 # Nothing here may need a runtime: no exceptions, no RTTI, no unwind

@@ -6,14 +6,20 @@
 #define IconIndexSuffix ",1"
 #define OpenArgumentSuffix "\" \"%1\""
 
-// Opens the key at path under HKEY_LOCAL_MACHINE, creating it and its
-// parents, into App.RegistryKey.
-static bool OpenForWriting(LPCSTR path)
+const AssociationRoots ExplorerRoots = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
+
+// SHChangeNotify's event and flag for "an association changed".
+#define ShellAssociationsChanged 0x08000000L
+#define ShellNoItem 0x0000u
+
+// Opens the key at path under root, creating it and its parents, into
+// App.RegistryKey.
+static bool OpenForWriting(HKEY root, LPCSTR path)
 {
     App.RegistryKey = NULL;
     return RegistryKeyOpened(RegCreateKeyExA(
-        HKEY_LOCAL_MACHINE, path, 0, NULL, REG_OPTION_NON_VOLATILE,
-        KEY_ALL_ACCESS, NULL, &App.RegistryKey, &App.Disposition));
+        root, path, 0, NULL, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, NULL,
+        &App.RegistryKey, &App.Disposition));
 }
 
 static void CloseRegistryKey()
@@ -22,9 +28,9 @@ static void CloseRegistryKey()
     App.RegistryKey = NULL;
 }
 
-static bool SetDefaultValue(LPCSTR path, LPCSTR text)
+static bool SetDefaultValue(HKEY root, LPCSTR path, LPCSTR text)
 {
-    if (!OpenForWriting(path))
+    if (!OpenForWriting(root, path))
         return false;
     bool set = RegSetValueA(App.RegistryKey, NULL, REG_SZ, text,
                             (DWORD)lstrlenA(text)) == ERROR_SUCCESS;
@@ -32,10 +38,10 @@ static bool SetDefaultValue(LPCSTR path, LPCSTR text)
     return set;
 }
 
-static bool SetClassKey()
+static bool SetClassKey(HKEY root)
 {
-    if (!SetDefaultValue(XorFileClassKey, "Fichier XOR") ||
-        !OpenForWriting(XorFileClassKey))
+    if (!SetDefaultValue(root, XorFileClassKey, "Fichier XOR") ||
+        !OpenForWriting(root, XorFileClassKey))
         return false;
     bool set = RegSetValueExA(App.RegistryKey, "AlwaysShowExt", 0, REG_SZ,
                               (const BYTE *)"", 0) == ERROR_SUCCESS;
@@ -67,17 +73,19 @@ static bool BuildProgramTexts()
     return true;
 }
 
-bool SetAssociation()
+// The first key the registry refuses stops the rest.
+static bool WriteLayout(HKEY root)
 {
-    // The first key the registry refuses stops the rest.
-    return SetDefaultValue(XorExtensionKey, "xorfile") && SetClassKey() &&
-           BuildProgramTexts() &&
-           SetDefaultValue(XorFileIconKey, App.IconPathText) &&
-           SetDefaultValue(XorFileOpenCommandKey, App.OpenCommandText) &&
-           SetDefaultValue(ContextMenuCommandKey, App.OpenCommandText);
+    return SetDefaultValue(root, XorExtensionKey, "xorfile") &&
+           SetClassKey(root) &&
+           SetDefaultValue(root, XorFileIconKey, App.IconPathText) &&
+           SetDefaultValue(root, XorFileOpenCommandKey, App.OpenCommandText) &&
+           SetDefaultValue(root, ContextMenuCommandKey, App.OpenCommandText);
 }
 
-bool RemoveAssociation()
+// Each key is tried, so that as much goes as the registry allows; one that
+// is not there is already gone.
+static bool DeleteLayout(HKEY root)
 {
     // Deepest first: a key that still has subkeys cannot be deleted.
     static const char *const keys[] = {
@@ -85,13 +93,68 @@ bool RemoveAssociation()
         XorFileOpenKey,        XorFileShellKey, XorFileIconKey,
         XorFileClassKey,       XorExtensionKey,
     };
-    // Each key is tried, so that as much goes as the registry allows; one
-    // that is not there is already gone.
     bool removed = true;
     for (unsigned i = 0; i < sizeof keys / sizeof keys[0]; ++i) {
-        LSTATUS status = RegDeleteKeyA(HKEY_LOCAL_MACHINE, keys[i]);
+        LSTATUS status = RegDeleteKeyA(root, keys[i]);
         if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
             removed = false;
     }
+    return removed;
+}
+
+// An administrator opens the machine's classes with full access; a user
+// without admin rights may only read them. A failure past that point is a
+// failure, not a reason to write elsewhere.
+static bool OpensWithFullAccess(HKEY root)
+{
+    if (!OpenForWriting(root, "Software\\Classes"))
+        return false;
+    CloseRegistryKey();
+    return true;
+}
+
+bool SetAssociationIn(const AssociationRoots &roots)
+{
+    if (!BuildProgramTexts())
+        return false;
+    if (!OpensWithFullAccess(roots.machine))
+        return WriteLayout(roots.user);
+    return WriteLayout(roots.machine) && DeleteLayout(roots.user);
+}
+
+bool RemoveAssociationFrom(const AssociationRoots &roots)
+{
+    bool user = DeleteLayout(roots.user);
+    return DeleteLayout(roots.machine) && user;
+}
+
+typedef void(WINAPI *ShellNotifyProc)(LONG event, UINT flags, LPCVOID first,
+                                      LPCVOID second);
+
+// Explorer keeps its icons and verbs until it is told. The shell is looked
+// up now, so that the program imports nothing from it; where there is none,
+// there is nothing to tell.
+static void TellTheShell()
+{
+    HMODULE shell = LoadLibraryA("shell32.dll");
+    ShellNotifyProc notify =
+        shell != NULL ? (ShellNotifyProc)(void *)GetProcAddress(
+                            shell, "SHChangeNotify")
+                      : NULL;
+    if (notify != NULL)
+        notify(ShellAssociationsChanged, ShellNoItem, NULL, NULL);
+}
+
+bool SetAssociation()
+{
+    bool set = SetAssociationIn(ExplorerRoots);
+    TellTheShell();
+    return set;
+}
+
+bool RemoveAssociation()
+{
+    bool removed = RemoveAssociationFrom(ExplorerRoots);
+    TellTheShell();
     return removed;
 }

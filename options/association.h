@@ -13,9 +13,28 @@
 #define ContextMenuKey "Software\\Classes\\*\\shell\\Kestrine"
 #define ContextMenuCommandKey "Software\\Classes\\*\\shell\\Kestrine\\command"
 
-// Writes the association under HKEY_LOCAL_MACHINE. False when the registry
-// refused a key or a value, or the program's path does not fit the texts.
+// The two places Explorer reads classes from: the machine's, and the
+// user's, which it reads first and which a user without admin rights can
+// always write.
+struct AssociationRoots {
+    HKEY machine;
+    HKEY user;
+};
+extern const AssociationRoots ExplorerRoots; // HKLM and HKCU
+
+// Writes the association under the machine's Software\Classes where that
+// key opens with full access, otherwise under the user's; once it is the
+// machine's, the same keys are taken from the user's, where an earlier
+// association would hide it. True when the whole layout is where Explorer
+// reads it; false when the place chosen refused a key, or the program's
+// path does not fit the texts.
+bool SetAssociationIn(const AssociationRoots &roots);
+// Deletes every key SetAssociation writes, from both places, as far as each
+// allows. True when none is left in either; keys that do not exist are no
+// error.
+bool RemoveAssociationFrom(const AssociationRoots &roots);
+
+// The two commands in ExplorerRoots; after either, the shell is told that
+// associations changed, so that ".xor" files show their new icon at once.
 bool SetAssociation();
-// Deletes every key SetAssociation writes. False when a key that exists
-// could not be deleted; keys that do not exist are no error.
 bool RemoveAssociation();

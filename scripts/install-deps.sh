@@ -34,9 +34,11 @@ windows=(
 )
 
 # The .deb (its dependencies computed by dpkg-shlibdeps) and its check,
-# the software centre's metainfo validated with appstreamcli.
+# the software centre's metainfo validated with appstreamcli; the MSI of the
+# Windows program, built by msitools' wixl (Debian's wixl) and read back
+# with msiinfo.
 package=(
-  dpkg-dev lintian appstream
+  dpkg-dev lintian appstream msitools wixl
 )
 
 # The tests' own tools, beyond the sets above.

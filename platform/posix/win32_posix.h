@@ -114,6 +114,23 @@ typedef struct _WIN32_FIND_DATAA {
 } WIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
 typedef WIN32_FIND_DATAA WIN32_FIND_DATA;
 
+typedef union _LARGE_INTEGER {
+    LONGLONG QuadPart;
+} LARGE_INTEGER;
+
+typedef enum _FILE_INFO_BY_HANDLE_CLASS {
+    FileBasicInfo = 0,
+    FileDispositionInfo = 4
+} FILE_INFO_BY_HANDLE_CLASS;
+
+typedef struct _FILE_BASIC_INFO {
+    LARGE_INTEGER CreationTime;
+    LARGE_INTEGER LastAccessTime;
+    LARGE_INTEGER LastWriteTime;
+    LARGE_INTEGER ChangeTime;
+    DWORD FileAttributes;
+} FILE_BASIC_INFO;
+
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
@@ -193,6 +210,14 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow, PLONG distanceHigh,
                             DWORD method);
 BOOL WINAPI SetEndOfFile(HANDLE file);
 BOOL WINAPI SetFileValidData(HANDLE file, LONGLONG validDataLength);
+// A file's attributes through its handle: FILE_BASIC_INFO, and for the
+// setting also FILE_DISPOSITION_INFO (below).
+BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
+                                         FILE_INFO_BY_HANDLE_CLASS kind,
+                                         LPVOID info, DWORD size);
+BOOL WINAPI SetFileInformationByHandle(HANDLE file,
+                                       FILE_INFO_BY_HANDLE_CLASS kind,
+                                       LPVOID info, DWORD size);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
                         LPFILETIME lastAccess, LPFILETIME lastWrite);
@@ -207,24 +232,18 @@ HANDLE WINAPI FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA record);
 BOOL WINAPI FindClose(HANDLE search);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
 
-// A file's delete disposition: a file marked for deletion is deleted when
-// its last handle closes, by the program or, for a process that was killed,
-// by the system; the mark can be taken back before that. The handle needs
-// the DELETE right. Where the file system cannot do this, the call fails
-// with ERROR_NOT_SUPPORTED and the file stays as it was. The only class the
-// stand-in knows is FileDispositionInfo.
+// A file's delete disposition, set with SetFileInformationByHandle and
+// FileDispositionInfo: a file marked for deletion is deleted when its last
+// handle closes, by the program or, for a process that was killed, by the
+// system; the mark can be taken back before that. The handle needs the
+// DELETE right. Where the file system cannot do this, the call fails with
+// ERROR_NOT_SUPPORTED and the file stays as it was.
 #define DELETE 0x00010000u
 #define ERROR_NOT_SUPPORTED 50L
 typedef unsigned char BOOLEAN;
-typedef enum _FILE_INFO_BY_HANDLE_CLASS {
-    FileDispositionInfo = 4,
-} FILE_INFO_BY_HANDLE_CLASS;
 typedef struct _FILE_DISPOSITION_INFO {
     BOOLEAN DeleteFile;
 } FILE_DISPOSITION_INFO;
-BOOL WINAPI SetFileInformationByHandle(HANDLE file,
-                                       FILE_INFO_BY_HANDLE_CLASS infoClass,
-                                       LPVOID info, DWORD size);
 BOOL WINAPI DeleteFileA(LPCSTR name);
 void WINAPI GetLocalTime(LPSYSTEMTIME time);
 BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time, LPFILETIME fileTime);
@@ -282,6 +301,7 @@ HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security, SIZE_T stackBytes,
                            DWORD flags, LPDWORD threadId);
 HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security, BOOL manualReset,
                            BOOL initialState, LPCSTR name);
+BOOL WINAPI ResetEvent(HANDLE event);
 BOOL WINAPI SetEvent(HANDLE event);
 DWORD WINAPI WaitForMultipleObjects(DWORD count, const HANDLE *objects,
                                     BOOL waitAll, DWORD milliseconds);

@@ -60,7 +60,7 @@ grep -qF '<launchable type="desktop-id">kestrine.desktop</launchable>' "$metainf
     fail "the metainfo does not launch the installed entry"
 
 [ -f "$share/mime/packages/kestrine.xml" ] || fail "no MIME package at share/mime/packages/kestrine.xml"
-for size in 32 64 128; do
+for size in 16 24 32 48 64 128 256; do
     for icon in apps/kestrine apps/kestrine-options apps/kestrine-stop mimetypes/application-x-kestrine-xor; do
         png=$share/icons/hicolor/${size}x$size/$icon.png
         [ -f "$png" ] || fail "no icon at ${png#$prefix/}"

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# make package's two packages, made into a folder of their own and checked:
+# make package's three packages, made into a folder of their own and checked:
 # the .deb holds exactly the program and its desktop files under /usr, with
 # root's ownership and plain modes, dependencies that dpkg-shlibdeps found,
 # no maintainer scripts, a menu entry naming /usr/bin/kestrine, a program
 # that runs, and nothing lintian calls an error or a warning; the .zip holds
-# the Windows program as built, the README and the LICENSE, in one folder.
+# the Windows program as built, README.txt and LICENSE.txt with Windows
+# line ends, in one folder; the MSI installs that program for one user (the
+# Wine scenario "installer" runs it).
 #   check_packages.sh SOURCE_DIR VERSION WINDOWS_EXE CMAKE -D...
 # (CMAKE -D... being the command of make_packages.cmake but for its folder)
 set -euo pipefail
@@ -23,8 +25,10 @@ arch=$(dpkg --print-architecture)
 deb=$work/out/kestrine_${version}_$arch.deb
 zip=$work/out/kestrine-$version-windows.zip
 [ -f "$deb" ] || fail "no $(basename "$deb"); made: $(ls "$work/out")"
+msi=$work/out/kestrine-$version.msi
 [ -f "$zip" ] || fail "no $(basename "$zip"); made: $(ls "$work/out")"
-[ "$(ls -A "$work/out" | wc -l)" = 2 ] || fail "more than the two packages: $(ls -A "$work/out")"
+[ -f "$msi" ] || fail "no $(basename "$msi"); made: $(ls "$work/out")"
+[ "$(ls -A "$work/out" | wc -l)" = 3 ] || fail "more than the three packages: $(ls -A "$work/out")"
 
 # --- the .deb --------------------------------------------------------------
 
@@ -48,7 +52,7 @@ expected_files=(
     "-rw-r--r-- ./usr/share/metainfo/io.github.ovk.kestrine.metainfo.xml"
     "-rw-r--r-- ./usr/share/mime/packages/kestrine.xml"
 )
-for size in 32 64 128; do
+for size in 16 24 32 48 64 128 256; do
     for icon in apps/kestrine apps/kestrine-options apps/kestrine-stop mimetypes/application-x-kestrine-xor; do
         expected_files+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x$size/$icon.png")
     done
@@ -99,11 +103,31 @@ fi
 
 folder=kestrine-$version-windows
 entries=$(cd "$work" && cmake -E tar tf "$zip" | sort)
-[ "$entries" = "$(printf '%s\n' "$folder/LICENSE" "$folder/README.md" "$folder/kestrine.exe")" ] ||
+[ "$entries" = "$(printf '%s\n' "$folder/LICENSE.txt" "$folder/README.txt" "$folder/kestrine.exe")" ] ||
     fail "the .zip holds: $entries"
 mkdir "$work/zip"
 (cd "$work/zip" && cmake -E tar xf "$zip")
 cmp -s "$work/zip/$folder/kestrine.exe" "$windows_exe" || fail "the .zip's kestrine.exe is not the one built"
-cmp -s "$work/zip/$folder/README.md" "$source_dir/README.md" || fail "the .zip's README.md differs"
-cmp -s "$work/zip/$folder/LICENSE" "$source_dir/LICENSE" || fail "the .zip's LICENSE differs"
-echo "both packages checked"
+cmp -s "$work/zip/$folder/README.txt" <(sed 's/$/\r/' "$source_dir/installer/README.txt") ||
+    fail "the .zip's README.txt is not installer/README.txt with Windows line ends"
+cmp -s "$work/zip/$folder/LICENSE.txt" <(sed 's/$/\r/' "$source_dir/LICENSE") ||
+    fail "the .zip's LICENSE.txt is not LICENSE with Windows line ends"
+
+# --- the MSI ---------------------------------------------------------------
+
+property() { msiinfo export "$msi" Property | tr -d '\r' | awk -F '\t' -v name="$1" '$1 == name { print $2 }'; }
+[ "$(property ProductName)" = Kestrine ] || fail "the MSI's ProductName is '$(property ProductName)'"
+[ "$(property ProductVersion)" = "$version" ] || fail "the MSI's ProductVersion is '$(property ProductVersion)'"
+[ "$(property Manufacturer)" = OvK ] || fail "the MSI's Manufacturer is '$(property Manufacturer)'"
+[ -z "$(property ALLUSERS)" ] || fail "the MSI installs for all users (ALLUSERS=$(property ALLUSERS))"
+# Word count 10: compressed files (2) and no elevation asked (8).
+words=$(msiinfo suminfo "$msi" | sed -n 's/^Source: \([0-9]*\).*/\1/p')
+[ "$words" = 10 ] || fail "the MSI's word count is '$words', not 10 (compressed, no elevation)"
+msiextract -C "$work/msi" "$msi" >/dev/null || fail "msiextract cannot read the MSI"
+installed=$(find "$work/msi" -type f -name kestrine.exe)
+[ -n "$installed" ] && cmp -s "$installed" "$windows_exe" || fail "the MSI's kestrine.exe is not the one built"
+# msiextract lays the files out by their folders below the known ones.
+case $installed in "$work/msi/Programs/Kestrine/kestrine.exe") ;; *) fail "the MSI installs into $installed" ;; esac
+msiinfo export "$msi" Directory | tr -d '\r' | grep -qP '^UserPrograms\tLocalAppDataFolder\tPrograms$' ||
+    fail "the program's folder is not %LOCALAPPDATA%\\Programs"
+echo "the three packages checked"

@@ -256,7 +256,8 @@ control_line()
     lines_where control "top=$1" "id=$2" | head -n 1
 }
 
-# A control's text, unescaped, in the program's code page as it holds it.
+# A control's text, unescaped, in the program's code page (UTF-8) as it
+# holds it.
 control_bytes()
 {
     local line
@@ -266,14 +267,9 @@ control_bytes()
 }
 
 # A control's text in the listing as it was last read, as this machine
-# writes text: UTF-8 from the program's code page, 1252; as it is where it
-# is no text of that code page.
-listed_text()
-{
-    local bytes
-    bytes=$(control_bytes "$1" "$2")
-    iconv -f CP1252 -t UTF-8 <<<"$bytes" 2>/dev/null || printf '%s\n' "$bytes"
-}
+# writes text: UTF-8, the code page of the program and of the inspector
+# alike (their manifests).
+listed_text() { control_bytes "$1" "$2"; }
 
 # A control's text now.
 control_text()
@@ -399,7 +395,17 @@ press_control()
 }
 
 press() { xdotool key --delay 60 "$@"; }
-type_text() { xdotool type --delay 15 -- "$1"; }
+# xdotool types a letter that no key of the keyboard has through a key it
+# maps for the moment; Wine reads the new mapping only after a while, so
+# such text is typed slowly.
+type_text()
+{
+    if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+        xdotool type --delay 120 -- "$1"
+    else
+        xdotool type --delay 15 -- "$1"
+    fi
+}
 
 # Clicks a top-level window's close box, at the right end of its caption.
 click_close_box()
@@ -431,7 +437,7 @@ type_into()
     local window=$1 id=$2 text=$3
     press_control "$window" "$id"
     press End shift+Home BackSpace
-    xdotool type --delay 15 -- "$text"
+    type_text "$text"
     local shown
     shown=$(control_text "$window" "$id")
     [ "$shown" = "$text" ] || fail "field $id: expected '$text' after typing it, saw '$shown'"

@@ -1,4 +1,5 @@
-# The four icons of the Windows program, drawn at build time by
+# The four icons of the Windows program, at every size it shows them, drawn
+# at build time by
 # make_icons.cpp.
 #
 # make_icons is a program for the machine that builds, not for Windows, and
@@ -37,7 +38,7 @@ set(KESTRINE_ICON_FILES
   ${KESTRINE_ICON_DIR}/icon202.ico
   ${KESTRINE_ICON_DIR}/icon203.ico
   ${KESTRINE_ICON_DIR}/icon204.ico)
-set(KESTRINE_ICON_PNG_SIZES 32 64 128)
+set(KESTRINE_ICON_PNG_SIZES 16 24 32 48 64 128 256)
 set(KESTRINE_ICON_PNG_FILES)
 foreach(number 201 202 203 204)
   foreach(size ${KESTRINE_ICON_PNG_SIZES})

@@ -3,17 +3,23 @@
 //   202 a red no-entry disc with a white bar,
 //   203 a yellow diamond crossed by a black bar,
 //   204 a red octagonal stop sign.
-// The .ico files of the Windows program are 32 x 32 pixels in the 16
-// standard Windows colours, with a transparency mask. The same pictures
-// are also written as PNG files for the Linux desktop's icon theme, at 32,
-// 64 and 128 pixels (through libpng): whole multiples of the 32-pixel design, so that the
-// block letters of the stop sign stay sharp. The pictures are made of
-// simple shapes tested at each pixel's centre, painted one over the other,
-// so that nothing is drawn by hand and no binary is kept in the repository.
+// Each .ico file of the Windows program holds the 32 x 32 picture in the 16
+// standard Windows colours with a transparency mask, as the icons always
+// had, then the same picture at every size Windows asks for (16, 20, 24,
+// 32, 40, 48, 64 and 256 pixels: the small and large icons at 100 % to
+// 200 % scaling, Explorer's views) in 32 bits with alpha, the 256-pixel one
+// stored as PNG, as Windows Vista and later read it. The same pictures are
+// written as PNG files for the Linux desktop's icon theme.
+// A picture is made of simple shapes, painted one over the other and
+// tested at points of each pixel: its centre for the 16-colour picture,
+// a grid of points for the others, whose share gives the pixel's alpha so
+// that edges stay smooth at any size. Nothing is drawn by hand and no
+// binary is kept in the repository.
 //
 // This is a host program: the build compiles it with the host compiler and
 // runs it. Usage: make_icons <output folder>
-// It writes icon201.ico ... icon204.ico and icon201-32.png ... icon204-128.png.
+// It writes icon201.ico ... icon204.ico and icon201-SIZE.png ...
+// icon204-SIZE.png for each size of the icon theme.
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +37,14 @@ namespace {
 // of any size draws them scaled.
 const int Size = 32;
 const double Centre = Size / 2.0;
-const int PngSizes[] = {32, 64, 128};
+// The sizes of the icon theme, and those of the 32-bit images of an .ico.
+const int PngSizes[] = {16, 24, 32, 48, 64, 128, 256};
+const int IcoSizes[] = {16, 20, 24, 32, 40, 48, 64, 256};
+// The largest image is stored as PNG; the others as bitmaps, which every
+// Windows reads.
+const int IcoPngSize = 256;
+// Points a side of the grid each pixel of a 32-bit image is tested at.
+const int Samples = 4;
 
 // The 16 standard colours, in their usual palette order.
 enum Colour {
@@ -49,36 +62,87 @@ const std::uint8_t Palette[16][3] = {  // red, green, blue
 // growing downwards.
 using Shape = std::function<bool(double x, double y)>;
 
+// A picture: shapes painted one over the other, kept as they are so that
+// they can be tested at any point.
 class Canvas {
 public:
-    explicit Canvas(int pixels = Size)
-        : pixels_(pixels), colour_(pixels * pixels, Black),
-          opaque_(pixels * pixels, false)
-    {
-    }
-
-    int Pixels() const { return pixels_; }
-
     void Paint(const Shape &shape, Colour colour)
     {
-        const double unit = double(Size) / pixels_;
-        for (int row = 0; row < pixels_; ++row)
-            for (int column = 0; column < pixels_; ++column)
-                if (shape((column + 0.5) * unit - Centre,
-                          (row + 0.5) * unit - Centre)) {
-                    colour_[row * pixels_ + column] = colour;
-                    opaque_[row * pixels_ + column] = true;
-                }
+        layers_.push_back(Layer{shape, colour});
     }
 
-    Colour At(int column, int row) const { return colour_[row * pixels_ + column]; }
-    bool Opaque(int column, int row) const { return opaque_[row * pixels_ + column]; }
+    // The colour at a point of the design grid (0 to Size a side), or false
+    // where no shape covers it.
+    bool At(double x, double y, Colour &colour) const
+    {
+        for (auto layer = layers_.rbegin(); layer != layers_.rend(); ++layer)
+            if (layer->shape(x - Centre, y - Centre)) {
+                colour = layer->colour;
+                return true;
+            }
+        return false;
+    }
 
 private:
-    int pixels_;
-    std::vector<Colour> colour_;
-    std::vector<bool> opaque_;
+    struct Layer {
+        Shape shape;
+        Colour colour;
+    };
+    std::vector<Layer> layers_;
 };
+
+// A picture sampled into pixels: the 16-colour one from each pixel's centre.
+struct PalettePicture {
+    std::vector<Colour> colour;
+    std::vector<bool> opaque;
+};
+
+PalettePicture SampleCentres(const Canvas &canvas)
+{
+    PalettePicture picture{std::vector<Colour>(Size * Size, Black),
+                           std::vector<bool>(Size * Size, false)};
+    for (int row = 0; row < Size; ++row)
+        for (int column = 0; column < Size; ++column) {
+            Colour colour;
+            if (canvas.At(column + 0.5, row + 0.5, colour)) {
+                picture.colour[row * Size + column] = colour;
+                picture.opaque[row * Size + column] = true;
+            }
+        }
+    return picture;
+}
+
+// Red, green, blue and alpha, top row first. Each pixel is the average of
+// a grid of points in it: colour where shapes cover it, coverage as alpha.
+struct RgbaPicture {
+    int pixels;
+    std::vector<std::uint8_t> rgba;
+};
+
+RgbaPicture SampleGrid(const Canvas &canvas, int pixels)
+{
+    RgbaPicture picture{pixels, std::vector<std::uint8_t>(pixels * pixels * 4, 0)};
+    const double unit = double(Size) / pixels;
+    for (int row = 0; row < pixels; ++row)
+        for (int column = 0; column < pixels; ++column) {
+            unsigned sum[3] = {0, 0, 0}, covered = 0;
+            for (int i = 0; i < Samples; ++i)
+                for (int j = 0; j < Samples; ++j) {
+                    Colour colour;
+                    if (!canvas.At((column + (j + 0.5) / Samples) * unit,
+                                   (row + (i + 0.5) / Samples) * unit, colour))
+                        continue;
+                    ++covered;
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += Palette[colour][c];
+                }
+            std::uint8_t *pixel = &picture.rgba[(row * pixels + column) * 4];
+            for (int c = 0; c < 3 && covered > 0; ++c)
+                pixel[c] = static_cast<std::uint8_t>((sum[c] + covered / 2) / covered);
+            pixel[3] = static_cast<std::uint8_t>(covered * 255 / (Samples * Samples));
+        }
+    return picture;
+}
 
 Shape Square(double half)
 {
@@ -132,8 +196,8 @@ Shape UpTriangle(double apex, double base, double half)
     };
 }
 
-// Whole pixels [left, right) x [top, bottom), counted from the icon's top
-// left corner.
+// Whole units of the design grid [left, right) x [top, bottom), counted
+// from the icon's top left corner: pixels of the 32-pixel picture.
 Shape Pixels(int left, int top, int right, int bottom)
 {
     return [=](double x, double y) {
@@ -171,9 +235,9 @@ Shape Both(Shape a, Shape b)
     return [=](double x, double y) { return a(x, y) && b(x, y); };
 }
 
-Canvas ArrowUp(int pixels)
+Canvas ArrowUp()
 {
-    Canvas canvas(pixels);
+    Canvas canvas;
     canvas.Paint(Square(15), White);
     canvas.Paint(Square(14), Blue);
     canvas.Paint(UpTriangle(-12, -1, 9), White);
@@ -181,18 +245,18 @@ Canvas ArrowUp(int pixels)
     return canvas;
 }
 
-Canvas NoEntry(int pixels)
+Canvas NoEntry()
 {
-    Canvas canvas(pixels);
+    Canvas canvas;
     canvas.Paint(Disc(15.5), White);
     canvas.Paint(Disc(14.5), Red);
     canvas.Paint(Rectangle(-10.5, -3, 10.5, 3), White);
     return canvas;
 }
 
-Canvas EndOfPriority(int pixels)
+Canvas EndOfPriority()
 {
-    Canvas canvas(pixels);
+    Canvas canvas;
     canvas.Paint(Diamond(16), Black);
     canvas.Paint(Diamond(14.5), White);
     canvas.Paint(Diamond(12), Yellow);
@@ -200,9 +264,9 @@ Canvas EndOfPriority(int pixels)
     return canvas;
 }
 
-Canvas Stop(int pixels)
+Canvas Stop()
 {
-    Canvas canvas(pixels);
+    Canvas canvas;
     canvas.Paint(Octagon(15.5), White);
     canvas.Paint(Octagon(14), Red);
     const char *word = "STOP";
@@ -223,42 +287,47 @@ void PutLong(std::string &out, unsigned long value)
     PutWord(out, (value >> 16) & 0xFFFF);
 }
 
-// An .ico file with one 32 x 32, 4-bit image: the icon directory, then a
-// device-independent bitmap of double height (colour rows, then the
-// transparency mask), both stored bottom row first.
-std::string IcoFile(const Canvas &canvas)
+// The header of an icon's device-independent bitmap: double height, for
+// the colour rows and then the transparency mask, both bottom row first.
+void PutBitmapHeader(std::string &out, int pixels, int bits, unsigned colours,
+                     unsigned long imageBytes)
 {
-    const unsigned colourRowBytes = Size / 2;  // two pixels a byte
-    const unsigned maskRowBytes = Size / 8;    // 4: already a multiple of 4
-    const unsigned headerBytes = 40;
-    const unsigned imageBytes = headerBytes + 16 * 4 +
-                                (colourRowBytes + maskRowBytes) * Size;
-    std::string out;
-
-    PutWord(out, 0);  // reserved
-    PutWord(out, 1);  // an icon, not a cursor
-    PutWord(out, 1);  // one image
-    out += static_cast<char>(Size);
-    out += static_cast<char>(Size);
-    out += static_cast<char>(16);  // colours
-    out += '\0';
-    PutWord(out, 1);  // planes
-    PutWord(out, 4);  // bits a pixel
-    PutLong(out, imageBytes);
-    PutLong(out, 6 + 16);  // the image follows the directory
-
-    PutLong(out, headerBytes);
-    PutLong(out, Size);
-    PutLong(out, 2 * Size);
+    PutLong(out, 40);
+    PutLong(out, pixels);
+    PutLong(out, 2 * pixels);
     PutWord(out, 1);
-    PutWord(out, 4);
+    PutWord(out, bits);
     PutLong(out, 0);  // no compression
-    PutLong(out, (colourRowBytes + maskRowBytes) * Size);
+    PutLong(out, imageBytes);
     PutLong(out, 0);
     PutLong(out, 0);
-    PutLong(out, 16);
+    PutLong(out, colours);
     PutLong(out, 0);
+}
 
+// The mask: a bit for each pixel, set where it is clear, rows padded to
+// four bytes.
+void PutMask(std::string &out, int pixels, const std::function<bool(int, int)> &opaque)
+{
+    const int rowBytes = (pixels + 31) / 32 * 4;
+    for (int row = pixels - 1; row >= 0; --row) {
+        std::string bits(rowBytes, '\0');
+        for (int column = 0; column < pixels; ++column)
+            if (!opaque(column, row))
+                bits[column / 8] = static_cast<char>(bits[column / 8] | (0x80 >> (column % 8)));
+        out += bits;
+    }
+}
+
+// The 32 x 32 picture in 4 bits a pixel, the 16 colours as its palette.
+std::string PaletteImage(const PalettePicture &picture)
+{
+    auto opaque = [&](int column, int row) { return bool(picture.opaque[row * Size + column]); };
+    auto index = [&](int column, int row) {
+        return opaque(column, row) ? unsigned(picture.colour[row * Size + column]) : 0u;
+    };
+    std::string out;
+    PutBitmapHeader(out, Size, 4, 16, (Size / 2 + 4) * Size);
     for (const auto &colour : Palette) {
         out += static_cast<char>(colour[2]);
         out += static_cast<char>(colour[1]);
@@ -266,61 +335,106 @@ std::string IcoFile(const Canvas &canvas)
         out += '\0';
     }
     for (int row = Size - 1; row >= 0; --row)
-        for (int column = 0; column < Size; column += 2) {
-            unsigned high = canvas.Opaque(column, row) ? canvas.At(column, row) : 0;
-            unsigned low = canvas.Opaque(column + 1, row) ? canvas.At(column + 1, row) : 0;
-            out += static_cast<char>((high << 4) | low);
-        }
-    for (int row = Size - 1; row >= 0; --row)
-        for (int column = 0; column < Size; column += 8) {
-            unsigned bits = 0;
-            for (int bit = 0; bit < 8; ++bit)
-                if (!canvas.Opaque(column + bit, row))
-                    bits |= 0x80u >> bit;
-            out += static_cast<char>(bits);
-        }
+        for (int column = 0; column < Size; column += 2)
+            out += static_cast<char>(index(column, row) << 4 | index(column + 1, row));
+    PutMask(out, Size, opaque);
     return out;
 }
 
-// A PNG file through libpng: 8-bit RGBA, transparent where the icon's mask
-// is. libpng reports a failure by jumping back to the setjmp.
-bool WritePng(const std::string &path, const Canvas &canvas)
+// A picture in 32 bits a pixel: blue, green, red, alpha. Windows draws it
+// through its alpha; the mask serves the systems that ignore alpha.
+std::string RgbaImage(const RgbaPicture &picture)
 {
-    const int pixels = canvas.Pixels();
-    std::vector<png_byte> rgba(static_cast<size_t>(pixels) * pixels * 4);
-    std::vector<png_bytep> rows(pixels);
-    for (int row = 0; row < pixels; ++row) {
-        rows[row] = &rgba[static_cast<size_t>(row) * pixels * 4];
+    const int pixels = picture.pixels;
+    auto at = [&](int column, int row) { return &picture.rgba[(row * pixels + column) * 4]; };
+    std::string out;
+    PutBitmapHeader(out, pixels, 32, 0, pixels * pixels * 4 + (pixels + 31) / 32 * 4 * pixels);
+    for (int row = pixels - 1; row >= 0; --row)
         for (int column = 0; column < pixels; ++column) {
-            const std::uint8_t *rgb = Palette[canvas.At(column, row)];
-            bool opaque = canvas.Opaque(column, row);
-            png_bytep pixel = rows[row] + column * 4;
-            pixel[0] = opaque ? rgb[0] : 0;
-            pixel[1] = opaque ? rgb[1] : 0;
-            pixel[2] = opaque ? rgb[2] : 0;
-            pixel[3] = opaque ? 255 : 0;
+            const std::uint8_t *pixel = at(column, row);
+            out += static_cast<char>(pixel[2]);
+            out += static_cast<char>(pixel[1]);
+            out += static_cast<char>(pixel[0]);
+            out += static_cast<char>(pixel[3]);
         }
-    }
+    PutMask(out, pixels, [&](int column, int row) { return at(column, row)[3] != 0; });
+    return out;
+}
 
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-        return false;
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+void AppendBytes(png_structp png, png_bytep bytes, png_size_t count)
+{
+    static_cast<std::string *>(png_get_io_ptr(png))->append(reinterpret_cast<char *>(bytes), count);
+}
+
+void FlushNothing(png_structp) {}
+
+// A PNG file through libpng: 8-bit RGBA. Empty when libpng fails, which it
+// reports by jumping back to the setjmp.
+std::string PngBytes(const RgbaPicture &picture)
+{
+    const int pixels = picture.pixels;
+    std::vector<png_bytep> rows(pixels);
+    for (int row = 0; row < pixels; ++row)
+        rows[row] = const_cast<png_bytep>(&picture.rgba[static_cast<size_t>(row) * pixels * 4]);
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     volatile bool written = false;
     if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, pixels, pixels, 8, PNG_COLOR_TYPE_RGB_ALPHA,
-                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_write_fn(png, &out, AppendBytes, FlushNothing);
+        png_set_IHDR(png, info, pixels, pixels, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         png_write_image(png, rows.data());
         png_write_end(png, info);
         written = true;
     }
     png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0 && written;
+    return written ? out : std::string();
+}
+
+struct IcoImage {
+    int pixels, colours, bits;
+    std::string bytes;
+};
+
+// An .ico file: the icon directory, then each image.
+std::string IcoFile(const std::vector<IcoImage> &images)
+{
+    std::string out;
+    PutWord(out, 0);  // reserved
+    PutWord(out, 1);  // an icon, not a cursor
+    PutWord(out, images.size());
+    unsigned long offset = 6 + 16 * images.size();
+    for (const IcoImage &image : images) {
+        out += static_cast<char>(image.pixels & 0xFF);  // 256 is written 0
+        out += static_cast<char>(image.pixels & 0xFF);
+        out += static_cast<char>(image.colours);
+        out += '\0';
+        PutWord(out, 1);  // planes
+        PutWord(out, image.bits);
+        PutLong(out, image.bytes.size());
+        PutLong(out, offset);
+        offset += image.bytes.size();
+    }
+    for (const IcoImage &image : images)
+        out += image.bytes;
+    return out;
+}
+
+// The 16-colour picture first, as the icons always had it, then the 32-bit
+// images from the smallest up.
+bool IcoImages(const Canvas &canvas, std::vector<IcoImage> &images)
+{
+    images.push_back(IcoImage{Size, 16, 4, PaletteImage(SampleCentres(canvas))});
+    for (int pixels : IcoSizes) {
+        RgbaPicture picture = SampleGrid(canvas, pixels);
+        std::string bytes = pixels == IcoPngSize ? PngBytes(picture) : RgbaImage(picture);
+        if (bytes.empty())
+            return false;
+        images.push_back(IcoImage{pixels, 0, 32, bytes});
+    }
+    return true;
 }
 
 bool WriteFile(const std::string &path, const std::string &bytes)
@@ -330,6 +444,23 @@ bool WriteFile(const std::string &path, const std::string &bytes)
         return false;
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+// One icon's .ico file and its PNG files; false with the failing path.
+bool WriteIcon(const std::string &folder, const char *name, const Canvas &canvas,
+               std::string &path)
+{
+    std::vector<IcoImage> images;
+    path = folder + "/" + name + ".ico";
+    if (!IcoImages(canvas, images) || !WriteFile(path, IcoFile(images)))
+        return false;
+    for (int pixels : PngSizes) {
+        path = folder + "/" + name + "-" + std::to_string(pixels) + ".png";
+        std::string png = PngBytes(SampleGrid(canvas, pixels));
+        if (png.empty() || !WriteFile(path, png))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -342,24 +473,16 @@ int main(int argc, char **argv)
     }
     const struct {
         const char *name;
-        Canvas (*draw)(int pixels);
+        Canvas (*draw)();
     } icons[] = {
         {"icon201", ArrowUp},
         {"icon202", NoEntry},
         {"icon203", EndOfPriority},
         {"icon204", Stop},
     };
-    const std::string folder = argv[1];
     for (const auto &icon : icons) {
-        std::string path = folder + "/" + icon.name + ".ico";
-        bool written = WriteFile(path, IcoFile(icon.draw(Size)));
-        for (int pixels : PngSizes) {
-            if (!written)
-                break;
-            path = folder + "/" + icon.name + "-" + std::to_string(pixels) + ".png";
-            written = WritePng(path, icon.draw(pixels));
-        }
-        if (!written) {
+        std::string path;
+        if (!WriteIcon(argv[1], icon.name, icon.draw(), path)) {
             std::perror(path.c_str());
             return 1;
         }

@@ -160,12 +160,9 @@ void KeepNameForDisposition(KernelObject &file, LPCSTR name)
 
 } // namespace kernel32
 
-extern "C" BOOL WINAPI SetFileInformationByHandle(
-    HANDLE handle, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info,
-    DWORD size)
+BOOL kernel32::SetDisposition(HANDLE handle, LPVOID info, DWORD size)
 {
-    if (infoClass != FileDispositionInfo || info == NULL ||
-        size < sizeof(FILE_DISPOSITION_INFO)) {
+    if (info == NULL || size < sizeof(FILE_DISPOSITION_INFO)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -139,6 +139,8 @@ void ForgetMutexesInChild();
 // Keeps where a file opened with the DELETE right has its name, for its
 // delete disposition (kernel32_disposition.cpp).
 void KeepNameForDisposition(KernelObject &file, LPCSTR name);
+// SetFileInformationByHandle with FileDispositionInfo.
+BOOL SetDisposition(HANDLE file, LPVOID info, DWORD size);
 
 // Whether a mapping of that file is alive, its handle open or not.
 bool FileHasMapping(dev_t device, ino_t inode);

@@ -17,20 +17,11 @@ struct ProvidedModule {
 
 // Never shrinks, so that a module's handle, the address of its entry, stays
 // valid; reserved so that a new entry never moves the others.
-// kernel32's own calls that a program looks up rather than imports, since
-// older Windows lacks them.
-const kernel32::ModuleCall KernelCalls[] = {
-    {"SetFileInformationByHandle", (FARPROC)(void *)SetFileInformationByHandle},
-};
-
 std::vector<ProvidedModule> &Modules()
 {
     static std::vector<ProvidedModule> modules;
-    if (modules.capacity() == 0) {
+    if (modules.capacity() == 0)
         modules.reserve(16);
-        modules.push_back({"kernel32.dll", KernelCalls,
-                           sizeof KernelCalls / sizeof KernelCalls[0]});
-    }
     return modules;
 }
 

@@ -139,6 +139,16 @@ extern "C" BOOL WINAPI SetEvent(HANDLE event)
     return TRUE;
 }
 
+extern "C" BOOL WINAPI ResetEvent(HANDLE event)
+{
+    TableGuard guard(LeaveWritesBehind);
+    int index = IndexOf(event, EventObject);
+    if (index < 0)
+        return FALSE;
+    ObjectAt(index).signalled = false;
+    return TRUE;
+}
+
 extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count,
                                                const HANDLE *objects,
                                                BOOL waitAll,

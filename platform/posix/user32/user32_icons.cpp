@@ -1,5 +1,7 @@
 #include "user32_icons.h"
 
+#include <string.h>
+
 #include "user32_resource_reader.h"
 #include "user32_resources.h"
 
@@ -108,4 +110,28 @@ bool ProgramIconFile(int groupNumber, std::vector<uint8_t> &file)
     return FindProgramResource(resource_types::IconGroup, groupNumber,
                                group) &&
            IconFileOf(group.data, group.size, FindProgramImage, file);
+}
+
+bool ProgramIconPng(int groupNumber, ResourceBytes &png)
+{
+    static const uint8_t signature[8] = {0x89, 'P',  'N',  'G',
+                                         '\r', '\n', 0x1A, '\n'};
+    ResourceBytes group;
+    std::vector<IconGroupEntry> entries;
+    if (!FindProgramResource(resource_types::IconGroup, groupNumber, group) ||
+        !ParseIconGroup(group.data, group.size, entries))
+        return false;
+    int largest = 0;
+    for (const IconGroupEntry &entry : entries) {
+        ResourceBytes image;
+        if (entry.width <= largest ||
+            !FindProgramResource(resource_types::Icon, entry.imageNumber,
+                                 image) ||
+            image.size < sizeof signature ||
+            memcmp(image.data, signature, sizeof signature) != 0)
+            continue;
+        largest = entry.width;
+        png = image;
+    }
+    return largest > 0;
 }

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "user32_resources.h"
+
 struct IconGroupEntry {
     int width, height; // in pixels; 0 in the group stands for 256
     int bitCount;
@@ -30,3 +32,8 @@ bool IconFileOf(const uint8_t *group, size_t size,
 
 // The .ico file of the program's icon group of that number.
 bool ProgramIconFile(int groupNumber, std::vector<uint8_t> &file);
+
+// The largest image of that icon group that is stored as a PNG file (as
+// Windows stores 256-pixel images), which an ICO reader may pass over or
+// misread. False when the group has none.
+bool ProgramIconPng(int groupNumber, ResourceBytes &png);

@@ -2,7 +2,7 @@
 # file manager drops them: text/uri-list, and the same URIs as text), which
 # Wine's X11 driver turns into WM_DROPFILES: on the field, on a button and
 # on a blank part; the first of several files, a name with blanks, "#", "%"
-# and accented letters (of code page 1252, the Windows program's). Each
+# and accented letters. Each
 # comes into the field as its plain path, never as the URI, the window comes
 # to the front, and the button it fell on is not pressed; the dropped name
 # then ciphers. A name too long for a name buffer is refused, never cut; a

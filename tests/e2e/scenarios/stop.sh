@@ -12,7 +12,7 @@
 # Stopped early, the huge file costs a little of what it would write; the
 # large one is ciphered whole.
 readonly HugeSize=$((12 * 1024 * 1024 * 1024))
-readonly LargeSize=$((3072 * 1024 * 1024))
+readonly LargeSize=$((6 * 1024 * 1024 * 1024))
 
 huge=$(in_files huge.bin)
 hugeHost=$(host_path "$huge")
@@ -102,7 +102,8 @@ note "Esc, then No: the work goes on where it was, to a whole output"
 truncate -s "$LargeSize" "$largeHost"
 start_again "$large"
 press_control "$Main" "$IDC_MAIN_CIPHER"
-sleep 1
+# Early, so that the workers of a fast machine are far from done.
+sleep 0.5
 press Escape
 expect_question_holds_the_work
 press_box_button "$IDNO"

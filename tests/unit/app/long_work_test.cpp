@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -651,6 +652,39 @@ TEST_P(WorkersStopTest, YesStopsEveryWorkerAndWritesNothing)
     ASSERT_EQ(CipherFile("large.bin", "large.bin.xor", NULL), 0);
     ASSERT_EQ(DecipherFile("large.bin.xor", "back.bin", NULL), 0);
     EXPECT_EQ(folder_.Read("work/back.bin"), CountingBytes(Windows * WindowBytes));
+}
+
+// While the question is open the workers wait, as the work on one thread
+// does, once each has finished the window it had taken; No lets them go on
+// to a whole output.
+TEST_P(WorkersStopTest, TheWorkersWaitWhileTheQuestionIsOpen)
+{
+    windowsBeforeEscape_ = GetParam();
+    escaped_ = false;
+    LONG takenWhenAsked = -1, doneWhenAsked = -1, doneAfterAWhile = -2;
+    headless::WhileMessageBoxShows([&](const headless::MessageBoxRecord &box) {
+        if (box.text != TextAskStopWork)
+            return;
+        LONG taken = App.Body.NextWindow;
+        takenWhenAsked = taken < App.Body.WindowCount ? taken : App.Body.WindowCount;
+        usleep(20 * 1000);
+        doneWhenAsked = App.Body.WindowsDone;
+        usleep(50 * 1000);
+        doneAfterAWhile = App.Body.WindowsDone;
+    });
+    headless::QueueMessageBoxAnswer(IDNO);
+    headless::WhileDrawingPending(EscapeOnceDone);
+    workers_ = 4;
+    CipherThroughTheWindow(2000);
+    headless::WhileDrawingPending(nullptr);
+
+    EXPECT_TRUE(escaped_);
+    // No worker took a window once the question was open.
+    EXPECT_LE(doneAfterAWhile, takenWhenAsked);
+    EXPECT_EQ(doneAfterAWhile, doneWhenAsked);
+    EXPECT_EQ(BoxesOf(main_), (std::vector<std::string>{TextAskStopWork,
+                                                         TextCiphered}));
+    EXPECT_EQ(folder_.Size("work/large.bin.xor"), Windows * WindowBytes + 8);
 }
 
 // The first, a middle and the last of the ten windows.

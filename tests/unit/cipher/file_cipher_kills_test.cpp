@@ -182,16 +182,24 @@ TEST_F(KilledOperationTest, KillsAtRandomMomentsLeaveNoPiecesOfParts)
     // any file worth a progress bar.
     plain_ = CountingBytes(48 << 20);
     folder_.Write("work/plain", plain_);
-    // How long one run takes here, for moments spread over all of it.
-    struct timespec start, end;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    ASSERT_EQ(CipherFile("plain", "out", NULL), 0);
-    clock_gettime(CLOCK_MONOTONIC, &end);
-    const long runMicroseconds = std::max(
-        1000L, (end.tv_sec - start.tv_sec) * 1000000L +
-                   (end.tv_nsec - start.tv_nsec) / 1000L);
+    // How long a run in a child takes here, fork and all, for moments
+    // spread over the whole of one: the longest of three.
+    long runMicroseconds = 1000;
+    for (int i = 0; i < 3; ++i) {
+        struct timespec start, end;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        int status = StatusOfChild([]() {
+            headless::ClearMessageBoxes();
+            return CipherFile("plain", "out", NULL);
+        });
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        ASSERT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
+        runMicroseconds = std::max(
+            runMicroseconds, (end.tv_sec - start.tv_sec) * 1000000L +
+                                 (end.tv_nsec - start.tv_nsec) / 1000L);
+    }
     std::mt19937 moments(19);
-    std::uniform_int_distribution<long> moment(0, runMicroseconds * 3 / 2);
+    std::uniform_int_distribution<long> moment(0, runMicroseconds);
     int killed = 0, emptyPartsLeft = 0, wholePartsLeft = 0;
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

@@ -440,7 +440,7 @@ class OutputModeTest : public FileCipherTest,
                        public ::testing::WithParamInterface<ModeCase> {};
 
 // A new output takes the input's permission bits under the umask, as cp
-// does; one that replaces an output keeps that output's bits, as far as the
+// does, and is always writable by its owner; one that replaces an output keeps that output's bits, as far as the
 // umask allows.
 TEST_P(OutputModeTest, AsACopyWouldHave)
 {
@@ -470,6 +470,10 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{"NewPrivateStaysPrivate", 022, 0600, 0, false, 0600},
         ModeCase{"NewUnderTheUmask", 022, 0666, 0, true, 0644},
         ModeCase{"NewUnderAStrictUmask", 077, 0644, 0, false, 0600},
+        ModeCase{"NewFromAReadOnlyInputIsWritable", 022, 0444, 0, false,
+                 0644},
+        ModeCase{"NewFromAnOwnerReadOnlyInputIsWritable", 022, 0400, 0, true,
+                 0600},
         ModeCase{"ReplacedKeepsItsBits", 022, 0600, 0640, false, 0640},
         ModeCase{"ReplacedKeepsItsExecuteBit", 022, 0644, 0755, true, 0755},
         ModeCase{"ReplacedAsFarAsTheUmaskAllows", 022, 0600, 0666, false,
@@ -477,6 +481,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ModeCase> &info) {
         return std::string(info.param.label);
     });
+
+// A read-only file ciphered twice: the second output replaces the first
+// as the first was made, without a word.
+TEST_F(FileCipherTest, AReadOnlyInputCiphersTwice)
+{
+    WriteWork("plain", "some plain text");
+    chmod(Work("plain").c_str(), 0444);
+    ASSERT_EQ(Cipher("plain", "plain.xor"), 0);
+    std::string first = ReadWork("plain.xor");
+    ASSERT_EQ(Cipher("plain", "plain.xor"), 0);
+    EXPECT_EQ(SizeOfWork("plain.xor"), 15 + 8);
+    EXPECT_NE(ReadWork("plain.xor"), first); // a fresh file key
+    EXPECT_EQ(folder_.Mode("work/plain.xor") & 0200, 0200u);
+    EXPECT_EQ(folder_.Mode("work/plain"), 0444u);
+}
 
 // Another handle on the output keeps it as it is.
 TEST_F(FileCipherTest, OutputHeldElsewhereIsRefused)

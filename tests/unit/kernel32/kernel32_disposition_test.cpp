@@ -143,22 +143,13 @@ TEST_F(DispositionMarkTest, RefusalsLeaveTheFileNamed)
 
     FILE_DISPOSITION_INFO disposition = {TRUE};
     SetLastError(0);
-    EXPECT_FALSE(SetFileInformationByHandle(part, (FILE_INFO_BY_HANDLE_CLASS)0,
-                                            &disposition, sizeof disposition));
+    EXPECT_FALSE(
+        SetFileInformationByHandle(part, FileDispositionInfo, &disposition, 0));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
     CloseHandle(second);
     CloseHandle(part);
     CloseHandle(withoutDelete);
     EXPECT_EQ(folder_.Names(""), (std::vector<std::string>{"part", "plain"}));
-}
-
-// Looked up as the Windows program looks it up, where older systems lack it.
-TEST(DispositionLookupTest, KernelProvidesTheCall)
-{
-    HMODULE kernel = LoadLibraryA("KERNEL32.DLL");
-    ASSERT_NE(kernel, (HMODULE)NULL);
-    EXPECT_EQ((void *)GetProcAddress(kernel, "SetFileInformationByHandle"),
-              (void *)SetFileInformationByHandle);
 }
 
 } // namespace

@@ -136,6 +136,48 @@ TEST_F(FileTest, NewFilesTakeTheTemplatesBitsUnderTheUmask)
     CloseHandle(writer);
 }
 
+// Read-only is the owner's write bit: set, it takes every write bit away;
+// cleared, it gives the owner's back. Reading needs a reader's handle,
+// setting a writer's, and the stand-in changes no time.
+TEST_F(FileTest, ReadOnlyAttributeIsTheOwnersWriteBit)
+{
+    folder_.Write("file", "f");
+    chmod(folder_.Path("file").c_str(), 0464);
+    HANDLE file = Open(folder_.Path("file"), ReadWrite, ShareBoth,
+                       OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    FILE_BASIC_INFO basic;
+    ASSERT_TRUE(GetFileInformationByHandleEx(file, FileBasicInfo, &basic,
+                                             sizeof basic));
+    EXPECT_EQ(basic.FileAttributes & FILE_ATTRIBUTE_READONLY,
+              FILE_ATTRIBUTE_READONLY);
+    EXPECT_NE(basic.LastWriteTime.QuadPart, 0);
+
+    FILE_BASIC_INFO change = {};
+    change.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+    ASSERT_TRUE(SetFileInformationByHandle(file, FileBasicInfo, &change,
+                                           sizeof change));
+    EXPECT_EQ(folder_.Mode("file"), 0664u);
+    change.FileAttributes = FILE_ATTRIBUTE_READONLY;
+    ASSERT_TRUE(SetFileInformationByHandle(file, FileBasicInfo, &change,
+                                           sizeof change));
+    EXPECT_EQ(folder_.Mode("file"), 0444u);
+    change.LastWriteTime.QuadPart = 1;
+    EXPECT_FALSE(SetFileInformationByHandle(file, FileBasicInfo, &change,
+                                            sizeof change));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    CloseHandle(file);
+
+    HANDLE reader = Open(folder_.Path("file"), GENERIC_READ, ShareBoth,
+                         OPEN_EXISTING);
+    change = FILE_BASIC_INFO{};
+    EXPECT_FALSE(SetFileInformationByHandle(reader, FileBasicInfo, &change,
+                                            sizeof change));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(folder_.Mode("file"), 0444u);
+    CloseHandle(reader);
+}
+
 // The last write time is the file's modification time, in 100 ns ticks
 // since 1601, and moves with a write through another handle.
 TEST_F(FileTest, FileTimeIsTheLastWriteAndFollowsOtherWriters)

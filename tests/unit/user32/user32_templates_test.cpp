@@ -323,6 +323,31 @@ TEST(ResourceFile, FindsAResourceByTypeAndNumber)
     EXPECT_FALSE(FindResourceIn(res.data(), res.size(), 3, 7, found));
 }
 
+// The Windows program's manifest is compiled into the same resources; the
+// dialog manager never asks for it, and a resource after its text, whose
+// length is no multiple of four, is found past the padding.
+TEST(ResourceFile, TheManifestIsCarriedAndStepsOver)
+{
+    ResourceBytes manifest;
+    ASSERT_TRUE(FindProgramResource(24, 1, manifest));
+    std::string text((const char *)manifest.data, manifest.size);
+    EXPECT_EQ(text.rfind("<?xml", 0), 0u);
+    EXPECT_NE(text.find(">UTF-8</activeCodePage>"), std::string::npos);
+
+    std::vector<uint8_t> res = SmallResFile();
+    std::vector<uint8_t> odd = {
+        5, 0, 0, 0, 32, 0, 0, 0, 0xFF, 0xFF, 24, 0, 0xFF, 0xFF, 1, 0,
+        0, 0, 0, 0, 0,  0, 0, 0, 0,    0,    0, 0, 0,    0,    0, 0,
+        '<', '?', 'x', 'm', 'l', 0, 0, 0,
+    };
+    res.insert(res.begin() + 32, odd.begin(), odd.end());
+    ResourceBytes found;
+    ASSERT_TRUE(FindResourceIn(res.data(), res.size(), 5, 7, found));
+    EXPECT_EQ(std::string((const char *)found.data, found.size), "data");
+    ASSERT_TRUE(FindResourceIn(res.data(), res.size(), 24, 1, found));
+    EXPECT_EQ(found.size, 5u);
+}
+
 TEST(ResourceFile, AResourceBeyondTheEndIsNotFound)
 {
     std::vector<uint8_t> res = SmallResFile();
@@ -387,8 +412,9 @@ TEST(Icons, EachGroupHoldsTheImagesOfItsIconFile)
         ASSERT_EQ(entries.size(), count);
         for (size_t i = 0; i < count; ++i) {
             size_t at = 6 + 16 * i;
-            EXPECT_EQ(entries[i].width, (uint8_t)ico[at]);
-            EXPECT_EQ(entries[i].height, (uint8_t)ico[at + 1]);
+            // A width or height of 0 stands for 256.
+            EXPECT_EQ(entries[i].width % 256, (uint8_t)ico[at]);
+            EXPECT_EQ(entries[i].height % 256, (uint8_t)ico[at + 1]);
             EXPECT_EQ(entries[i].bitCount, WordAt(ico, at + 6));
             ResourceBytes image;
             ASSERT_TRUE(FindProgramResource(resource_types::Icon,
@@ -405,26 +431,27 @@ TEST(Icons, EachGroupHoldsTheImagesOfItsIconFile)
     }
 }
 
-// What gdk-pixbuf reads from that file is the picture the icon generator
-// drew, as its 32-pixel PNG holds it.
+// The display shows the largest picture, the group's 256-pixel PNG image,
+// as the icon generator drew it.
 TEST(Icons, TheDisplaysPictureIsTheGeneratorsDrawing)
 {
+    const int shownSize = 256;
     for (int number = 201; number <= 204; ++number) {
         SCOPED_TRACE("icon " + std::to_string(number));
         GdkPixbuf *shown = gtk_parts::IconPicture(number);
         ASSERT_NE(shown, nullptr);
         std::string png = std::string(KESTRINE_ICON_DIR) + "/icon" +
-                          std::to_string(number) + "-32.png";
+                          std::to_string(number) + "-256.png";
         GdkPixbuf *drawn = gdk_pixbuf_new_from_file(png.c_str(), NULL);
         ASSERT_NE(drawn, nullptr) << png;
-        ASSERT_EQ(gdk_pixbuf_get_width(shown), 32);
-        ASSERT_EQ(gdk_pixbuf_get_height(shown), 32);
-        ASSERT_EQ(gdk_pixbuf_get_width(drawn), 32);
+        ASSERT_EQ(gdk_pixbuf_get_width(shown), shownSize);
+        ASSERT_EQ(gdk_pixbuf_get_height(shown), shownSize);
+        ASSERT_EQ(gdk_pixbuf_get_width(drawn), shownSize);
         ASSERT_TRUE(gdk_pixbuf_get_has_alpha(shown));
         ASSERT_TRUE(gdk_pixbuf_get_has_alpha(drawn));
         int differing = 0;
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x) {
+        for (int y = 0; y < shownSize; ++y)
+            for (int x = 0; x < shownSize; ++x) {
                 const guchar *a = gdk_pixbuf_get_pixels(shown) +
                                   y * gdk_pixbuf_get_rowstride(shown) + x * 4;
                 const guchar *b = gdk_pixbuf_get_pixels(drawn) +
