@@ -18,10 +18,17 @@
 #define TextCiphered "The file has been successfully ciphered !"
 #define TextDeciphered "The file has been successfully deciphered !"
 #define TextNameTooLong "The file name is too long !"
+// An output longer than the drive it goes to can hold (a FAT drive holds no
+// file of 4 GiB or more), refused before the work.
+#define TextTooLargeForDrive                                                  \
+    "The file is too large for the drive it is to be written to !"
 
 #define TextNoSourceName "You did not give the name of source file !"
 #define TextNoDestinationName "You did not give the name of destination file !"
 #define TextWrongFormat "The file has the wrong format !"
+// Before a decipher replaces the file of its input's name without ".xor".
+#define TextAskReplaceDeciphered                                              \
+    "The deciphered file already exists. Do you want to replace it ?"
 
 #define TextConfSaved "You have successfully saved your conf into kestrine.conf !"
 #define TextConfLoaded "You have successfully loaded a new conf from kestrine.conf !"
@@ -104,6 +111,12 @@
     "file, 4 not a .xor file, 5 a file not read or written whole, 6 a name\n"\
     "too long, 7 a .xor file whose name does not end in .xor, 8 a file not\n"\
     "replaced, 9 stopped with Ctrl-C.\n"
+
+// What the Linux program prints on its standard error when it finds no
+// display to show its windows on, before it ends.
+#define TextNoDisplay                                                         \
+    "kestrine: Kestrine shows its windows on a desktop, and no display "     \
+    "could be opened (is DISPLAY or WAYLAND_DISPLAY set ?) !\n"
 
 // The key store: a damaged store that was recovered (its copy's name
 // follows TextStoreCopyIn), and a close that cannot keep a key loaded from

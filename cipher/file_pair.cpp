@@ -93,6 +93,7 @@ static bool CreatePart(LPCSTR outName)
         files.PartFile = NULL;
         return false;
     }
+    files.PartVanishes = LetPartVanishAtClose(files.PartFile);
     return model == files.HeldOutputFile || MakeWritableByOwner(files.PartFile);
 }
 
@@ -111,6 +112,16 @@ static bool GiveOutputItsLength()
            SetEndOfFile(App.Files.PartFile) != FALSE;
 }
 
+// A length the file system refused as more than a file of it can hold
+// (FAT's 4 GiB), or, past 4 GiB, as more than the drive holds, however it
+// says so: the work could only fail at its end.
+static bool PartTooLargeForDrive()
+{
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_TOO_LARGE ||
+           (error == ERROR_DISK_FULL && App.Files.OutputLength > 0xFFFFFFFFull);
+}
+
 // A part whose blocks are all allocated before it is written is filled in
 // place: the file system neither reserves blocks write by write nor, when
 // the part replaces an older output, writes the whole part out first to
@@ -121,8 +132,14 @@ static bool GiveOutputItsLength()
 static bool AllocatePartBlocks()
 {
     FilePair &files = App.Files;
-    if (!GiveOutputItsLength() ||
-        !SetFileValidData(files.PartFile, (LONGLONG)files.OutputLength)) {
+    if (!GiveOutputItsLength()) {
+        files.TooLargeForDrive = PartTooLargeForDrive();
+        if (files.TooLargeForDrive)
+            return false;
+        MovePartPointer(0);
+        SetEndOfFile(files.PartFile);
+    } else if (!SetFileValidData(files.PartFile,
+                                 (LONGLONG)files.OutputLength)) {
         MovePartPointer(0);
         SetEndOfFile(files.PartFile);
     }
@@ -162,23 +179,28 @@ static bool PlaceOutput()
 
 // Releases every handle; puts the part file in place of the output when
 // asked and nothing failed, and removes it otherwise. True once it is in
-// place.
+// place. A part marked to vanish is kept only to be placed; unkept, its
+// close removes it, and its name, free from then on, is not touched again:
+// a file there now is someone else's.
 static bool ReleaseAll(bool placeOutput)
 {
     FilePair &files = App.Files;
     bool clean = UnmapIfMapped(files.InputView);
     CloseIfOpen(files.InputMapping);
     CloseIfOpen(files.InputFile);
+    bool named = !files.PartVanishes ||
+                 (placeOutput && clean && KeepPartAtClose(files.PartFile));
     clean = CloseChecked(files.PartFile) && clean;
     if (placeOutput && clean)
         HoldReplacedOutput();
     CloseIfOpen(files.HeldOutputFile);
-    bool placed = placeOutput && clean && PlaceOutput();
+    bool placed = placeOutput && clean && named && PlaceOutput();
     if (!placed)
         CloseIfOpen(files.ReplacedOutputFile);
-    if (!placed && files.PartFileName[0] != '\0')
+    if (!placed && named && files.PartFileName[0] != '\0')
         DeleteFileA(files.PartFileName);
     files.PartFileName[0] = '\0';
+    files.PartVanishes = false;
     return placed;
 }
 
@@ -193,10 +215,17 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
     files.ReplacedOutputFile = NULL;
     files.PartFile = NULL;
     files.PartFileName[0] = '\0';
+    files.PartVanishes = false;
+    files.TooLargeForDrive = false;
     files.OutputName = outName;
     files.OutputLength =
         ((unsigned long long)outLengthHigh << 32) | outLengthLow;
 
+    // A name no file can have is refused before anything is touched.
+    if (!FileNameFits(outName)) {
+        ReportError(owner, TextNameTooLong);
+        return 1;
+    }
     // An empty output cannot be what the user asked for: refuse it before
     // anything is touched.
     bool opened = files.OutputLength != 0 && OpenInput(inName) &&
@@ -204,7 +233,8 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
                   AllocatePartBlocks();
     if (!opened) {
         ReleaseAll(false);
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, files.TooLargeForDrive ? TextTooLargeForDrive
+                                                  : TextNotMapped);
         return 1;
     }
     return 0;

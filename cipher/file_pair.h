@@ -9,9 +9,12 @@
 // Opens inName and maps it whole for reading, holds outName (when it exists)
 // as the output was always held, so that a file another handle holds is
 // still refused, and creates the empty part file under a free name, with
-// the permission bits of the output it replaces or else of the input.
-// outLength is what the output will hold and must not be 0. Returns 0 with App.Files ready, or 1 after telling the
-// user, with nothing left open and nothing created.
+// the permission bits of the output it replaces or else of the input,
+// marked to vanish if the run ends before the part is placed. outLength is
+// what the output will hold and must not be 0. An output name that no file
+// can have, or a length its drive cannot hold, is refused with its own
+// message. Returns 0 with App.Files ready, or 1 after telling the user,
+// with nothing left open and nothing created.
 int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
                  DWORD outLengthLow, HWND owner);
 

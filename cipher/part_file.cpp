@@ -1,27 +1,101 @@
 #include "part_file.h"
 
 static const char PartSuffix[] = ".part";
+static const int PartSuffixLength = sizeof PartSuffix - 1;
+static const char ShortPartMark = '~';
 
-// Writes "<target>.part" or "<target>.<number>.part" into name; false, with
-// nothing written, when it would not fit in MAX_PATH.
-static bool PartName(char *name, LPCSTR target, int number)
+// Where the last part of a name starts: after its last separator.
+static int LastPartStart(LPCSTR name)
+{
+    int start = 0;
+    for (int i = 0; name[i] != '\0'; ++i)
+        if (name[i] == '/' || name[i] == '\\')
+            start = i + 1;
+    return start;
+}
+
+bool FileNameFits(LPCSTR name)
+{
+    int length = lstrlen(name);
+    return length < MAX_PATH &&
+           length - LastPartStart(name) <= LongestNameComponent;
+}
+
+// The number's digits, none for 0; returns their count.
+static int NumberDigits(char *digits, int number)
 {
     static_assert(PartNameCount <= 100, "part numbers have two digits");
-    char digits[4];
     int count = 0;
-    if (number > 0) {
-        digits[count++] = '.';
-        if (number >= 10)
-            digits[count++] = (char)('0' + number / 10);
+    if (number >= 10)
+        digits[count++] = (char)('0' + number / 10);
+    if (number > 0)
         digits[count++] = (char)('0' + number % 10);
-    }
     digits[count] = '\0';
-    if (lstrlen(target) + count + lstrlen(PartSuffix) >= MAX_PATH)
+    return count;
+}
+
+// "<target>.part" or "<target>.<number>.part", when that fits.
+static bool LongPartName(char *name, LPCSTR target, const char *digits,
+                         int digitCount)
+{
+    int length = lstrlen(target);
+    int tail = (digitCount > 0 ? 1 + digitCount : 0) + PartSuffixLength;
+    if (length + tail >= MAX_PATH ||
+        length - LastPartStart(target) + tail > LongestNameComponent)
         return false;
     lstrcpy(name, target);
-    lstrcat(name, digits);
+    if (digitCount > 0) {
+        lstrcat(name, ".");
+        lstrcat(name, digits);
+    }
     lstrcat(name, PartSuffix);
     return true;
+}
+
+// The target's last part cut to what the folder leaves room for, and
+// "~<number>": a name in the same folder, never longer than one that fits.
+// The cut falls between two characters, never inside one.
+static bool ShortPartName(char *name, LPCSTR target, const char *digits,
+                          int digitCount)
+{
+    int start = LastPartStart(target);
+    int room = MAX_PATH - 1 - start;
+    if (room > LongestNameComponent)
+        room = LongestNameComponent;
+    int keep = room - 1 - digitCount;
+    if (keep < 0)
+        return false;
+    int leafLength = lstrlen(target) - start;
+    if (keep > leafLength)
+        keep = leafLength;
+    while (keep > 0 && ((BYTE)target[start + keep] & 0xC0) == 0x80)
+        --keep;
+    int at = 0;
+    for (; at < start + keep; ++at)
+        name[at] = target[at];
+    name[at++] = ShortPartMark;
+    for (int i = 0; i < digitCount; ++i)
+        name[at++] = digits[i];
+    name[at] = '\0';
+    return true;
+}
+
+// Writes the part name of that number into name; false, with nothing
+// written, when even the short one would not fit.
+static bool PartName(char *name, LPCSTR target, int number)
+{
+    char digits[3];
+    int digitCount = NumberDigits(digits, number);
+    return LongPartName(name, target, digits, digitCount) ||
+           ShortPartName(name, target, digits, digitCount);
+}
+
+// A name that is taken refuses a new file. On Windows, so does one whose
+// file is marked for deletion (another instance's part being written).
+static bool NameTaken(DWORD error)
+{
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+           error == ERROR_ACCESS_DENIED;
 }
 
 HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
@@ -30,17 +104,35 @@ HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
     for (int number = 0; number < PartNameCount; ++number) {
         if (!PartName(partName, target, number))
             break;
-        HANDLE part = CreateFileA(partName, GENERIC_READ | GENERIC_WRITE,
+        HANDLE part = CreateFileA(partName,
+                                  GENERIC_READ | GENERIC_WRITE | DELETE,
                                   share, NULL, CREATE_NEW,
                                   FILE_ATTRIBUTE_ARCHIVE, templateFile);
         if (part != INVALID_HANDLE_VALUE)
             return part;
-        DWORD error = GetLastError();
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+        if (!NameTaken(GetLastError()))
             break;
     }
     partName[0] = '\0';
     return INVALID_HANDLE_VALUE;
+}
+
+static bool MarkForDeletion(HANDLE part, bool marked)
+{
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = marked ? TRUE : FALSE;
+    return SetFileInformationByHandle(part, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != FALSE;
+}
+
+bool LetPartVanishAtClose(HANDLE part)
+{
+    return MarkForDeletion(part, true);
+}
+
+bool KeepPartAtClose(HANDLE part)
+{
+    return MarkForDeletion(part, false);
 }
 
 // The rename replaces in one step. A rename over an existing file makes

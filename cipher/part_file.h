@@ -5,19 +5,39 @@
 #include "platform/win32.h"
 
 // How many names a part file may try: "<target>.part", then
-// "<target>.1.part" up to "<target>.<PartNameCount - 1>.part".
+// "<target>.1.part" up to "<target>.<PartNameCount - 1>.part". Where such a
+// name would be too long, the target's own name is cut short and marked
+// "~", "~1" up to "~<PartNameCount - 1>" instead, in the same folder.
 const int PartNameCount = 100;
 
+// The longest last part of a name that a file system keeps: 255 bytes on
+// Linux, 255 UTF-16 units on Windows (never more than its UTF-8 bytes).
+const int LongestNameComponent = 255;
+
+// Whether a file can have that name at all: the whole name shorter than
+// MAX_PATH and its last part no longer than LongestNameComponent. Every name
+// that fits has a part name that fits.
+bool FileNameFits(LPCSTR name);
+
 // Creates a new part file beside target, under the first of its names that
-// is free and fits in MAX_PATH, and puts that name into partName (MAX_PATH
-// characters). A file that already has one of the names is never replaced,
-// truncated or deleted: it may be the user's own, another instance's that is
-// still being written, or one that a killed run left behind. The file is
-// opened for reading and writing with the given share mode; a template file
-// gives it its attributes (on Linux, its permission bits under the umask).
-// Returns the handle, or INVALID_HANDLE_VALUE with partName empty.
+// is free, and puts that name into partName (MAX_PATH characters). A file
+// that already has one of the names is never replaced, truncated or
+// deleted: it may be the user's own, another instance's that is still
+// being written, or one that a killed run left behind. The file is opened
+// for reading, writing and deleting with the given share mode; a template
+// file gives it its attributes (on Linux, its permission bits under the
+// umask). Returns the handle, or INVALID_HANDLE_VALUE with partName empty.
 HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
                       HANDLE templateFile);
+
+// Marks the part to be deleted when its handle closes, so that a run that
+// is killed leaves no part behind. True where the system does
+// this; otherwise the part stays as it is, under its name.
+bool LetPartVanishAtClose(HANDLE part);
+
+// Takes that mark back, just before the part is closed to take its
+// target's name. False when it stays marked: it then vanishes at its close.
+bool KeepPartAtClose(HANDLE part);
 
 // Puts the part file, closed and whole, in place of target in one step, so
 // that target's name holds the old file or the new one at every instant;

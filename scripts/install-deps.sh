@@ -94,11 +94,45 @@ else
   exit 1
 fi
 
+# Another package manager may hold dpkg's or apt's lock for a while (on a
+# fresh desktop: unattended upgrades, PackageKit): each step waits for it,
+# says so once, and goes on when it is free. A failure for any other
+# reason ends the setup at once, with the step's own message.
+readonly LockWaitSeconds=${KESTRINE_LOCK_WAIT_SECONDS:-1800}
+readonly LockPollSeconds=${KESTRINE_LOCK_POLL_SECONDS:-5}
+said_waiting=
+as_root_when_free()
+{
+  local log status waited=0
+  log=$(mktemp)
+  while :; do
+    status=0
+    "${as_root[@]}" "$@" 2>&1 | tee "$log" || status=${PIPESTATUS[0]}
+    if [ "$status" -eq 0 ] ||
+        ! grep -qiE 'could not (get|open) lock|unable to (acquire|lock)|lock.* held by|frontend lock' "$log"; then
+      rm -f "$log"
+      return "$status"
+    fi
+    if [ "$waited" -ge "$LockWaitSeconds" ]; then
+      rm -f "$log"
+      echo "kestrine: the package manager was still busy after $((waited / 60)) minutes; try again once it is done." >&2
+      return "$status"
+    fi
+    if [ -z "$said_waiting" ]; then
+      echo "kestrine: another package manager is busy (an update running?); waiting for it to finish..." >&2
+      said_waiting=yes
+    fi
+    sleep "$LockPollSeconds"
+    waited=$((waited + LockPollSeconds))
+  done
+}
+
 echo "kestrine: installing ${missing[*]}"
 if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
     ! dpkg --print-foreign-architectures | grep -qx i386; then
-  "${as_root[@]}" dpkg --add-architecture i386
+  as_root_when_free dpkg --add-architecture i386
 fi
-"${as_root[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q \
+as_root_when_free apt-get update -q
+as_root_when_free env DEBIAN_FRONTEND=noninteractive apt-get install -y -q \
   --no-install-recommends "${missing[@]}"
+[ -z "$said_waiting" ] || echo "kestrine: the other package manager is done; the setup went on." >&2

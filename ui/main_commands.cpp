@@ -70,6 +70,33 @@ static bool EndsWithCipheredSuffix(LPCSTR name, int length)
     return end[0] == '.' && end[1] == 'x' && end[2] == 'o' && end[3] == 'r';
 }
 
+// Whether a file (not a folder) has that name.
+static bool FileExists(LPCSTR name)
+{
+    App.SearchHandle = FindFirstFileA(name, &App.SearchRecord);
+    if (App.SearchHandle == INVALID_HANDLE_VALUE) {
+        App.SearchHandle = NULL;
+        return false;
+    }
+    FindClose(App.SearchHandle);
+    App.SearchHandle = NULL;
+    return (App.SearchRecord.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The name without ".xor" may be a file the user has changed since, or one
+// that a wrong key would turn into garbage: it is replaced only when the
+// user says so. The Save chooser asks the same for a name chosen there.
+// The name is tried in place in InFileName, which is given back whole, so
+// that a No leaves every name as it was.
+static bool MayReplaceDerivedOutput(HWND window, int inLength)
+{
+    char *suffix = App.InFileName + inLength - CipheredSuffixLength;
+    suffix[0] = '\0';
+    bool exists = FileExists(App.InFileName);
+    suffix[0] = '.';
+    return !exists || AskYesNo(window, TextAskReplaceDeciphered) != IDNO;
+}
+
 bool TakeDecipheredName()
 {
     int length = lstrlenA(App.InFileName);
@@ -90,6 +117,10 @@ void DecipherNamedFile(HWND window)
         ReportError(window, TextWrongFormat);
         return;
     }
+    int length = lstrlenA(App.InFileName);
+    if (EndsWithCipheredSuffix(App.InFileName, length) &&
+        !MayReplaceDerivedOutput(window, length))
+        return;
     if (!TakeDecipheredName() && !AskForOutFile(window)) {
         ReportError(window, TextNoDestinationName);
         return;

@@ -1,10 +1,13 @@
 // The Linux program's entry: the same program as on Windows, given the
 // command line Windows would give it, with its windows on the desktop's
-// display, or none when no display can be opened. The requests of the
-// command line's first words (--help, --version, --cipher, --decipher) are
+// display; without one it says so and ends. The requests of the command
+// line's first words (--help, --version, --cipher, --decipher) are
 // answered without a window.
+#include <stdio.h>
+
 #include "app/batch.h"
 #include "app/startup.h"
+#include "app/texts.h"
 #include "gtk_display.h"
 #include "posix_entry.h"
 #include "shell_association.h"
@@ -19,8 +22,14 @@ int main(int argc, char **argv)
     CommandLineRequest request = ReadCommandLineRequest(GetCommandLineA(), &replace, &files);
     if (request != OpenWindow)
         return RunCommandLineRequest(request, replace, files);
-    // GTK takes its own options out of the arguments first.
-    StartGtkDisplay(&argc, &argv);
+    // GTK takes its own options out of the arguments first. Without a
+    // display the program could show neither a window nor a message: it
+    // says so once, on its standard error, and ends before it touches
+    // anything, the key store included.
+    if (!StartGtkDisplay(&argc, &argv)) {
+        fputs(TextNoDisplay, stderr);
+        return 1;
+    }
     SetCommandLineFromArguments(argc, argv);
     // As on Windows, the shell reads the association from the registry's
     // class keys; here it writes the desktop's files when they change.

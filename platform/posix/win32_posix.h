@@ -119,7 +119,8 @@ typedef union _LARGE_INTEGER {
 } LARGE_INTEGER;
 
 typedef enum _FILE_INFO_BY_HANDLE_CLASS {
-    FileBasicInfo = 0
+    FileBasicInfo = 0,
+    FileDispositionInfo = 4
 } FILE_INFO_BY_HANDLE_CLASS;
 
 typedef struct _FILE_BASIC_INFO {
@@ -209,7 +210,8 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow, PLONG distanceHigh,
                             DWORD method);
 BOOL WINAPI SetEndOfFile(HANDLE file);
 BOOL WINAPI SetFileValidData(HANDLE file, LONGLONG validDataLength);
-// A file's attributes through its handle: FILE_BASIC_INFO only.
+// A file's attributes through its handle: FILE_BASIC_INFO, and for the
+// setting also FILE_DISPOSITION_INFO (below).
 BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
                                          FILE_INFO_BY_HANDLE_CLASS kind,
                                          LPVOID info, DWORD size);
@@ -229,6 +231,19 @@ void WINAPI GetSystemInfo(LPSYSTEM_INFO info);
 HANDLE WINAPI FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA record);
 BOOL WINAPI FindClose(HANDLE search);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
+
+// A file's delete disposition, set with SetFileInformationByHandle and
+// FileDispositionInfo: a file marked for deletion is deleted when its last
+// handle closes, by the program or, for a process that was killed, by the
+// system; the mark can be taken back before that. The handle needs the
+// DELETE right. Where the file system cannot do this, the call fails with
+// ERROR_NOT_SUPPORTED and the file stays as it was.
+#define DELETE 0x00010000u
+#define ERROR_NOT_SUPPORTED 50L
+typedef unsigned char BOOLEAN;
+typedef struct _FILE_DISPOSITION_INFO {
+    BOOLEAN DeleteFile;
+} FILE_DISPOSITION_INFO;
 BOOL WINAPI DeleteFileA(LPCSTR name);
 void WINAPI GetLocalTime(LPSYSTEMTIME time);
 BOOL WINAPI SystemTimeToFileTime(const SYSTEMTIME *time, LPFILETIME fileTime);

@@ -97,8 +97,8 @@ case $default in
   *": kestrine.desktop") ;;
   *) fail "GIO does not open .xor files with the installed entry: $default" ;;
 esac
-# gio open starts it: with no display, the program shows its first-start
-# message on its error output, closes at once and leaves its registry file.
+# gio open starts it: with no display, the program says on its error
+# output that it needs one and ends, leaving nothing of its own.
 desktop gio open "$prefix/files/by name.xor" 2>"$root/started.log" ||
     fail "gio open did not start the installed program: $(cat "$root/started.log")"
 installed_running() {
@@ -109,11 +109,11 @@ installed_running() {
     return 1
 }
 for _ in $(seq 100); do
-    grep -q "This is the first time" "$root/started.log" && ! installed_running && break
+    grep -q "no display could be opened" "$root/started.log" && ! installed_running && break
     sleep 0.1
 done
-grep -q "This is the first time" "$root/started.log" ||
+grep -q "no display could be opened" "$root/started.log" ||
     fail "the installed program did not run: $(cat "$root/started.log")"
-[ -f "$prefix/config/kestrine/registry.reg" ] ||
-    fail "the program that gio open started left no registry file"
+[ ! -e "$prefix/config/kestrine" ] ||
+    fail "the program that gio open started without a display left $(ls "$prefix/config/kestrine")"
 echo "installed and checked under $prefix"

@@ -66,6 +66,9 @@ extern "C" BOOL WINAPI GetFileInformationByHandleEx(
 extern "C" BOOL WINAPI SetFileInformationByHandle(
     HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size)
 {
+    // The delete disposition (kernel32_disposition.cpp).
+    if (kind == FileDispositionInfo)
+        return SetDisposition(file, info, size);
     TableGuard guard(file);
     int descriptor =
         BasicInfoDescriptor(file, kind, info, size, GENERIC_WRITE);

@@ -3,6 +3,7 @@
 #include "kernel32_errors.h"
 
 #include <errno.h>
+#include <sys/resource.h>
 
 namespace kernel32 {
 
@@ -47,6 +48,15 @@ DWORD ErrorFromErrno(int error)
 void SetLastErrorFromErrno(int error)
 {
     SetLastError(ErrorFromErrno(error));
+}
+
+DWORD LengthErrorFromErrno(int error, unsigned long long length)
+{
+    struct rlimit limit;
+    if (error == EFBIG && getrlimit(RLIMIT_FSIZE, &limit) == 0 &&
+        (limit.rlim_cur == RLIM_INFINITY || length <= limit.rlim_cur))
+        return ERROR_FILE_TOO_LARGE;
+    return ErrorFromErrno(error);
 }
 
 LONG RegistryErrorFromErrno(int error)

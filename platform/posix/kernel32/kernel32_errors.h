@@ -12,6 +12,12 @@ namespace kernel32 {
 DWORD ErrorFromErrno(int error);
 void SetLastErrorFromErrno(int error);
 
+// The same for a file that could not be given that length: a length
+// refused as too large is beyond what the file system can hold (FAT's
+// 4 GiB), ERROR_FILE_TOO_LARGE, unless it is beyond the process's file
+// size limit, which Windows knows no more than a disk that is full.
+DWORD LengthErrorFromErrno(int error, unsigned long long length);
+
 // The same as the registry calls report it, for the registry's file and
 // the files that follow its keys. Its exceptions: a name missing on the
 // way is ERROR_PATH_NOT_FOUND (the file calls say ERROR_FILE_NOT_FOUND for

@@ -273,6 +273,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     file.inode = info.st_ino;
     file.access = access;
     file.share = share;
+    if (access & DELETE)
+        KeepNameForDisposition(file, name);
     bool existed = !created &&
                    (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -421,7 +423,7 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
     if (position > info.st_size)
         IgnoreFileSizeSignal();
     if (ftruncate(object.descriptor, position) != 0) {
-        SetLastErrorFromErrno(errno);
+        SetLastError(LengthErrorFromErrno(errno, (unsigned long long)position));
         return FALSE;
     }
     return TRUE;

@@ -137,6 +137,7 @@ int NewObject(ObjectKind kind)
         object.handleOpen = true;
         object.references = 1;
         object.descriptor = -1;
+        object.folder = -1;
         object.fileIndex = -1;
         return i;
     }
@@ -212,6 +213,8 @@ void Release(int index)
         return;
     if (object.descriptor >= 0)
         close(object.descriptor);
+    if (object.folder >= 0)
+        close(object.folder);
     int fileIndex = object.kind == MappingObject ? object.fileIndex : -1;
     object.kind = NoObject;
     if (fileIndex >= 0)

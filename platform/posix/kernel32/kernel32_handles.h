@@ -42,6 +42,12 @@ struct KernelObject {
     // CloseHandle report.
     FileBehind behind;
     DWORD writeError;
+    // Files opened with the DELETE right: their folder (a path descriptor,
+    // or -1) and name in it, which a delete disposition removes and gives
+    // back (kernel32_disposition.cpp), and whether it is marked.
+    int folder;
+    char leaf[256];
+    bool deletePending;
 
     // Mappings: the file's index. Mutex handles: their mutex's place in
     // kernel32_mutex.cpp.
@@ -129,6 +135,12 @@ void CloseMutexHandle(int index);
 // mutexes, closing only its own copies of their files, so that the parent
 // keeps what it owns.
 void ForgetMutexesInChild();
+
+// Keeps where a file opened with the DELETE right has its name, for its
+// delete disposition (kernel32_disposition.cpp).
+void KeepNameForDisposition(KernelObject &file, LPCSTR name);
+// SetFileInformationByHandle with FileDispositionInfo.
+BOOL SetDisposition(HANDLE file, LPVOID info, DWORD size);
 
 // Whether a mapping of that file is alive, its handle open or not.
 bool FileHasMapping(dev_t device, ino_t inode);

@@ -97,7 +97,8 @@ int ReplaceInOneStep(LPCSTR from, LPCSTR to)
 }
 
 // Renames from to the free name to, never replacing a file that takes the
-// name meanwhile. Returns 0 or the errno.
+// name meanwhile where the file system can promise that. Returns 0 or the
+// errno.
 int RenameToFreeName(LPCSTR from, LPCSTR to)
 {
     if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
@@ -105,10 +106,19 @@ int RenameToFreeName(LPCSTR from, LPCSTR to)
     if (errno != EINVAL)
         return errno;
     // A file system without the flag: a link fails where the name is taken.
-    if (link(from, to) != 0)
+    if (link(from, to) == 0) {
+        unlink(from);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return errno;
-    unlink(from);
-    return 0;
+    // Nor links (FUSE exFAT, FAT): a plain rename once the name is seen
+    // free. A file put there between the look and the rename would be
+    // replaced: such a file system offers nothing that could prevent it.
+    struct stat taken;
+    if (lstat(to, &taken) == 0)
+        return EEXIST;
+    return rename(from, to) == 0 ? 0 : errno;
 }
 
 // The target as a rename finds it: 0 when it may go ahead (exists tells

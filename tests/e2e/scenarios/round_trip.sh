@@ -1,7 +1,9 @@
 # A file with blanks in its path ciphered and deciphered back to the same
 # bytes: chosen with the Open chooser, typed by hand, and saved under a new
 # name through the Save chooser, which asks before it replaces a file; the
-# chosen file's folder becomes the current one, as on Windows.
+# chosen file's folder becomes the current one, as on Windows. A decipher
+# onto a file of the name without ".xor" asks first: No keeps the file, Yes
+# replaces it.
 
 mkdir -p "$(host_path "$(in_files "my dir")")"
 plain=$(in_files "my dir/plain file.bin")
@@ -56,6 +58,19 @@ for output in "$plainHost.xor" "$plainHost"; do
     is_recent_document "$output" ||
         fail "'$output' among the recent documents was expected; it is not"
 done
+
+note "Decipher ! onto a file of the name without .xor asks first: No keeps it, Yes replaces it"
+printf 'edited since' >"$plainHost"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$plain.xor"
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+answer_box "$TextAskReplaceDeciphered" question "$IDNO"
+expect_nothing_happened "$Main" "No to the question"
+expect_equal "the file after No to the question" "edited since" "$(cat "$plainHost")"
+expect_equal "the field after No to the question" "$plain.xor" "$(control_text "$Main" "$IDC_MAIN_FILENAME")"
+press_control "$Main" "$IDC_MAIN_DECIPHER"
+answer_box "$TextAskReplaceDeciphered" question "$IDYES"
+answer_box "$TextDeciphered" information "$IDOK"
+cmp "$plainHost" "$TestDir/original" || fail "Yes to the question did not replace the file with the deciphered one"
 
 note "Decipher ! of another name asks where to write, with Save"
 mv "$plainHost.xor" "$(host_path "$copy")"

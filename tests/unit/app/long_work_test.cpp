@@ -589,11 +589,13 @@ TEST_F(WorkThroughWindowTest, YesStopsTheDecipherAndWritesNothing)
     const std::string previous = "the plain file of an earlier day";
     folder_.Write("work/large.bin", previous);
     headless::ClearMessageBoxes();
+    headless::QueueMessageBoxAnswer(IDYES); // replace the earlier plain file
     PressEscapeDuringTheWork(2, IDYES);
     WorkThroughTheWindow("large.bin.xor", IDC_MAIN_DECIPHER, 2000);
 
-    EXPECT_EQ(BoxesOf(main_), (std::vector<std::string>{TextAskStopWork,
-                                                         TextWorkStopped}));
+    EXPECT_EQ(BoxesOf(main_),
+              (std::vector<std::string>{TextAskReplaceDeciphered,
+                                        TextAskStopWork, TextWorkStopped}));
     EXPECT_EQ(folder_.Read("work/large.bin"), previous);
     EXPECT_FALSE(folder_.Exists("work/large.bin.part"));
 }

@@ -2,6 +2,7 @@
 // full disk, an input cut short or rewritten in place while it is mapped. Each must end in one
 // clean "The file was not mapped correctly !", never in a crash or a
 // signal, with no part file left and a previous output exactly as it was.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -57,11 +58,42 @@ std::string CheckFailedCleanly(int result, const std::string &out,
     return "";
 }
 
+// The part being written, under its name or, marked to vanish at its
+// close, without one: then it is this process's open file in the part's
+// folder that has no name there.
+int OpenPart(const std::string &part)
+{
+    int file = open(part.c_str(), O_RDONLY);
+    if (file >= 0)
+        return file;
+    const std::string folder = part.substr(0, part.rfind('/') + 1);
+    const std::string unnamed = " (deleted)";
+    DIR *descriptors = opendir("/proc/self/fd");
+    while (dirent *entry = descriptors ? readdir(descriptors) : nullptr) {
+        std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        char target[4096];
+        ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        std::string name(target, (size_t)length);
+        if (name.compare(0, folder.size(), folder) == 0 &&
+            name.size() > unnamed.size() &&
+            name.compare(name.size() - unnamed.size(), unnamed.size(),
+                         unnamed) == 0) {
+            file = open(link.c_str(), O_RDONLY);
+            break;
+        }
+    }
+    if (descriptors)
+        closedir(descriptors);
+    return file;
+}
+
 // True once the first bytes written have reached the part. Its length
 // tells nothing: the part may be given its whole length before the work.
 bool PartHoldsWrittenBytes(const std::string &part)
 {
-    int file = open(part.c_str(), O_RDONLY);
+    int file = OpenPart(part);
     if (file < 0)
         return false;
     char start[4096];

@@ -1,14 +1,19 @@
 // File operations cut short by a kill between any two of their steps, and
 // two processes writing one output at once. At every instant the output's
-// name holds the previous output or the new whole one; a part file that a
-// killed run leaves stays where it is, and the next run leaves it alone.
+// name holds the previous output or the new whole one; a part that a kill
+// cuts off while it is written vanishes with the process, one that a kill
+// leaves stays where it is, and the next run leaves it alone.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <iostream>
+#include <random>
 
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
@@ -121,13 +126,17 @@ TEST_P(KillPointTest, OutputIsThePreviousOrTheNewAndTheNextRunWorks)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << DescribeStatus(status);
 
-    // The killed run's part is the only file it leaves, under the first
-    // part name.
+    // A part killed while it is written vanishes with the process; one
+    // that had taken its name back, to be renamed, is the only file left.
+    const bool partLeft = c.point == BeforeRename ||
+                          c.point == BeforeReplacedRemoved;
     std::vector<std::string> left = {"out", "out.part", "plain"};
+    if (!partLeft)
+        left.erase(left.begin() + 1);
     if (!c.previous && c.point != BeforeReplacedRemoved)
         left.erase(left.begin());
     ASSERT_EQ(folder_.Names("work"), left);
-    std::string stale = folder_.Read("work/out.part");
+    std::string stale = partLeft ? folder_.Read("work/out.part") : "";
     if (c.point == BeforeReplacedRemoved) {
         // The names were exchanged: the output is the new one, and the
         // previous output waits at the part's name.
@@ -140,9 +149,12 @@ TEST_P(KillPointTest, OutputIsThePreviousOrTheNewAndTheNextRunWorks)
     headless::ClearMessageBoxes();
     ASSERT_EQ(CipherFile("plain", "out", NULL), 0);
     EXPECT_TRUE(Deciphered("out") == plain_);
-    EXPECT_TRUE(folder_.Read("work/out.part") == stale);
-    EXPECT_EQ(folder_.Names("work"),
-              (std::vector<std::string>{"out", "out.part", "plain"}));
+    left = {"out", "out.part", "plain"};
+    if (!partLeft)
+        left.erase(left.begin() + 1);
+    else
+        EXPECT_TRUE(folder_.Read("work/out.part") == stale);
+    EXPECT_EQ(folder_.Names("work"), left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,6 +170,73 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<KillCase> &info) {
         return std::string(info.param.label);
     });
+
+// Kills at random moments of a cipher over a previous output. Whatever the
+// moment, the output is the previous one or the new whole one, and a part
+// is left only by a kill in one of two short moments: between its creation
+// and its mark, when it is still empty, or between its taking its name
+// back and its rename, when it holds a whole file. Never a piece of one.
+TEST_F(KilledOperationTest, KillsAtRandomMomentsLeaveNoPiecesOfParts)
+{
+    // Large enough that the transform takes most of a run, as it does for
+    // any file worth a progress bar.
+    plain_ = CountingBytes(48 << 20);
+    folder_.Write("work/plain", plain_);
+    // How long a run in a child takes here, fork and all, for moments
+    // spread over the whole of one: the longest of three.
+    long runMicroseconds = 1000;
+    for (int i = 0; i < 3; ++i) {
+        struct timespec start, end;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        int status = StatusOfChild([]() {
+            headless::ClearMessageBoxes();
+            return CipherFile("plain", "out", NULL);
+        });
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        ASSERT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
+        runMicroseconds = std::max(
+            runMicroseconds, (end.tv_sec - start.tv_sec) * 1000000L +
+                                 (end.tv_nsec - start.tv_nsec) / 1000L);
+    }
+    std::mt19937 moments(19);
+    std::uniform_int_distribution<long> moment(0, runMicroseconds);
+    int killed = 0, emptyPartsLeft = 0, wholePartsLeft = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        folder_.Write("work/out", PreviousOutput);
+        fflush(NULL);
+        pid_t child = fork();
+        if (child == 0) {
+            headless::ClearMessageBoxes();
+            _exit(CipherFile("plain", "out", NULL));
+        }
+        usleep((useconds_t)moment(moments));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        killed += WIFSIGNALED(status) ? 1 : 0;
+
+        std::string out = folder_.Read("work/out");
+        EXPECT_TRUE(out == PreviousOutput || Deciphered("out") == plain_);
+        for (const std::string &name : folder_.Names("work")) {
+            if (name == "out" || name == "plain")
+                continue;
+            std::string part = folder_.Read("work/" + name);
+            if (part.empty()) {
+                ++emptyPartsLeft;
+            } else {
+                ++wholePartsLeft;
+                EXPECT_TRUE(part == PreviousOutput ||
+                            Deciphered(name) == plain_)
+                    << name << " holds a piece of a file";
+            }
+            unlink(folder_.Path("work/" + name).c_str());
+        }
+    }
+    std::cout << killed << " of 40 runs killed, " << emptyPartsLeft
+              << " empty and " << wholePartsLeft << " whole parts left\n";
+    EXPECT_GT(killed, 10);
+}
 
 // A kill at any moment of a run, its body on one thread or in workers that
 // write their windows in any order: the output is the previous one or the

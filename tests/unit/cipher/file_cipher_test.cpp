@@ -514,15 +514,84 @@ TEST_F(FileCipherTest, OutputHeldElsewhereIsRefused)
               (std::vector<std::string>{"plain", "plain.xor"}));
 }
 
-// The part file's name must fit where the output's did.
-TEST_F(FileCipherTest, OutputNameWithNoRoomForThePartNameIsRefused)
+// Output names at the edges of what a file can be named: a last part of
+// up to 255 bytes and a whole name of up to 259. Each that fits is written,
+// its part under a shorter name in the same folder where "NAME.part" would
+// not fit, a file at the first such name left alone; one that does not fit
+// is refused before anything is created.
+struct NameEdge {
+    const char *label;
+    size_t folderLength; // the folders before the last part, with a "/"
+    size_t lastLength;
+    bool firstShortNameTaken;
+    bool fits;
+};
+
+class NameEdgeTest : public FileCipherTest,
+                     public ::testing::WithParamInterface<NameEdge> {};
+
+// Folders of that many characters in all, with the "/" after each.
+std::string MakeFolders(const TempFolder &folder, size_t length)
 {
-    WriteWork("plain", "some plain text");
-    std::string out(MAX_PATH - 5, 'o');
-    EXPECT_EQ(Cipher("plain", out), 1);
-    ExpectFailure(TextNotMapped);
-    EXPECT_FALSE(folder_.Exists("work/" + out));
+    std::string path;
+    while (path.size() < length) {
+        size_t part = std::min<size_t>(length - path.size() - 1, 200);
+        path += std::string(part, 'd') + "/";
+        mkdir(folder.Path("work/" + path).c_str(), 0700);
+    }
+    return path;
 }
+
+TEST_P(NameEdgeTest, FitsOrIsTooLong)
+{
+    const NameEdge &edge = GetParam();
+    WriteWork("plain", "some plain text");
+    std::string folder = MakeFolders(folder_, edge.folderLength);
+    ASSERT_EQ(folder.size(), edge.folderLength);
+    std::string last(edge.lastLength, 'o');
+    std::string out = folder + last;
+    if (edge.firstShortNameTaken) {
+        std::string taken = folder + last.substr(0, 254) + "~";
+        ASSERT_LE(taken.size(), (size_t)MAX_PATH - 1);
+        WriteWork(taken, "USER DATA");
+    }
+    std::vector<std::string> before = folder_.Names("work/" + folder);
+
+    if (!edge.fits) {
+        EXPECT_EQ(Cipher("plain", out), 1);
+        ExpectFailure(TextNameTooLong);
+        EXPECT_EQ(folder_.Names("work/" + folder), before);
+        return;
+    }
+    ASSERT_EQ(Cipher("plain", out), 0);
+    ExpectBox(TextCiphered, MB_ICONINFORMATION);
+    before.push_back(last);
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(folder_.Names("work/" + folder), before);
+    if (edge.firstShortNameTaken) {
+        EXPECT_EQ(ReadWork(folder + last.substr(0, 254) + "~"), "USER DATA");
+    }
+    unlink(Work("plain").c_str());
+    ASSERT_EQ(Decipher(out, "plain"), 0);
+    EXPECT_EQ(ReadWork("plain"), "some plain text");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, NameEdgeTest,
+    ::testing::Values(
+        NameEdge{"LastPartRoomForPart", 0, 250, false, true},
+        NameEdge{"LastPart251", 0, 251, false, true},
+        NameEdge{"LastPart255", 0, 255, false, true},
+        NameEdge{"LastPart255FirstShortNameTaken", 0, 255, true, true},
+        NameEdge{"LastPart256", 0, 256, false, false},
+        NameEdge{"WholeRoomForPart", 201, 53, false, true},
+        NameEdge{"Whole255", 201, 54, false, true},
+        NameEdge{"Whole259", 201, 58, false, true},
+        NameEdge{"Whole259OneCharacterLastPart", 258, 1, false, true},
+        NameEdge{"Whole260", 201, 59, false, false}),
+    [](const ::testing::TestParamInfo<NameEdge> &info) {
+        return std::string(info.param.label);
+    });
 
 TEST_F(FileCipherTest, OutputThatCannotBeCreatedFails)
 {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <sys/resource.h>
 
 #include "kernel32_errors.h"
 
@@ -36,6 +37,27 @@ TEST(ErrorFromErrno, TheRegistryDiffersOnlyByItsExceptions)
         EXPECT_EQ(kernel32::ErrorFromErrno(c.error), c.files) << c.error;
         EXPECT_EQ(kernel32::RegistryErrorFromErrno(c.error), c.registry)
             << c.error;
+    }
+}
+
+// A length refused as too large is the file system's limit, unless the
+// process's own file size limit is what refused it.
+TEST(LengthErrorFromErrno, TooLargeForTheFileSystemOrPastTheSizeLimit)
+{
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    EXPECT_EQ(kernel32::LengthErrorFromErrno(ENOSPC, 1ull << 32),
+              (DWORD)ERROR_DISK_FULL);
+    struct rlimit limit = {1 << 20, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_EQ(kernel32::LengthErrorFromErrno(EFBIG, 1 << 20),
+              (DWORD)ERROR_FILE_TOO_LARGE);
+    EXPECT_EQ(kernel32::LengthErrorFromErrno(EFBIG, (1 << 20) + 1),
+              (DWORD)ERROR_DISK_FULL);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    if (saved.rlim_cur == RLIM_INFINITY) {
+        EXPECT_EQ(kernel32::LengthErrorFromErrno(EFBIG, 1ull << 40),
+                  (DWORD)ERROR_FILE_TOO_LARGE);
     }
 }
 

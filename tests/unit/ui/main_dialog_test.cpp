@@ -214,6 +214,75 @@ TEST_F(MainWindowTest, CipheringTwiceOverwritesWithoutAQuestion)
     EXPECT_EQ(folder_.Read("work/data.bin"), plain);
 }
 
+// A decipher into the name without ".xor" where a file already has that
+// name: the user's edited copy, or a good file that a wrong key would turn
+// into garbage. Yes replaces it; No writes nothing and leaves every name,
+// the field and the next Save chooser's start, as they were.
+struct ReplaceAnswer {
+    const char *label;
+    int answer;
+};
+
+class DecipherOverExistingTest
+    : public MainWindowTest,
+      public ::testing::WithParamInterface<ReplaceAnswer> {};
+
+TEST_P(DecipherOverExistingTest, AsksBeforeReplacing)
+{
+    const std::string plain = CountingBytes(5000);
+    const std::string edited = "the user's edited copy";
+    MakeCipheredFile("photo.jpg.xor", plain);
+    folder_.Write("work/photo.jpg", edited);
+    lstrcpyA(App.OutFileName, "earlier.out");
+    headless::QueueMessageBoxAnswer(GetParam().answer);
+    RunMainWindow([&](HWND window) {
+        headless::Type(window, IDC_MAIN_FILENAME, "photo.jpg.xor");
+        headless::Press(window, IDC_MAIN_DECIPHER);
+        EXPECT_TRUE(headless::IsOpen(window));
+        EXPECT_EQ(headless::Text(window, IDC_MAIN_FILENAME), "photo.jpg.xor");
+    });
+    ASSERT_FALSE(headless::MessageBoxes().empty());
+    const headless::MessageBoxRecord &question = headless::MessageBoxes()[0];
+    EXPECT_EQ(question.text, TextAskReplaceDeciphered);
+    EXPECT_EQ(question.flags & MB_YESNO, (UINT)MB_YESNO);
+    EXPECT_EQ(question.owner, main_);
+    EXPECT_TRUE(headless::FileDialogs().empty());
+    EXPECT_EQ(WorkFiles(),
+              (std::set<std::string>{"photo.jpg", "photo.jpg.xor"}));
+    if (GetParam().answer == IDYES) {
+        EXPECT_EQ(BoxesOfMain(), (std::vector<std::string>{
+                                     TextAskReplaceDeciphered, TextDeciphered}));
+        EXPECT_EQ(folder_.Read("work/photo.jpg"), plain);
+        EXPECT_STREQ(App.OutFileName, "photo.jpg");
+    } else {
+        EXPECT_EQ(BoxesOfMain(),
+                  std::vector<std::string>{TextAskReplaceDeciphered});
+        EXPECT_EQ(folder_.Read("work/photo.jpg"), edited);
+        EXPECT_STREQ(App.OutFileName, "earlier.out");
+        EXPECT_STREQ(App.InFileName, "photo.jpg.xor");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DecipherOverExistingTest,
+    ::testing::Values(ReplaceAnswer{"Yes", IDYES}, ReplaceAnswer{"No", IDNO}),
+    [](const ::testing::TestParamInfo<ReplaceAnswer> &info) {
+        return std::string(info.param.label);
+    });
+
+// A folder of that name is no file to replace: no question, and the
+// operation fails as any output it cannot write does.
+TEST_F(MainWindowTest, DecipherOntoAFolderAsksNothing)
+{
+    MakeCipheredFile("album.xor", CountingBytes(100));
+    ASSERT_EQ(mkdir(folder_.Path("work/album").c_str(), 0700), 0);
+    RunMainWindow([](HWND window) {
+        headless::Type(window, IDC_MAIN_FILENAME, "album.xor");
+        headless::Press(window, IDC_MAIN_DECIPHER);
+    });
+    ExpectOnlyWarning(TextNotMapped);
+}
+
 class DecipherRefusalTest : public MainWindowTest,
                             public ::testing::WithParamInterface<Refusal> {
 };
