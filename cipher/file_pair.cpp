@@ -260,14 +260,21 @@ int WriteOutput(const BYTE *bytes, DWORD count)
     return files.WrittenCount == count ? 0 : 1;
 }
 
-int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
-                  OVERLAPPED &at, DWORD &written)
+// A transfer at an offset of a file opened for synchronous work: Windows
+// then moves the bytes there before it returns.
+static void PositionAt(OVERLAPPED &at, unsigned long long offset)
 {
     at.Internal = 0;
     at.InternalHigh = 0;
     at.Offset = (DWORD)offset;
     at.OffsetHigh = (DWORD)(offset >> 32);
     at.hEvent = NULL;
+}
+
+int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
+                  OVERLAPPED &at, DWORD &written)
+{
+    PositionAt(at, offset);
     written = 0;
     if (!WriteFile(App.Files.PartFile, bytes, count, &written, &at))
         return 1;
@@ -277,11 +284,7 @@ int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
 int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
                 OVERLAPPED &at, DWORD &read)
 {
-    at.Internal = 0;
-    at.InternalHigh = 0;
-    at.Offset = (DWORD)offset;
-    at.OffsetHigh = (DWORD)(offset >> 32);
-    at.hEvent = NULL;
+    PositionAt(at, offset);
     read = 0;
     if (!ReadFile(App.Files.InputFile, bytes, count, &read, &at))
         return 1;

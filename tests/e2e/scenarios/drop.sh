@@ -27,18 +27,6 @@ drop_files()
     drop_at "$x" "$y" finished "${uris[@]}"
 }
 
-# expect_field TEXT: the field comes to show TEXT within 5 s.
-expect_field()
-{
-    local shown deadline=$((SECONDS + 5))
-    while :; do
-        shown=$(control_text "$Main" "$IDC_MAIN_FILENAME")
-        [ "$shown" = "$1" ] && return 0
-        [ "$SECONDS" -lt "$deadline" ] || fail "the field: expected '$1', saw '$shown'"
-        sleep 0.2
-    done
-}
-
 # expect_main_in_front: within 5 s, as the window manager takes its time.
 expect_main_in_front()
 {

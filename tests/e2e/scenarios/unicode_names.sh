@@ -11,21 +11,9 @@ make_file "$(host_path "$greek")" 4001
 make_file "$(host_path "$accent")" 301
 cp "$(host_path "$greek")" "$TestDir/greek"
 
-# field_is TEXT: the field comes to show TEXT within 5 s.
-field_is()
-{
-    local shown deadline=$((SECONDS + 5))
-    while :; do
-        shown=$(control_text "$Main" "$IDC_MAIN_FILENAME")
-        [ "$shown" = "$1" ] && return 0
-        [ "$SECONDS" -lt "$deadline" ] || fail "the field: expected '$1', saw '$shown'"
-        sleep 0.2
-    done
-}
-
 note "on the command line"
 start_first_time "$greek"
-field_is "$greek"
+expect_field "$greek"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
 expect_ciphered_from "$(host_path "$greek.xor")" "$(host_path "$greek")"
@@ -36,7 +24,7 @@ rm "$(host_path "$greek")"
 press_control "$Main" "$IDC_MAIN_FILENAME"
 press End
 type_text ".xor"
-field_is "$greek.xor"
+expect_field "$greek.xor"
 press_control "$Main" "$IDC_MAIN_DECIPHER"
 acknowledge "$TextDeciphered" information
 cmp -s "$(host_path "$greek")" "$TestDir/greek" ||
@@ -45,7 +33,7 @@ cmp -s "$(host_path "$greek")" "$TestDir/greek" ||
 note "dropped on the window"
 read -r x y <<<"$(control_centre "$Main" "$IDC_MAIN_FILENAME")"
 drop_at "$x" "$y" finished "$(file_uri "$(host_path "$accent")")"
-field_is "$accent"
+expect_field "$accent"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
 expect_ciphered_from "$(host_path "$accent.xor")" "$(host_path "$accent")"
@@ -69,7 +57,7 @@ for attempt in 1 2 3; do
     [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$greek" ] && break
     note "the chooser did not take the name as typed ($attempt)"
 done
-field_is "$greek"
+expect_field "$greek"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
 quit_program
