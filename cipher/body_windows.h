@@ -6,8 +6,6 @@
 
 #include "platform/win32.h"
 
-struct BodyWorker;
-
 typedef void (*BodyTransform)(const BYTE *from, BYTE *to, SIZE_T count,
                               DWORD key);
 
@@ -18,7 +16,3 @@ typedef void (*BodyTransform)(const BYTE *from, BYTE *to, SIZE_T count,
 // work.
 int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
                        DWORD bodyOffset, DWORD headerBytes, DWORD key);
-
-// Transforms window number index of App.Body through the worker's buffer.
-// False when it could not be read in full or written.
-bool TransformWindow(BodyWorker &worker, unsigned long long index);
