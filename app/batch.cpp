@@ -47,16 +47,6 @@ BOOL WINAPI StopOnCtrlC(DWORD controlType)
     return TRUE;
 }
 
-bool Exists(LPCSTR name)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(name, &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return false;
-    FindClose(search);
-    return true;
-}
-
 int CipherOne()
 {
     if (!TakeCipheredName()) {
@@ -79,7 +69,7 @@ int DecipherOne(BOOL replace)
         ReportError(NULL, TextNoDestinationName);
         return BatchNoDestination;
     }
-    if (!replace && Exists(App.OutFileName)) {
+    if (!replace && FileExists(App.OutFileName)) {
         ReportError(NULL, TextNotReplaced);
         return BatchNotReplaced;
     }

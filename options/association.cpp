@@ -1,6 +1,7 @@
 #include "association.h"
 
 #include "app/app_state.h"
+#include "app/shell_calls.h"
 
 // The icon of ".xor" files is the program's second icon.
 #define IconIndexSuffix ",1"
@@ -131,16 +132,12 @@ bool RemoveAssociationFrom(const AssociationRoots &roots)
 typedef void(WINAPI *ShellNotifyProc)(LONG event, UINT flags, LPCVOID first,
                                       LPCVOID second);
 
-// Explorer keeps its icons and verbs until it is told. The shell is looked
-// up now, so that the program imports nothing from it; where there is none,
-// there is nothing to tell.
+// Explorer keeps its icons and verbs until it is told; where there is no
+// shell, there is nothing to tell.
 static void TellTheShell()
 {
-    HMODULE shell = LoadLibraryA("shell32.dll");
     ShellNotifyProc notify =
-        shell != NULL ? (ShellNotifyProc)(void *)GetProcAddress(
-                            shell, "SHChangeNotify")
-                      : NULL;
+        (ShellNotifyProc)(void *)ShellCall("SHChangeNotify");
     if (notify != NULL)
         notify(ShellAssociationsChanged, ShellNoItem, NULL, NULL);
 }

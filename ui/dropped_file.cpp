@@ -2,20 +2,13 @@
 
 #include "app/app_state.h"
 #include "app/messages.h"
+#include "app/shell_calls.h"
 #include "app/texts.h"
 #include "resources/resource_ids.h"
 
 typedef UINT(WINAPI *DragQueryFileProc)(HDROP drop, UINT index, LPSTR name,
                                         UINT size);
 typedef void(WINAPI *DragFinishProc)(HDROP drop);
-
-// The shell stays loaded once a drop has come; loading it again only finds
-// it.
-static FARPROC ShellCall(LPCSTR name)
-{
-    HMODULE shell = LoadLibraryA("shell32.dll");
-    return shell != NULL ? GetProcAddress(shell, name) : NULL;
-}
 
 void ReleaseDrop(HDROP drop)
 {

@@ -70,8 +70,7 @@ static bool EndsWithCipheredSuffix(LPCSTR name, int length)
     return end[0] == '.' && end[1] == 'x' && end[2] == 'o' && end[3] == 'r';
 }
 
-// Whether a file (not a folder) has that name.
-static bool FileExists(LPCSTR name)
+bool FileExists(LPCSTR name)
 {
     App.SearchHandle = FindFirstFileA(name, &App.SearchRecord);
     if (App.SearchHandle == INVALID_HANDLE_VALUE) {

@@ -18,3 +18,7 @@ void DecipherNamedFile(HWND window);
 // it does not end so (the window then asks for a name).
 bool TakeCipheredName();
 bool TakeDecipheredName();
+
+// Whether a file (not a folder) has that name: a decipher replaces one
+// only with the user's word, in the window and on the command line.
+bool FileExists(LPCSTR name);

@@ -1,6 +1,7 @@
 #include "recent_documents.h"
 
 #include "app/app_state.h"
+#include "app/shell_calls.h"
 
 typedef void(WINAPI *AddToRecentDocsProc)(UINT flags, LPCVOID path);
 
@@ -10,10 +11,8 @@ void AddToRecentDocuments(LPCSTR name)
     DWORD length = GetFullPathNameA(name, MAX_PATH, App.RecentDocumentName, NULL);
     if (length == 0 || length >= MAX_PATH)
         return;
-    HMODULE shell = LoadLibraryA("shell32.dll");
     AddToRecentDocsProc add =
-        shell != NULL ? (AddToRecentDocsProc)(void *)GetProcAddress(shell, "SHAddToRecentDocs")
-                      : NULL;
+        (AddToRecentDocsProc)(void *)ShellCall("SHAddToRecentDocs");
     // A shell without it only means no recent file: the output is there.
     if (add != NULL)
         add(SHARD_PATHA, App.RecentDocumentName);

@@ -194,6 +194,19 @@ void LetFileGo(int index)
     Release(index);
 }
 
+struct timespec DeadlineAfter(clockid_t clock, DWORD milliseconds)
+{
+    struct timespec deadline;
+    clock_gettime(clock, &deadline);
+    deadline.tv_sec += milliseconds / 1000;
+    deadline.tv_nsec += (long)(milliseconds % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    return deadline;
+}
+
 bool WaitForSignal(const struct timespec *deadline)
 {
     if (deadline == NULL)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <time.h>
 
 #include "kernel32_errors.h"
 #include "kernel32_writes_behind.h"
@@ -101,6 +102,9 @@ int IndexOf(HANDLE handle, ObjectKind kind);
 // The open file behind the handle when it was opened with every right in
 // access, or -1 with ERROR_INVALID_HANDLE or ERROR_ACCESS_DENIED.
 int FileIndexWith(HANDLE handle, DWORD access);
+
+// The moment that many milliseconds from now, on that clock.
+struct timespec DeadlineAfter(clockid_t clock, DWORD milliseconds);
 
 // Under the table's lock: waits until a thread or an event may have been
 // signalled, or until the deadline (NULL: none). False at the deadline.

@@ -228,14 +228,8 @@ bool AwaitThreads(Mutex &mutex, bool forever, const struct timespec &deadline)
 DWORD WaitForMutex(int slot, DWORD milliseconds)
 {
     const bool forever = milliseconds == INFINITE;
-    struct timespec deadline;
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += (long)(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
+    const struct timespec deadline =
+        DeadlineAfter(CLOCK_MONOTONIC, milliseconds);
 
     pthread_mutex_lock(&mutexLock);
     Mutex &mutex = mutexes[slot];

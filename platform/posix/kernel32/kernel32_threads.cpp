@@ -34,21 +34,6 @@ void *RunThread(void *argument)
     return NULL;
 }
 
-// The deadline of a wait of that many milliseconds, on the clock the
-// condition waits on.
-struct timespec DeadlineAfter(DWORD milliseconds)
-{
-    struct timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    deadline.tv_sec += milliseconds / 1000;
-    deadline.tv_nsec += (long)(milliseconds % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
-    return deadline;
-}
-
 // The index of a thread's or an event's open handle, or -1.
 int WaitableIndex(HANDLE object)
 {
@@ -158,7 +143,8 @@ extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count,
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    struct timespec deadline = DeadlineAfter(milliseconds);
+    // On the clock the table's condition waits on.
+    struct timespec deadline = DeadlineAfter(CLOCK_REALTIME, milliseconds);
     TableGuard guard(LeaveWritesBehind);
     for (;;) {
         int first = FirstSignalled(count, objects);
