@@ -33,7 +33,6 @@ struct FilePair {
     char PartFileName[MAX_PATH];
     bool PartVanishes; // marked to be deleted at its close
     bool TooLargeForDrive; // the part could not be given the output's length
-    DWORD WrittenCount;
     unsigned long long OutputLength;
     // The old output while its name goes to the new one: held until the
     // outcome has been told, so that the system frees its blocks then.

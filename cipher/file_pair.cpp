@@ -251,15 +251,6 @@ const BYTE *ViewInputWindow(unsigned long long offset, DWORD length)
     return (const BYTE *)files.InputView;
 }
 
-int WriteOutput(const BYTE *bytes, DWORD count)
-{
-    FilePair &files = App.Files;
-    files.WrittenCount = 0;
-    if (!WriteFile(files.PartFile, bytes, count, &files.WrittenCount, NULL))
-        return 1;
-    return files.WrittenCount == count ? 0 : 1;
-}
-
 // A transfer at an offset of a file opened for synchronous work: Windows
 // then moves the bytes there before it returns.
 static void PositionAt(OVERLAPPED &at, unsigned long long offset)

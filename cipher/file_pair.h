@@ -23,9 +23,6 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
 // including a window viewed before that could not be read in full.
 const BYTE *ViewInputWindow(unsigned long long offset, DWORD length);
 
-// Appends count bytes to the part file. 0, or 1 when they were not written.
-int WriteOutput(const BYTE *bytes, DWORD count);
-
 // Reads count bytes of the input from offset, through the caller's own at
 // and read, so that several threads may read at once. 0, or 1 when they
 // could not all be read: the input was cut short.

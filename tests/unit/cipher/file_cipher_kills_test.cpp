@@ -108,7 +108,9 @@ int CipherKilledAt(KillPoint point)
             return 1;
         KillHere(AfterPartCreated);
         static BYTE half[1 << 20];
-        WriteOutput(half, sizeof half);
+        OVERLAPPED at;
+        DWORD written;
+        WriteOutputAt(half, sizeof half, 0, at, written);
         KillHere(AfterPartHalfWritten);
         return 2;
     }
