@@ -1,13 +1,14 @@
-# A file of three GiB, given on the command line and ciphered with
+# A file of eight GiB, given on the command line and ciphered with
 # "Cipher !": while it runs the main window keeps answering and its caption
 # shows how far it is; a click on "Cipher !" and keys pressed meanwhile
 # start nothing, so there is exactly one outcome and the output is made
 # once; the plain caption comes back at the end.
 
-# Long enough to click and type while it runs, and small enough that its
-# output, removed as soon as it is checked, never has to reach the disk
-# (which would hold up every other test that flushes a file meanwhile).
-readonly LargeSize=$((3072 * 1024 * 1024))
+# Long enough to click and type while it runs and to show a percentage
+# after its first second, with the body in workers (some 3 GB/s here);
+# its output is removed as soon as it is checked, and the scenario takes
+# its turn with the others that write gigabytes.
+readonly LargeSize=$((8 * 1024 * 1024 * 1024))
 
 plainWin="$Files\\large.bin"
 plain=$(host_path "$plainWin")
