@@ -150,8 +150,7 @@ static bool AllocatePartBlocks()
 // access and lets the rename take its name: once the name has gone, the
 // system frees its blocks at the last close (an ext4 file of a GiB takes
 // half a second to free, as long as writing the new one), which
-// ReleaseReplacedOutput makes after the outcome has been told. Where a
-// held file cannot be replaced, it is let go before the rename.
+// ReleaseReplacedOutput makes after the outcome has been told.
 static void HoldReplacedOutput()
 {
     FilePair &files = App.Files;
@@ -166,15 +165,43 @@ static void HoldReplacedOutput()
         files.ReplacedOutputFile = NULL;
 }
 
+// Where a held file cannot be replaced (Windows, Wine), the old output is
+// let go and given a second name instead, so that the rename only takes
+// one of its names and frees nothing; once the part has the output's
+// name, the second name is opened to vanish at its close, which
+// ReleaseReplacedOutput makes. A kill between the link and that open
+// leaves the previous output whole under a part's name, as a kill just
+// before the rename leaves the new one. Without links the rename frees
+// the old output itself, as it always did.
+static bool PlaceOverUnheldOutput()
+{
+    FilePair &files = App.Files;
+    CloseIfOpen(files.ReplacedOutputFile);
+    char keptName[MAX_PATH];
+    bool kept = LinkUnderPartName(files.OutputName, keptName);
+    if (!PlacePartFile(files.PartFileName, files.OutputName, 0)) {
+        if (kept)
+            DeleteFileA(keptName);
+        return false;
+    }
+    if (!kept)
+        return true;
+    files.ReplacedOutputFile = CreateFileA(
+        keptName, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        NULL, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, NULL);
+    if (files.ReplacedOutputFile == INVALID_HANDLE_VALUE) {
+        files.ReplacedOutputFile = NULL;
+        DeleteFileA(keptName);
+    }
+    return true;
+}
+
 static bool PlaceOutput()
 {
     FilePair &files = App.Files;
     if (PlacePartFile(files.PartFileName, files.OutputName, 0))
         return true;
-    if (files.ReplacedOutputFile == NULL)
-        return false;
-    CloseIfOpen(files.ReplacedOutputFile);
-    return PlacePartFile(files.PartFileName, files.OutputName, 0) != FALSE;
+    return files.ReplacedOutputFile != NULL && PlaceOverUnheldOutput();
 }
 
 // Releases every handle; puts the part file in place of the output when

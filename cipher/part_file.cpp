@@ -98,23 +98,57 @@ static bool NameTaken(DWORD error)
            error == ERROR_ACCESS_DENIED;
 }
 
-HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
-                      HANDLE templateFile)
+// Calls make with each part name of target in turn, until it makes
+// something under one or fails for another reason than a taken name. True
+// with that name in name; false with name empty.
+static bool UnderFirstFreePartName(LPCSTR target, char *name,
+                                   bool (*make)(LPCSTR name, void *context),
+                                   void *context)
 {
     for (int number = 0; number < PartNameCount; ++number) {
-        if (!PartName(partName, target, number))
+        if (!PartName(name, target, number))
             break;
-        HANDLE part = CreateFileA(partName,
-                                  GENERIC_READ | GENERIC_WRITE | DELETE,
-                                  share, NULL, CREATE_NEW,
-                                  FILE_ATTRIBUTE_ARCHIVE, templateFile);
-        if (part != INVALID_HANDLE_VALUE)
-            return part;
+        if (make(name, context))
+            return true;
         if (!NameTaken(GetLastError()))
             break;
     }
-    partName[0] = '\0';
-    return INVALID_HANDLE_VALUE;
+    name[0] = '\0';
+    return false;
+}
+
+struct NewPart {
+    DWORD Share;
+    HANDLE TemplateFile;
+    HANDLE File;
+};
+
+static bool CreateNewPart(LPCSTR name, void *context)
+{
+    NewPart &part = *(NewPart *)context;
+    part.File = CreateFileA(name, GENERIC_READ | GENERIC_WRITE | DELETE,
+                            part.Share, NULL, CREATE_NEW,
+                            FILE_ATTRIBUTE_ARCHIVE, part.TemplateFile);
+    return part.File != INVALID_HANDLE_VALUE;
+}
+
+HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
+                      HANDLE templateFile)
+{
+    NewPart part = {share, templateFile, INVALID_HANDLE_VALUE};
+    if (!UnderFirstFreePartName(target, partName, CreateNewPart, &part))
+        return INVALID_HANDLE_VALUE;
+    return part.File;
+}
+
+static bool LinkTo(LPCSTR name, void *existing)
+{
+    return CreateHardLinkA(name, (LPCSTR)existing, NULL) != FALSE;
+}
+
+bool LinkUnderPartName(LPCSTR target, char *linkName)
+{
+    return UnderFirstFreePartName(target, linkName, LinkTo, (void *)target);
 }
 
 static bool MarkForDeletion(HANDLE part, bool marked)

@@ -12,6 +12,17 @@
 #include <sstream>
 #include <stdexcept>
 
+bool ProcessHoldsInode(unsigned long long inode)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        struct stat info;
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_ino == inode)
+            return true;
+    }
+    return false;
+}
+
 TempFolder::TempFolder()
 {
     const char *base = getenv("TMPDIR");

@@ -8,6 +8,10 @@
 // be listed.
 std::vector<std::string> FolderNames(const std::string &path);
 
+// Whether one of this process's descriptors holds the regular file that
+// has, or had, that inode, its name gone or not.
+bool ProcessHoldsInode(unsigned long long inode);
+
 class TempFolder {
 public:
     TempFolder();

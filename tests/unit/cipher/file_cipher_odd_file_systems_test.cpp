@@ -1,11 +1,13 @@
 // File operations on file systems that lack what the program prefers:
 // FUSE exFAT, as on many USB sticks, knows neither a rename that may not
 // replace, nor links, nor unnamed files; FAT holds no file of 4 GiB or
-// more. The test's own calls take the place of the system's, and refuse as
-// those file systems do.
+// more. Windows and Wine refuse to rename over a file that any handle
+// holds. The test's own calls take the place of the system's, and refuse as
+// those systems do.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdarg.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -13,11 +15,21 @@
 #include "cipher/file_cipher.h"
 #include "keys/key_mask.h"
 #include "tests/support/program_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 bool LikeExfat = false;
 bool LikeFat = false;
+bool LikeWine = false;
+
+// Whether to is a file that this process holds open.
+bool HeldByThisProcess(int folder, const char *to)
+{
+    struct stat target;
+    return fstatat(folder, to, &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ProcessHoldsInode(target.st_ino);
+}
 
 } // namespace
 
@@ -28,7 +40,20 @@ extern "C" int renameat2(int fromFolder, const char *from, int toFolder,
         errno = EINVAL;
         return -1;
     }
+    if (LikeWine && HeldByThisProcess(toFolder, to)) {
+        errno = EACCES;
+        return -1;
+    }
     return (int)syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int rename(const char *from, const char *to) noexcept
+{
+    if (LikeWine && HeldByThisProcess(AT_FDCWD, to)) {
+        errno = EACCES;
+        return -1;
+    }
+    return (int)syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
 extern "C" int link(const char *from, const char *to) noexcept
@@ -78,7 +103,7 @@ protected:
     }
     void TearDown() override
     {
-        LikeExfat = LikeFat = false;
+        LikeExfat = LikeFat = LikeWine = false;
         ProgramTest::TearDown();
     }
 };
@@ -103,6 +128,46 @@ TEST_F(OddFileSystemTest, ExfatWritesNewAndReplacedOutputs)
         ASSERT_EQ(DecipherFile("plain.xor", "back", NULL), 0);
         EXPECT_TRUE(folder_.Read("work/back") == plain);
         unlink(folder_.Path("work/back").c_str());
+    }
+}
+
+// Where a held file cannot be replaced, the previous output gets a second
+// name for the rename, so that its blocks are still freed only once the
+// outcome has been told; the output's name holds the old file or the new
+// one throughout, and nothing is left. Without links it is freed by the
+// rename, as it always was.
+TEST_F(OddFileSystemTest, HeldOutputThatCannotBeReplacedIsKeptByALink)
+{
+    const std::string plain = CountingBytes(300000);
+    folder_.Write("work/plain", plain);
+    LikeWine = true;
+    for (bool links : {true, false}) {
+        SCOPED_TRACE(links ? "with links" : "without links");
+        LikeExfat = !links;
+        folder_.Write("work/plain.xor", PreviousOutput);
+        struct stat old;
+        ASSERT_EQ(stat(folder_.Path("work/plain.xor").c_str(), &old), 0);
+        bool heldWhileShown = false;
+        std::vector<std::string> namesWhileShown;
+        headless::WhileMessageBoxShows(
+            [&](const headless::MessageBoxRecord &) {
+                heldWhileShown = ProcessHoldsInode(old.st_ino);
+                namesWhileShown = folder_.Names("work");
+            });
+        headless::ClearMessageBoxes();
+        ASSERT_EQ(CipherFile("plain", "plain.xor", NULL), 0);
+        headless::WhileMessageBoxShows(nullptr);
+        EXPECT_EQ(heldWhileShown, links);
+        EXPECT_FALSE(ProcessHoldsInode(old.st_ino));
+        const std::vector<std::string> names = {"plain", "plain.xor"};
+        EXPECT_EQ(namesWhileShown, names);
+        EXPECT_EQ(folder_.Names("work"), names);
+        LikeExfat = LikeWine = false;
+        headless::ClearMessageBoxes();
+        ASSERT_EQ(DecipherFile("plain.xor", "back", NULL), 0);
+        EXPECT_TRUE(folder_.Read("work/back") == plain);
+        unlink(folder_.Path("work/back").c_str());
+        LikeWine = true;
     }
 }
 

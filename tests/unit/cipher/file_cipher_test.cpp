@@ -177,19 +177,6 @@ TEST_F(FileCipherTest, NameWithADirectoryIsFoundThere)
     EXPECT_EQ(folder_.Size("elsewhere.txt.xor"), 8 + 8);
 }
 
-// Whether one of this process's descriptors holds the file that had that
-// inode, its name gone or not.
-bool ProcessHoldsInode(ino_t inode)
-{
-    for (int fd = 0; fd < 1024; ++fd) {
-        struct stat info;
-        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            info.st_ino == inode)
-            return true;
-    }
-    return false;
-}
-
 // The replaced output's name holds the new output as soon as it is whole,
 // but its blocks are let go only once the outcome has been told (freeing a
 // large file costs as long as writing it): the program holds it, nameless,

@@ -153,3 +153,50 @@ TEST_F(DispositionMarkTest, RefusalsLeaveTheFileNamed)
 }
 
 } // namespace
+
+// Opened with FILE_FLAG_DELETE_ON_CLOSE, a second name of a file goes with
+// the last handle, by a close or by a kill, and takes only that name: the
+// file's other name and bytes stay. Without the DELETE right it is refused.
+class DeleteOnCloseTest : public ::testing::Test {
+protected:
+    HANDLE OpenToVanish(const std::string &name, DWORD access = DELETE)
+    {
+        return CreateFileA(folder_.Path(name).c_str(), access,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE |
+                               FILE_SHARE_DELETE,
+                           NULL, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE,
+                           NULL);
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(DeleteOnCloseTest, SecondNameGoesWithItsCloseOrAKill)
+{
+    for (bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "closed");
+        folder_.Write("output", "previous");
+        ASSERT_TRUE(CreateHardLinkA(folder_.Path("kept").c_str(),
+                                    folder_.Path("output").c_str(), NULL));
+        int status = StatusOfChild([&]() {
+            HANDLE kept = OpenToVanish("kept");
+            if (kept == INVALID_HANDLE_VALUE)
+                return 1;
+            if (killed)
+                raise(SIGKILL);
+            return CloseHandle(kept) ? 0 : 2;
+        });
+        EXPECT_EQ(WIFSIGNALED(status), killed) << DescribeStatus(status);
+        EXPECT_EQ(folder_.Names(""), std::vector<std::string>{"output"});
+        EXPECT_EQ(folder_.Read("output"), "previous");
+        DeleteFileA(folder_.Path("output").c_str());
+    }
+}
+
+TEST_F(DeleteOnCloseTest, NeedsTheDeleteRight)
+{
+    folder_.Write("file", "x");
+    EXPECT_EQ(OpenToVanish("file", GENERIC_READ), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(folder_.Read("file"), "x");
+}

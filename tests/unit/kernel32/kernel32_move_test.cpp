@@ -134,3 +134,41 @@ TEST_F(MoveTest, DeletesFilesAndLinksButNotHeldFilesOrFolders)
 }
 
 } // namespace
+
+namespace {
+
+// A second name for a file: its bytes under both names, never over a taken
+// name, never for a file that is not there.
+TEST_F(MoveTest, HardLinksGiveAFileASecondName)
+{
+    folder_.Write("file", "bytes");
+    folder_.Write("taken", "other");
+    struct LinkCase {
+        const char *newName;
+        const char *existing;
+        DWORD error;
+    };
+    const LinkCase cases[] = {
+        {"second", "file", ERROR_SUCCESS},
+        {"taken", "file", ERROR_ALREADY_EXISTS},
+        {"third", "missing", ERROR_FILE_NOT_FOUND},
+    };
+    for (const LinkCase &c : cases) {
+        SCOPED_TRACE(c.newName);
+        BOOL linked = CreateHardLinkA(folder_.Path(c.newName).c_str(),
+                                      folder_.Path(c.existing).c_str(), NULL);
+        EXPECT_EQ(linked != FALSE, c.error == ERROR_SUCCESS);
+        if (!linked) {
+            EXPECT_EQ(GetLastError(), (DWORD)c.error);
+        }
+    }
+    EXPECT_EQ(folder_.Read("second"), "bytes");
+    EXPECT_EQ(folder_.Read("taken"), "other");
+    EXPECT_FALSE(folder_.Exists("third"));
+    struct stat first, second;
+    ASSERT_EQ(stat(folder_.Path("file").c_str(), &first), 0);
+    ASSERT_EQ(stat(folder_.Path("second").c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino);
+}
+
+} // namespace

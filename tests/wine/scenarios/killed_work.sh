@@ -3,7 +3,10 @@
 # Windows deletes the part, marked for deletion since its creation, with
 # the killed process's handles. Each time the previous output is there
 # byte for byte and no part is left, and the next start ciphers a file
-# whole.
+# whole. Over a previous output, the program keeps that file under a
+# part's name while the outcome shows (so that freeing it costs nothing
+# before then), and the system deletes it there too, at the answer or
+# at a kill.
 
 # Large enough that no run can end before its kill, even on a fast
 # machine; the input is sparse, and each killed run writes a little of it.
@@ -41,12 +44,32 @@ for round in 1 2 3 4; do
     start_again "$plainWin"
 done
 
-note "the next run ciphers a file whole, and leaves no part either"
+note "the next run ciphers a file whole; while its outcome shows, the previous output is kept under a part's name, freed once the box is answered"
 rm -f "$plain"
 make_file "$plain" "$WholeSize"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 wait_box 100
-acknowledge "$TextCiphered" information
+expect_box "$TextCiphered" information
 expect_equal "the length of the ciphered file" "$((WholeSize + 8))" "$(file_size "$output")"
+expect_equal "the files beside the input and its output while the box shows" large.bin.xor.1.part "$(others)"
+cmp -s "$docs/large.bin.xor.1.part" "$TestDir/previous" || fail "the previous output was expected under the part's name; it is not"
+answer_box_key Return
+deadline=$((SECONDS + 10))
+while [ -n "$(others)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
 [ -z "$(others)" ] || fail "no file beside the input and its output was expected; a whole run left: $(others)"
+
+note "ended by force while its outcome shows, a run over a previous output leaves no part either"
+cp "$output" "$TestDir/previous"
+press_control "$Main" "$IDC_MAIN_CIPHER"
+wait_box 100
+expect_box "$TextCiphered" information
+wine taskkill /F /PID "$ProgramPid" >/dev/null 2>&1 </dev/null ||
+    fail "taskkill could not end the program"
+wait_program_ended "after taskkill"
+deadline=$((SECONDS + 10))
+while [ -n "$(others)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+[ -z "$(others)" ] || fail "no file beside the input and its output was expected; the killed run left: $(others)"
+expect_equal "the length of the ciphered file" "$((WholeSize + 8))" "$(file_size "$output")"
+cmp -s "$output" "$TestDir/previous" && fail "the new output was expected; the previous one is there"
+start_again "$plainWin"
 quit_program
