@@ -8,12 +8,13 @@
 #include "platform/win32.h"
 
 // A body worker reads the input into its buffer, transforms it there and
-// writes it from there: just short of the range the transform writes past
+// writes it from there: shorter than the range the transform writes past
 // the cache (cipher_format.cpp), so that the write finds it there, and long
 // enough that under Wine, where every read and write costs more than on
 // Linux, the calls take little of the time (measured, median of a GiB
-// ciphered: 0.29 s against 0.39 s with 512 KiB; on Linux both the same).
-const DWORD FileBufferBytes = 1020 * 1024;
+// ciphered: 0.29 s against 0.39 s with 512 KiB). A power of two, so that
+// each write fills whole large pages of the page cache (body_window.cpp).
+const DWORD FileBufferBytes = 1u << 20;
 // The body is shared out among its workers one window of this size at a
 // time.
 const DWORD FileWindowBytes = 4u << 20;
@@ -64,9 +65,11 @@ struct BodyWorker {
 struct BodyWork {
     void (*Transform)(const BYTE *from, BYTE *to, SIZE_T count, DWORD key);
     DWORD Key;
-    unsigned long long InputLength;
     DWORD BodyOffset;
     DWORD HeaderBytes;
+    // The windows are counted in the output, the header's bytes among
+    // them: window n holds its bytes from n * Window on.
+    unsigned long long OutputLength;
     DWORD Window;
     DWORD Buffer;
     LONG WindowCount;

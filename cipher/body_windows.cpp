@@ -6,9 +6,9 @@
 #include "body_workers.h"
 #include "file_pair.h"
 
-// The operation's window, the share of the body a worker takes at a time:
-// a whole number of allocation granules, as a view of the input would
-// need, and so of words.
+// The operation's window, the share of the output a worker takes at a
+// time: a whole number of allocation granules, and so of words and of
+// buffers.
 static DWORD WindowBytes(const SYSTEM_INFO &system)
 {
     DWORD granule = system.dwAllocationGranularity;
@@ -17,14 +17,16 @@ static DWORD WindowBytes(const SYSTEM_INFO &system)
     return asked < granule ? granule : asked / granule * granule;
 }
 
-// A whole number of words.
+// A whole number of words, and a power of two (body_window.cpp).
 static DWORD BufferBytes()
 {
     DWORD asked = App.Files.BufferBytes;
     if (asked == 0 || asked > FileBufferBytes)
         asked = FileBufferBytes;
-    asked &= ~(DWORD)3;
-    return asked < 16 ? 16 : asked;
+    DWORD power = 16;
+    while (power * 2 <= asked)
+        power *= 2;
+    return power;
 }
 
 // As many workers as asked, or one a processor up to the default: a
@@ -48,15 +50,15 @@ static int TransformHere()
     BodyWork &work = App.Body;
     BodyWorker &worker = work.Workers[0];
     unsigned long long windows =
-        (work.InputLength + work.Window - 1) / work.Window;
+        (work.OutputLength + work.Window - 1) / work.Window;
     for (unsigned long long index = 0; index < windows; ++index) {
         if (!TransformWindow(worker, index))
             return 1;
         unsigned long long done = (index + 1) * work.Window;
         // A stop the user asked for ends the work as a failure would.
-        if (!ShowLongWorkProgress(done < work.InputLength ? done
-                                                          : work.InputLength,
-                                  work.InputLength))
+        if (!ShowLongWorkProgress(done < work.OutputLength ? done
+                                                           : work.OutputLength,
+                                  work.OutputLength))
             return 1;
     }
     return 0;
@@ -70,16 +72,17 @@ int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
     BodyWork &work = App.Body;
     work.Transform = transform;
     work.Key = key;
-    work.InputLength = inputLength;
     work.BodyOffset = bodyOffset;
     work.HeaderBytes = headerBytes;
+    work.OutputLength = inputLength - bodyOffset + headerBytes;
     work.Window = WindowBytes(system);
     work.Buffer = BufferBytes();
     if (headerBytes > 0 &&
         WriteOutputAt(App.FileBuffer, headerBytes, 0, work.Workers[0].At,
                       work.Workers[0].Done) != 0)
         return 1;
-    unsigned long long windows = (inputLength + work.Window - 1) / work.Window;
+    unsigned long long windows =
+        (work.OutputLength + work.Window - 1) / work.Window;
     DWORD workers = WorkerCount(system);
     if (workers > windows)
         workers = (DWORD)windows;

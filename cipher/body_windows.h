@@ -1,6 +1,6 @@
 // The body of a file transformed window by window: each window of the
-// input is read piece by piece into a buffer, transformed there, and each
-// piece written at its own place in the output, so that windows may be
+// output is read from the input piece by piece into a buffer, transformed
+// there, and each piece written at its own place in the output, so that windows may be
 // done in any order and by several workers at once (body_workers.h).
 #pragma once
 

@@ -56,7 +56,7 @@ static unsigned long long BytesDone()
     const BodyWork &work = App.Body;
     unsigned long long done =
         (unsigned long long)SharedValue(&App.Body.WindowsDone) * work.Window;
-    return done < work.InputLength ? done : work.InputLength;
+    return done < work.OutputLength ? done : work.OutputLength;
 }
 
 // The progress is told once more after the last worker has ended, as after
@@ -69,7 +69,7 @@ static bool WaitForWorkers(DWORD started)
     bool going = true;
     for (;;) {
         bool ended = (DWORD)SharedValue(&work.WorkersEnded) == started;
-        if (!ShowLongWorkProgress(BytesDone(), work.InputLength) && going) {
+        if (!ShowLongWorkProgress(BytesDone(), work.OutputLength) && going) {
             going = false;
             InterlockedExchange(&work.Stopping, 1);
         }

@@ -60,8 +60,9 @@ const SIZE_T PrefetchBytes = 2048;
 // A range this long is written past the cache: each output byte is written
 // once and not read again, so caching it would only cost a read of every
 // output line before it is written. A shorter one is a buffer that is read
-// again at once (by the write that follows), so it stays in the cache.
-const SIZE_T StreamingBytes = 1u << 20;
+// again at once (by the write that follows, of a MiB at most), so it stays
+// in the cache.
+const SIZE_T StreamingBytes = 2u << 20;
 
 // Each word's bytes reversed and then rotated left by 4 is the same as its
 // two 16-bit halves byte-swapped and then rotated left by 20; the second

@@ -388,17 +388,19 @@ TEST_F(LongWorkTest, RequestAtTheEndOrOutsideTheWorkAsksNothing)
 
 // --- Through the main window's own commands ------------------------------
 
-// Ciphers a file of ten windows as a person would, "Cipher !" pressed, with
-// a clock that runs on by clockStep at each look.
+// Ciphers a file whose output, header and all, fills ten windows, as a
+// person would, "Cipher !" pressed, with a clock that runs on by clockStep
+// at each look.
 class WorkThroughWindowTest : public LongWorkTest {
 protected:
     static const DWORD WindowBytes = 64 * 1024;
     static const int Windows = 10;
+    static const DWORD PlainBytes = Windows * WindowBytes - 8;
 
     void SetUp() override
     {
         LongWorkTest::SetUp();
-        folder_.Write("work/large.bin", CountingBytes(Windows * WindowBytes));
+        folder_.Write("work/large.bin", CountingBytes(PlainBytes));
     }
 
     void CipherThroughTheWindow(DWORD clockStep)
@@ -478,7 +480,7 @@ TEST_F(WorkThroughWindowTest, CaptionRisesToAHundredThenComesBackPlain)
               (std::vector<int>{40, 50, 60, 70, 80, 90, 100}));
     EXPECT_EQ(BoxesOf(main_), std::vector<std::string>{TextCiphered});
     EXPECT_EQ(cursorAfter_, arrow_);
-    EXPECT_EQ(folder_.Size("work/large.bin.xor"), Windows * WindowBytes + 8);
+    EXPECT_EQ(folder_.Size("work/large.bin.xor"), Windows * WindowBytes);
 }
 
 // Work that ends while another window is the active one flashes the main
@@ -502,7 +504,7 @@ TEST_F(WorkThroughWindowTest, AnOutcomeUnseenFlashesTheWindowAndIsNotified)
     };
     for (const Case &c : cases) {
         headless::Reset();
-        folder_.Write("work/large.bin", CountingBytes(Windows * WindowBytes));
+        folder_.Write("work/large.bin", CountingBytes(PlainBytes));
         App.Files.WindowBytes = WindowBytes;
         HWND flashed = NULL, main = NULL;
         RunMainWindow([&](HWND window) {
@@ -579,7 +581,7 @@ TEST_F(WorkThroughWindowTest, NoGoesOnToAWholeOutput)
               (std::vector<std::string>{TextAskStopWork, TextCiphered}));
     EXPECT_EQ(PercentagesShown().back(), 100);
     ASSERT_EQ(DecipherFile("large.bin.xor", "back.bin", NULL), 0);
-    EXPECT_EQ(folder_.Read("work/back.bin"), CountingBytes(Windows * WindowBytes));
+    EXPECT_EQ(folder_.Read("work/back.bin"), CountingBytes(PlainBytes));
 }
 
 // A decipher stops the same way, its previous output kept.
@@ -651,7 +653,7 @@ TEST_P(WorkersStopTest, YesStopsEveryWorkerAndWritesNothing)
     headless::ClearMessageBoxes();
     ASSERT_EQ(CipherFile("large.bin", "large.bin.xor", NULL), 0);
     ASSERT_EQ(DecipherFile("large.bin.xor", "back.bin", NULL), 0);
-    EXPECT_EQ(folder_.Read("work/back.bin"), CountingBytes(Windows * WindowBytes));
+    EXPECT_EQ(folder_.Read("work/back.bin"), CountingBytes(PlainBytes));
 }
 
 // While the question is open the workers wait, as the work on one thread
@@ -684,7 +686,7 @@ TEST_P(WorkersStopTest, TheWorkersWaitWhileTheQuestionIsOpen)
     EXPECT_EQ(doneAfterAWhile, doneWhenAsked);
     EXPECT_EQ(BoxesOf(main_), (std::vector<std::string>{TextAskStopWork,
                                                          TextCiphered}));
-    EXPECT_EQ(folder_.Size("work/large.bin.xor"), Windows * WindowBytes + 8);
+    EXPECT_EQ(folder_.Size("work/large.bin.xor"), Windows * WindowBytes);
 }
 
 // The first, a middle and the last of the ten windows.
