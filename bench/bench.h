@@ -14,8 +14,10 @@ double RunTransformBenchmarks(int argc, char **argv);
 // separate processes, and prints the median wall-time ratio over a few rounds
 // and the peak resident memory of the cipher. coldMemory leaves free memory
 // as the runs before left it (see BackFreeMemory in file_bench.cpp).
-void RunFileBenchmarks(const std::string &self, const std::string &folder,
-                       bool coldMemory);
+// With a program given, its command line (`kestrine --cipher`) runs in the
+// fresh rounds too, with a key store of its own in the folder.
+void RunFileBenchmarks(const std::string &self, const std::string &program,
+                       const std::string &folder, bool coldMemory);
 
 // The child side of RunFileBenchmarks: ciphers one file, prints its peak
 // resident memory in KiB and exits.

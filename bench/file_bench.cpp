@@ -76,8 +76,10 @@ long ReadReportedPeak(int from, double start, double &outcomeSeconds)
 
 // Runs a child and times it to its end. The rusage peak of a child counts
 // the time before its exec, in this process's memory, so a child that can
-// tell its own peak prints it instead.
-ChildResult RunChild(const std::vector<std::string> &args, bool reportsPeak)
+// tell its own peak prints it instead. A quiet child's error output goes
+// nowhere.
+ChildResult RunChild(const std::vector<std::string> &args, bool reportsPeak,
+                     bool quiet = false)
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
@@ -88,6 +90,9 @@ ChildResult RunChild(const std::vector<std::string> &args, bool reportsPeak)
     int report[2] = {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (quiet)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null",
+                                         O_WRONLY, 0);
     if (reportsPeak) {
         if (pipe(report) != 0)
             return result;
@@ -262,6 +267,7 @@ struct Contender {
     std::string name;
     std::vector<std::string> command;
     bool isCipher;
+    bool quiet;
 };
 
 // The program with that many workers (0: as many as it chooses).
@@ -274,6 +280,26 @@ Contender CipherWith(const std::string &self, int workers,
     return {name,
             {"env", "KESTRINE_BENCH_WORKERS=" + std::to_string(workers), self,
              "--cipher-once", input, ciphered},
+            true,
+            false};
+}
+
+// The Linux program as a user runs it from a terminal, timed from its start
+// to its end, with a key store of its own that a first run makes.
+Contender CommandLine(const std::string &program, const std::string &folder,
+                      const std::string &input)
+{
+    const std::string config = "XDG_CONFIG_HOME=" + folder + "/config";
+    const std::string first = folder + "/first-start";
+    int file = open(first.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (file >= 0)
+        close(file);
+    RunChild({"env", config, program, "--cipher", first}, false, true);
+    unlink(first.c_str());
+    unlink((first + ".xor").c_str());
+    return {"kestrine --cipher",
+            {"env", config, program, "--cipher", input},
+            false,
             true};
 }
 
@@ -300,7 +326,8 @@ std::vector<double> RunRounds(const std::vector<Contender> &contenders,
                 PrepareRun(input, outputs, fileBytes, coldMemory);
             if (ready)
                 result = RunChild(contenders[which].command,
-                                  contenders[which].isCipher);
+                                  contenders[which].isCipher,
+                                  contenders[which].quiet);
             if (result.status != 0) {
                 fprintf(stderr, "kestrine_bench: %s failed\n",
                         contenders[which].name.c_str());
@@ -342,8 +369,9 @@ void PrintMedians(const std::vector<Contender> &contenders,
 // One size: cp, the program as it chooses its workers and the program on
 // one thread (a machine with one processor), fresh and over existing
 // outputs; with KESTRINE_BENCH_SCALING=1, also 1, 2, 4 and 8 workers.
-void RunFileBenchmark(const std::string &self, const std::string &folder,
-                      const FileSize &size, bool coldMemory)
+void RunFileBenchmark(const std::string &self, const std::string &program,
+                      const std::string &folder, const FileSize &size,
+                      bool coldMemory)
 {
     const long long fileBytes = size.bytes;
     const std::string tag = std::to_string(fileBytes / MiB);
@@ -356,11 +384,13 @@ void RunFileBenchmark(const std::string &self, const std::string &folder,
         return;
     }
     const std::vector<std::string> outputs = {copied, ciphered};
-    const Contender cp = {"cp", {"cp", input, copied}, false};
+    const Contender cp = {"cp", {"cp", input, copied}, false, false};
 
     long peakKiB = 0;
     std::vector<Contender> fresh = {cp, CipherWith(self, 0, input, ciphered),
                                     CipherWith(self, 1, input, ciphered)};
+    if (!program.empty())
+        fresh.push_back(CommandLine(program, folder, input));
     std::vector<double> medians = RunRounds(fresh, input, outputs, fileBytes,
                                             coldMemory, false, tag, peakKiB);
     if (medians.empty())
@@ -370,6 +400,9 @@ void RunFileBenchmark(const std::string &self, const std::string &folder,
                      (coldMemory ? "cold" : "backed") + " free memory");
     printf("%s MiB: CipherFile / cp: %.2f (target at most %.2f)\n",
            tag.c_str(), medians[1] / medians[0], size.target);
+    if (!program.empty())
+        printf("%s MiB: kestrine --cipher, started and ended, / cp: %.2f\n",
+               tag.c_str(), medians[3] / medians[0]);
     printf("%s MiB: CipherFile peak resident memory: %ld MiB (target at most "
            "128)\n\n",
            tag.c_str(), peakKiB / 1024);
@@ -378,7 +411,7 @@ void RunFileBenchmark(const std::string &self, const std::string &folder,
     // Over existing outputs: cp truncates the old copy and writes it again,
     // the cipher replaces the old ".xor" with its part in one step, and its
     // outcome comes before the old file's blocks are freed.
-    std::vector<Contender> over = {{"cp over a copy", cp.command, false},
+    std::vector<Contender> over = {{"cp over a copy", cp.command, false, false},
                                    CipherWith(self, 0, input, ciphered)};
     over[1].name = "CipherFile over a .xor, to its outcome";
     medians = RunRounds(over, input, outputs, fileBytes, coldMemory, true, tag,
@@ -407,12 +440,12 @@ void RunFileBenchmark(const std::string &self, const std::string &folder,
 
 } // namespace
 
-void RunFileBenchmarks(const std::string &self, const std::string &folder,
-                       bool coldMemory)
+void RunFileBenchmarks(const std::string &self, const std::string &program,
+                       const std::string &folder, bool coldMemory)
 {
     mkdir(folder.c_str(), 0700);
     const char *only = getenv("KESTRINE_BENCH_FILE_MIB");
     for (const FileSize &size : Sizes)
         if (only == NULL || atoll(only) == size.bytes / MiB)
-            RunFileBenchmark(self, folder, size, coldMemory);
+            RunFileBenchmark(self, program, folder, size, coldMemory);
 }

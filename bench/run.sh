@@ -13,7 +13,8 @@
 set -euo pipefail
 build=${1:-build/linux}
 windowsBuild=${KESTRINE_WINDOWS_BUILD-build/windows}
-"$build/bench/kestrine_bench" --folder "$build/bench-data" "${@:2}"
+"$build/bench/kestrine_bench" --folder "$build/bench-data" \
+    --program "$build/kestrine" "${@:2}"
 if [ -n "$windowsBuild" ]; then
     echo
     echo "== the Windows program under Wine"
