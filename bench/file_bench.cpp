@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/mman.h>
 #include <spawn.h>
 #include <stdio.h>
@@ -289,7 +290,12 @@ Contender CipherWith(const std::string &self, int workers,
 Contender CommandLine(const std::string &program, const std::string &folder,
                       const std::string &input)
 {
-    const std::string config = "XDG_CONFIG_HOME=" + folder + "/config";
+    // The desktop's rules ignore a relative XDG_CONFIG_HOME.
+    char absolute[PATH_MAX];
+    if (realpath(folder.c_str(), absolute) == NULL)
+        snprintf(absolute, sizeof absolute, "%s", folder.c_str());
+    const std::string config =
+        "XDG_CONFIG_HOME=" + std::string(absolute) + "/config";
     const std::string first = folder + "/first-start";
     int file = open(first.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (file >= 0)
