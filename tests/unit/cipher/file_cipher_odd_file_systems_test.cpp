@@ -106,6 +106,15 @@ protected:
         LikeExfat = LikeFat = LikeWine = false;
         ProgramTest::TearDown();
     }
+
+    // plain.xor deciphers to plain, into a file removed again.
+    void ExpectDeciphersTo(const std::string &plain)
+    {
+        headless::ClearMessageBoxes();
+        ASSERT_EQ(DecipherFile("plain.xor", "back", NULL), 0);
+        EXPECT_TRUE(folder_.Read("work/back") == plain);
+        unlink(folder_.Path("work/back").c_str());
+    }
 };
 
 // On exFAT a new output, and one over a previous output, are written and
@@ -124,10 +133,7 @@ TEST_F(OddFileSystemTest, ExfatWritesNewAndReplacedOutputs)
         ASSERT_EQ(CipherFile("plain", "plain.xor", NULL), 0);
         ASSERT_EQ(folder_.Names("work"),
                   (std::vector<std::string>{"plain", "plain.xor"}));
-        headless::ClearMessageBoxes();
-        ASSERT_EQ(DecipherFile("plain.xor", "back", NULL), 0);
-        EXPECT_TRUE(folder_.Read("work/back") == plain);
-        unlink(folder_.Path("work/back").c_str());
+        ExpectDeciphersTo(plain);
     }
 }
 
@@ -163,10 +169,7 @@ TEST_F(OddFileSystemTest, HeldOutputThatCannotBeReplacedIsKeptByALink)
         EXPECT_EQ(namesWhileShown, names);
         EXPECT_EQ(folder_.Names("work"), names);
         LikeExfat = LikeWine = false;
-        headless::ClearMessageBoxes();
-        ASSERT_EQ(DecipherFile("plain.xor", "back", NULL), 0);
-        EXPECT_TRUE(folder_.Read("work/back") == plain);
-        unlink(folder_.Path("work/back").c_str());
+        ExpectDeciphersTo(plain);
         LikeWine = true;
     }
 }

@@ -26,6 +26,23 @@ cp "$output" "$TestDir/previous"
 # What the folder holds beside the input and its output.
 others() { ls -A "$docs" | grep -vxF -e large.bin -e large.bin.xor || true; }
 
+# end_by_force: ends the program as Task Manager does.
+end_by_force()
+{
+    wine taskkill /F /PID "$ProgramPid" >/dev/null 2>&1 </dev/null ||
+        fail "taskkill could not end the program"
+    wait_program_ended "after taskkill"
+}
+
+# expect_no_part_left WHOSE: nothing beside the input and its output once
+# the system has deleted what was marked, as it closes the handles.
+expect_no_part_left()
+{
+    local deadline=$((SECONDS + 10))
+    while [ -n "$(others)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+    [ -z "$(others)" ] || fail "no file beside the input and its output was expected; $1 left: $(others)"
+}
+
 start_first_time "$plainWin"
 for round in 1 2 3 4; do
     # A moment from the first tenth of a second to 2.5 s into the work.
@@ -33,13 +50,8 @@ for round in 1 2 3 4; do
     note "round $round: ended by force $moment s into the work"
     press_control "$Main" "$IDC_MAIN_CIPHER"
     sleep "$moment"
-    wine taskkill /F /PID "$ProgramPid" >/dev/null 2>&1 </dev/null ||
-        fail "taskkill could not end the program"
-    wait_program_ended "after taskkill"
-    # The system deletes the part as it closes the process's handles.
-    deadline=$((SECONDS + 10))
-    while [ -n "$(others)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-    [ -z "$(others)" ] || fail "no file beside the input and its output was expected; the killed run left: $(others)"
+    end_by_force
+    expect_no_part_left "the killed run"
     cmp -s "$output" "$TestDir/previous" || fail "the previous output was expected as it was; it changed"
     start_again "$plainWin"
 done
@@ -54,21 +66,15 @@ expect_equal "the length of the ciphered file" "$((WholeSize + 8))" "$(file_size
 expect_equal "the files beside the input and its output while the box shows" large.bin.xor.1.part "$(others)"
 cmp -s "$docs/large.bin.xor.1.part" "$TestDir/previous" || fail "the previous output was expected under the part's name; it is not"
 answer_box_key Return
-deadline=$((SECONDS + 10))
-while [ -n "$(others)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-[ -z "$(others)" ] || fail "no file beside the input and its output was expected; a whole run left: $(others)"
+expect_no_part_left "a whole run"
 
 note "ended by force while its outcome shows, a run over a previous output leaves no part either"
 cp "$output" "$TestDir/previous"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 wait_box 100
 expect_box "$TextCiphered" information
-wine taskkill /F /PID "$ProgramPid" >/dev/null 2>&1 </dev/null ||
-    fail "taskkill could not end the program"
-wait_program_ended "after taskkill"
-deadline=$((SECONDS + 10))
-while [ -n "$(others)" ] && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
-[ -z "$(others)" ] || fail "no file beside the input and its output was expected; the killed run left: $(others)"
+end_by_force
+expect_no_part_left "the killed run"
 expect_equal "the length of the ciphered file" "$((WholeSize + 8))" "$(file_size "$output")"
 cmp -s "$output" "$TestDir/previous" && fail "the new output was expected; the previous one is there"
 start_again "$plainWin"
