@@ -117,6 +117,10 @@
 #define TextNoDisplay                                                         \
     "kestrine: Kestrine shows its windows on a desktop, and no display "     \
     "could be opened (is DISPLAY or WAYLAND_DISPLAY set ?) !\n"
+// ... and when its display module, installed beside it, cannot be loaded;
+// the system's reason follows.
+#define TextNoDisplayModule                                                   \
+    "kestrine: Kestrine cannot load the part that shows its windows: "
 
 // The key store: a damaged store that was recovered (its copy's name
 // follows TextStoreCopyIn), and a close that cannot keep a key loaded from

@@ -12,6 +12,13 @@ set(KESTRINE_MIME_PACKAGE_FILE ${KESTRINE_DESKTOP_DIR}/kestrine-xor.xml)
 add_dependencies(kestrine kestrine_icons)
 
 install(TARGETS kestrine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The display module, where the program looks for it from its own folder
+# (platform/posix/linux_main.cpp): a library only it loads, not on any
+# search path, and not executable, as Debian wants of such a module. A
+# folder below lib/kestrine, since the .deb would run ldconfig for a
+# library right in a folder of lib/.
+install(TARGETS kestrine_display LIBRARY DESTINATION lib/kestrine/modules
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 # The menu entry is written at install time, when the prefix is known: its
 # Exec names the installed program by its full path.
 install(CODE "

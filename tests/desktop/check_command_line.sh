@@ -23,6 +23,14 @@ kestrine() {
 # starts with the key that one made.
 kestrine --cipher ./no-such-file 2>/dev/null || true
 
+# The command line starts without GTK, whose libraries would take most of
+# its start: only a window loads the display module, and GTK with it.
+loaded=$(printf 'x' >"$work/probe" && LD_DEBUG=files kestrine --cipher probe 2>&1 >/dev/null)
+rm -f "$work/probe" "$work/probe.xor"
+grep -q 'file=libc.so' <<<"$loaded" || fail "LD_DEBUG shows no library loaded at all: $loaded"
+! grep -E 'file=(libgtk-3|kestrine-display)' <<<"$loaded" >/dev/null ||
+    fail "the command line loaded GTK: $(grep -E 'file=(libgtk-3|kestrine-display)' <<<"$loaded" | head -2)"
+
 Ciphered="The file has been successfully ciphered !"
 Deciphered="The file has been successfully deciphered !"
 NoSuchFile="The file you gave does not exist !"

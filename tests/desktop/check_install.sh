@@ -22,6 +22,9 @@ share=$prefix/usr/share
 
 [ -x "$prefix/usr/bin/kestrine" ] || fail "no program at bin/kestrine"
 cmp -s "$prefix/usr/bin/kestrine" "$build/kestrine" || fail "bin/kestrine is not the program built"
+module=$prefix/usr/lib/kestrine/modules/kestrine-display.so
+cmp -s "$module" "$build/kestrine-display.so" || fail "no display module built at lib/kestrine/modules/kestrine-display.so"
+[ "$(stat -c %a "$module")" = 644 ] || fail "the display module's mode is $(stat -c %a "$module"), not 644"
 
 entry=$share/applications/kestrine.desktop
 [ -f "$entry" ] || fail "no desktop entry at share/applications/kestrine.desktop"

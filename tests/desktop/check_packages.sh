@@ -45,6 +45,7 @@ done
 listing=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort -k3)
 expected_files=(
     "-rwxr-xr-x ./usr/bin/kestrine"
+    "-rw-r--r-- ./usr/lib/kestrine/modules/kestrine-display.so"
     "-rw-r--r-- ./usr/share/applications/kestrine.desktop"
     "-rw-r--r-- ./usr/share/doc/kestrine/changelog.gz"
     "-rw-r--r-- ./usr/share/doc/kestrine/copyright"

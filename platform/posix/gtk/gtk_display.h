@@ -2,6 +2,9 @@
 // message boxes and file choosers drawn by GTK.
 #pragma once
 
-// Opens the display and puts the GTK presentation in place; false, with
-// nothing changed, when no display can be opened.
-bool StartGtkDisplay(int *argc, char ***argv);
+// The module's one entry, by this name: opens the display and puts the
+// GTK presentation in place; false, with nothing changed, when no display
+// can be opened.
+#define START_GTK_DISPLAY "StartGtkDisplay"
+typedef bool (*StartDisplayCall)(int *argc, char ***argv);
+extern "C" bool StartGtkDisplay(int *argc, char ***argv);
