@@ -23,9 +23,10 @@ xid=$(main_xid)
 [ -n "$xid" ] || fail "no X window of the program"
 
 note "the work ends while another window is active"
-press_control "$Main" "$IDC_MAIN_CIPHER"
-sleep 0.5
-xmessage -title "another program" "another program" &
+# The other window opens first, in a corner away from the main one, and
+# is made active the moment the work starts: a few GiB take well under a
+# second now, less than another program takes to open its window.
+xmessage -geometry -0-0 -title "another program" "another program" &
 other=$!
 for _ in $(seq 50); do
   other_xid=$(xdotool search --pid "$other" --name "another program" 2>/dev/null | head -n 1 || true)
@@ -33,6 +34,7 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$other_xid" ] || fail "the other window did not open"
+press_control "$Main" "$IDC_MAIN_CIPHER"
 xdotool windowactivate --sync "$other_xid" || true
 expect_box "$TextCiphered" information
 urgent "$xid" || fail "the main window has no urgency hint: $(xprop -id "$xid" WM_HINTS WM_NAME)"
