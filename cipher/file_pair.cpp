@@ -146,6 +146,16 @@ static bool AllocatePartBlocks()
     return MovePartPointer(0);
 }
 
+// The old output, by one of its names, held so that every other handle
+// may still do anything with it; NULL when it cannot be.
+static HANDLE OpenReplacedOutput(LPCSTR name, DWORD access, DWORD flags)
+{
+    HANDLE file = CreateFileA(
+        name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        NULL, OPEN_EXISTING, flags, NULL);
+    return file == INVALID_HANDLE_VALUE ? NULL : file;
+}
+
 // The output about to be replaced, held by a handle that asks for no
 // access and lets the rename take its name: once the name has gone, the
 // system frees its blocks at the last close (an ext4 file of a GiB takes
@@ -157,12 +167,8 @@ static void HoldReplacedOutput()
     files.ReplacedOutputFile = NULL;
     if (files.HeldOutputFile == NULL)
         return;
-    files.ReplacedOutputFile = CreateFileA(
-        files.OutputName, 0,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-        OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
-    if (files.ReplacedOutputFile == INVALID_HANDLE_VALUE)
-        files.ReplacedOutputFile = NULL;
+    files.ReplacedOutputFile =
+        OpenReplacedOutput(files.OutputName, 0, FILE_ATTRIBUTE_ARCHIVE);
 }
 
 // Where a held file cannot be replaced (Windows, Wine), the old output is
@@ -186,13 +192,10 @@ static bool PlaceOverUnheldOutput()
     }
     if (!kept)
         return true;
-    files.ReplacedOutputFile = CreateFileA(
-        keptName, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        NULL, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, NULL);
-    if (files.ReplacedOutputFile == INVALID_HANDLE_VALUE) {
-        files.ReplacedOutputFile = NULL;
+    files.ReplacedOutputFile =
+        OpenReplacedOutput(keptName, DELETE, FILE_FLAG_DELETE_ON_CLOSE);
+    if (files.ReplacedOutputFile == NULL)
         DeleteFileA(keptName);
-    }
     return true;
 }
 

@@ -30,7 +30,8 @@ StartDisplayCall LoadDisplayModule()
 {
     char self[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    char *slash = length > 0 ? (self[length] = '\0', strrchr(self, '/')) : NULL;
+    self[length > 0 ? length : 0] = '\0';
+    char *slash = strrchr(self, '/');
     if (slash == NULL) {
         fprintf(stderr, "%s/proc/self/exe cannot be read !\n",
                 TextNoDisplayModule);
