@@ -4,15 +4,10 @@
 #include "app/messages.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
+#include "cipher/output_names.h"
 #include "resources/resource_ids.h"
 #include "file_dialogs.h"
 #include "recent_documents.h"
-
-#define CipheredSuffix ".xor"
-const int CipheredSuffixLength = 4;
-
-// The longest input whose name plus ".xor" still fits a name buffer.
-const int LongestCipherInput = MAX_PATH - 1 - CipheredSuffixLength;
 
 void OpenInFile(HWND window)
 {
@@ -39,15 +34,6 @@ static bool ReadInFileName(HWND window)
     return true;
 }
 
-bool TakeCipheredName()
-{
-    if (lstrlenA(App.InFileName) > LongestCipherInput)
-        return false;
-    lstrcpyA(App.OutFileName, App.InFileName);
-    lstrcatA(App.OutFileName, CipheredSuffix);
-    return true;
-}
-
 void CipherNamedFile(HWND window)
 {
     if (!ReadInFileName(window))
@@ -59,27 +45,6 @@ void CipherNamedFile(HWND window)
     // An existing output file is overwritten without a question.
     if (CipherFile(App.InFileName, App.OutFileName, window) == 0)
         AddToRecentDocuments(App.OutFileName);
-}
-
-// Compared byte for byte: ".XOR" is not the program's own ending.
-static bool EndsWithCipheredSuffix(LPCSTR name, int length)
-{
-    if (length < CipheredSuffixLength)
-        return false;
-    LPCSTR end = name + length - CipheredSuffixLength;
-    return end[0] == '.' && end[1] == 'x' && end[2] == 'o' && end[3] == 'r';
-}
-
-bool FileExists(LPCSTR name)
-{
-    App.SearchHandle = FindFirstFileA(name, &App.SearchRecord);
-    if (App.SearchHandle == INVALID_HANDLE_VALUE) {
-        App.SearchHandle = NULL;
-        return false;
-    }
-    FindClose(App.SearchHandle);
-    App.SearchHandle = NULL;
-    return (App.SearchRecord.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // The name without ".xor" may be a file the user has changed since, or one
@@ -94,16 +59,6 @@ static bool MayReplaceDerivedOutput(HWND window, int inLength)
     bool exists = FileExists(App.InFileName);
     suffix[0] = '.';
     return !exists || AskYesNo(window, TextAskReplaceDeciphered) != IDNO;
-}
-
-bool TakeDecipheredName()
-{
-    int length = lstrlenA(App.InFileName);
-    if (!EndsWithCipheredSuffix(App.InFileName, length))
-        return false;
-    lstrcpyA(App.OutFileName, App.InFileName);
-    App.OutFileName[length - CipheredSuffixLength] = '\0';
-    return true;
 }
 
 void DecipherNamedFile(HWND window)

@@ -1,12 +1,12 @@
 #include "startup.h"
 
+#include "app/app_state.h"
+#include "app/command_line.h"
+#include "app/messages.h"
+#include "app/texts.h"
 #include "keys/key_store.h"
 #include "resources/resource_ids.h"
 #include "ui/main_dialog.h"
-#include "app_state.h"
-#include "command_line.h"
-#include "messages.h"
-#include "texts.h"
 
 void RunProgram()
 {

@@ -1,12 +1,12 @@
 #include "batch.h"
 
+#include "app/app_state.h"
+#include "app/console.h"
+#include "app/messages.h"
+#include "app/texts.h"
 #include "cipher/file_cipher.h"
+#include "cipher/output_names.h"
 #include "keys/key_store.h"
-#include "ui/main_commands.h"
-#include "app_state.h"
-#include "console.h"
-#include "messages.h"
-#include "texts.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "app/batch.h"
-#include "app/startup.h"
+#include "batch.h"
+#include "startup.h"
 #include "app/texts.h"
 #include "gtk_display.h"
 #include "posix_entry.h"

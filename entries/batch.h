@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/win32.h"
-#include "command_line.h"
+#include "app/command_line.h"
 
 // The exit status of each outcome; 0 only when every file succeeded, else
 // that of the first that failed.
