@@ -143,6 +143,9 @@ left=$(cd "$work" && ls -A | sort | tr '\n' ' ')
 
 # --- the progress line, on a terminal only --------------------------------
 
+# The first percentage shows after a second of work: the file is made
+# large enough to take several, however fast the disk.
+truncate -s 12G "$work/large"
 script -qec "cd '$work' && env -u DISPLAY '$program' --cipher large" /dev/null \
     >"$root/terminal.log" </dev/null
 grep -q "large: [0-9]* %" "$root/terminal.log" || fail "no progress line on the terminal"
