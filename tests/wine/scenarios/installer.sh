@@ -1,21 +1,36 @@
 # The per-user MSI (installer/make_msi.sh) under Wine's msiexec, without a
 # question: it puts the program into %LOCALAPPDATA%\Programs\Kestrine, a
 # shortcut into the user's Start menu whose target starts the program, and
-# an "Apps & features" entry with name, version, publisher and icon. The
-# current version installed over an earlier one replaces it in place, one
-# entry left. Removed, the program, its folder, the shortcut and the entry
-# go; the key store, the conf file and a ciphered file stay as they were.
-# What Wine cannot show: that Windows installs it without asking for admin
-# rights (Wine runs everything as an administrator), and Explorer's view.
+# an "Apps & features" entry with name, version, publisher, icon and
+# folder. The current version installed over an earlier one, and a rebuild
+# of it over the first build, replace it in place, one entry left. Removed, the program, its folders, the shortcut
+# and the entry go, and so do the user's association keys that name the
+# removed program; a key at the same place naming another copy of
+# Kestrine, the key store, the conf file and a ciphered file stay as they
+# were. What Wine cannot show: that Windows installs it without asking for
+# admin rights (Wine runs everything as an administrator, so the machine's
+# classes are made read-only for the association, as for such a user),
+# that an upgrade keeps the association (Wine's msiexec removes the
+# earlier version without UPGRADINGPRODUCTCODE, as a plain removal), and
+# Explorer's view.
 
 source_dir=${KESTRINE_SOURCE_DIR:?}
 version=$(sed -n 's/^#define KestrineVersionText "\(.*\)"$/\1/p' "$source_dir/resources/version.h")
 icon="$(dirname "$KESTRINE_EXE")/icons/icon201.ico"
-for release in 0.9.0 "$version"; do
-    bash "$source_dir/installer/make_msi.sh" "$release" "$KESTRINE_EXE" "$icon" \
-        "$source_dir" "$Drive/kestrine-$release.msi" >"$TestDir/wixl.log" 2>&1 ||
-        fail "wixl could not build the MSI of $release: $(cat "$TestDir/wixl.log")"
-done
+[ -f "${KESTRINE_READ_ONLY_KEYS:-}" ] ||
+    fail "no kestrine-read-only-keys.exe at '${KESTRINE_READ_ONLY_KEYS:-}' (the test build makes it)"
+# build_msi VERSION FILE: the MSI as make package builds it, into C:\FILE.
+build_msi()
+{
+    bash "$source_dir/installer/make_msi.sh" "$1" "$KESTRINE_EXE" "$icon" \
+        "$source_dir" "$Drive/$2" >"$TestDir/wixl.log" 2>&1 ||
+        fail "wixl could not build the MSI of $1: $(cat "$TestDir/wixl.log")"
+}
+build_msi 0.9.0 kestrine-0.9.0.msi
+build_msi "$version" kestrine-$version.msi
+# The same version built again, as a fixed build of it would be: a new
+# product code, the same upgrade code.
+build_msi "$version" kestrine-$version-rebuilt.msi
 
 windows_folder() { wine cmd /c echo "%$1%" 2>/dev/null </dev/null | tr -d '\r'; }
 local_app_data=$(windows_folder LOCALAPPDATA)
@@ -23,6 +38,9 @@ app_data=$(windows_folder APPDATA)
 programWin="$local_app_data\\Programs\\Kestrine\\kestrine.exe"
 program=$(host_path "$programWin")
 shortcut=$(host_path "$app_data\\Microsoft\\Windows\\Start Menu\\Programs\\Kestrine.lnk")
+user_programs=$(host_path "$local_app_data\\Programs")
+[ ! -e "$user_programs" ] || fail "the prefix has a Programs folder before the install: $(ls -A "$user_programs")"
+classes='HKCU\Software\Classes'
 
 msiexec()
 {
@@ -99,6 +117,17 @@ product=$(user_product)
 product_icon=$(reg_value "$product" ProductIcon) || fail "the product has no icon"
 [ -f "$(host_path "$product_icon")" ] || fail "the product's icon '$product_icon' is no file"
 [ -f "$program" ] || fail "the upgrade took the program away"
+location=$(reg_value "$key" InstallLocation) || fail "the entry has no InstallLocation"
+[ "${location,,}" = "${local_app_data,,}\\programs\\kestrine\\" ] ||
+    fail "the entry's InstallLocation is '$location'"
+
+note "the same version rebuilt, over the first build"
+first_product=$product
+msiexec /i "C:\\kestrine-$version-rebuilt.msi"
+entries=$(apps_entries)
+[ "$(wc -l <<<"$entries")" = 1 ] || fail "more than one entry after the rebuild: '$entries'"
+[ "$(user_product)" != "$first_product" ] || fail "the rebuild did not replace the first build's product"
+cmp -s "$program" "$KESTRINE_EXE" || fail "the rebuild left no program, or another one"
 
 note "started from the Start menu's shortcut"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut at $shortcut"
@@ -112,15 +141,39 @@ wait_main
 cipher_file "$plainWin"
 open_options
 make_conf_file
+note "the association set by a user without admin rights: the user's classes"
+start_helper "$TestDir/read-only-keys.out" "$KESTRINE_READ_ONLY_KEYS" 'Software\Classes'
+confirm "$Options" "$IDC_OPTIONS_SET_ASSOCIATION" "$TextAskSetAssociation" y
+acknowledge "$TextAssociationSet" information
 close_options
 quit_program
+# The machine's classes writable again for msiexec, as they are for it.
+restart_wine_server
+command="\"$target\" \"%1\""
+for key in 'xorfile\Shell\open\command' '*\shell\Kestrine\command'; do
+    [ "$(reg_value "$classes\\$key")" = "$command" ] ||
+        fail "$classes\\$key is '$(reg_value "$classes\\$key" || true)', not '$command'"
+done
+[ "$(reg_value "$classes\\.xor")" = xorfile ] || fail "$classes\\.xor is not xorfile"
 owner_key=$(reg_value "$KeyStore" "Owner Key") || fail "no owner key after the first start"
 cp "$(host_path "$plainWin.xor")" "$TestDir/ciphered"
 
+# The context-menu entry made to start another copy of Kestrine, the zip's
+# unpacked in a folder of the user's: it names no program being removed.
+other_command='"C:\Tools\Kestrine\kestrine.exe" "%1"'
+wine reg add "$classes\\*\\shell\\Kestrine\\command" /ve /d "$other_command" /f >/dev/null 2>&1 </dev/null ||
+    fail "could not point the context menu at another copy"
+
 note "removed"
-msiexec /x "C:\\kestrine-$version.msi"
+msiexec /x "C:\\kestrine-$version-rebuilt.msi"
 [ ! -e "$program" ] || fail "the program is still at $programWin"
 [ ! -e "$(dirname "$program")" ] || fail "the program's folder is still there: $(ls -A "$(dirname "$program")")"
+[ ! -e "$user_programs" ] || fail "the Programs folder the install made is still there"
+for key in .xor xorfile; do
+    key_exists "$classes\\$key" && fail "$classes\\$key, which named the removed program, is still there"
+done
+[ "$(reg_value "$classes\\*\\shell\\Kestrine\\command")" = "$other_command" ] ||
+    fail "the removal took the context menu of another copy: '$(reg_value "$classes\\*\\shell\\Kestrine\\command" || true)'"
 [ ! -e "$shortcut" ] || fail "the Start-menu shortcut is still there"
 [ -z "$(apps_entries)" ] || fail "the Apps & features entry is still there: $(apps_entries)"
 [ -z "$(user_product)" ] || fail "the product is still registered: $(user_product)"
