@@ -74,9 +74,10 @@ apps_entries()
     done
 }
 
-# The program a shell link starts: the local path its link information
-# holds (the shell link format's LinkInfo, LocalBasePath).
-shortcut_target()
+# What a shell link starts, on two lines: the local path its link
+# information holds (the shell link format's LinkInfo, LocalBasePath), and
+# the folder it starts in (StringData's WORKING_DIR), empty when it has none.
+shortcut_start()
 {
     python3 - "$1" <<'PYTHON'
 import struct, sys
@@ -90,6 +91,18 @@ if not flags & 2:
 base = struct.unpack_from("<I", data, at + 16)[0]
 end = data.index(b"\0", at + base)
 print(data[at + base:end].decode("cp1252"))
+at += struct.unpack_from("<I", data, at)[0]
+# The strings that come before the working folder: name, relative path.
+unit = 2 if flags & 0x80 else 1
+for flag in (0x04, 0x08):
+    if flags & flag:
+        at += 2 + unit * struct.unpack_from("<H", data, at)[0]
+folder = ""
+if flags & 0x10:
+    count = struct.unpack_from("<H", data, at)[0]
+    raw = data[at + 2:at + 2 + unit * count]
+    folder = raw.decode("utf-16-le" if unit == 2 else "cp1252")
+print(folder)
 PYTHON
 }
 
@@ -131,8 +144,17 @@ cmp -s "$program" "$KESTRINE_EXE" || fail "the rebuild left no program, or anoth
 
 note "started from the Start menu's shortcut"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut at $shortcut"
-target=$(shortcut_target "$shortcut") || fail "the shortcut cannot be read"
+start=$(shortcut_start "$shortcut") || fail "the shortcut cannot be read"
+target=$(sed -n 1p <<<"$start")
+start_folder=$(sed -n 2p <<<"$start")
 [ "${target,,}" = "${programWin,,}" ] || fail "the shortcut starts '$target', not '$programWin'"
+# The conf file goes to the current folder: from the Start menu, the user's
+# Documents, as the README tells.
+documents=$(wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders' /v Personal 2>/dev/null </dev/null |
+    tr -d '\r' | sed -n 's/^ *Personal *REG_SZ *//p')
+start_folder=${start_folder%\\}
+[ -n "$documents" ] && [ "${start_folder,,}" = "${documents,,}" ] ||
+    fail "the shortcut starts in '$start_folder', not the Documents folder '$documents'"
 plainWin="$Files\\letter.txt"
 make_file "$(host_path "$plainWin")" 777
 start_command_line "\"$target\""
