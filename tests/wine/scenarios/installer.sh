@@ -5,9 +5,10 @@
 # folder. The current version installed over an earlier one, and a rebuild
 # of it over the first build, replace it in place, one entry left. Removed, the program, its folders, the shortcut
 # and the entry go, and so do the user's association keys that name the
-# removed program; a key at the same place naming another copy of
-# Kestrine, the key store, the conf file and a ciphered file stay as they
-# were. What Wine cannot show: that Windows installs it without asking for
+# removed program; the key store, the conf file, a ciphered file and the
+# association keys naming another program stay as they were: a context
+# menu that starts another copy of Kestrine, and, installed and removed
+# again, ".xor" files that open in another program. What Wine cannot show: that Windows installs it without asking for
 # admin rights (Wine runs everything as an administrator, so the machine's
 # classes are made read-only for the association, as for such a user),
 # that an upgrade keeps the association (Wine's msiexec removes the
@@ -202,3 +203,16 @@ done
 [ "$(reg_value "$KeyStore" "Owner Key")" = "$owner_key" ] || fail "the removal changed or took the key store"
 cmp -s "$(host_path "$plainWin.xor")" "$TestDir/ciphered" || fail "the removal changed the ciphered file"
 [ -f "$(host_path "$Files\\kestrine.conf")" ] || fail "the removal took the conf file"
+
+note "installed again, the other way round: the menu names it, .xor files another program"
+msiexec /i "C:\\kestrine-$version.msi"
+viewer_command='"C:\Tools\Viewer\viewer.exe" "%1"'
+set_class() { wine reg add "$classes\\$1" /ve /d "$2" /f >/dev/null 2>&1 </dev/null || fail "could not set $classes\\$1"; }
+set_class '*\shell\Kestrine\command' "$command"
+set_class .xor xorfile
+set_class 'xorfile\Shell\open\command' "$viewer_command"
+msiexec /x "C:\\kestrine-$version.msi"
+key_exists "$classes\\*\\shell\\Kestrine" && fail "the context menu, which named the removed program, is still there"
+[ "$(reg_value "$classes\\xorfile\\Shell\\open\\command")" = "$viewer_command" ] ||
+    fail "the removal took the .xor files' program, another one: '$(reg_value "$classes\\xorfile\\Shell\\open\\command" || true)'"
+[ "$(reg_value "$classes\\.xor")" = xorfile ] || fail "the removal took .xor, whose class names another program"
