@@ -1,19 +1,20 @@
 # The per-user MSI (installer/make_msi.sh) under Wine's msiexec, without a
 # question: it puts the program into %LOCALAPPDATA%\Programs\Kestrine, a
 # shortcut into the user's Start menu whose target starts the program, and
-# an "Apps & features" entry with name, version, publisher, icon and
-# folder. The current version installed over an earlier one, and a rebuild
-# of it over the first build, replace it in place, one entry left. Removed, the program, its folders, the shortcut
-# and the entry go, and so do the user's association keys that name the
-# removed program; the key store, the conf file, a ciphered file and the
-# association keys naming another program stay as they were: a context
-# menu that starts another copy of Kestrine, and, installed and removed
-# again, ".xor" files that open in another program. What Wine cannot show: that Windows installs it without asking for
-# admin rights (Wine runs everything as an administrator, so the machine's
-# classes are made read-only for the association, as for such a user),
-# that an upgrade keeps the association (Wine's msiexec removes the
-# earlier version without UPGRADINGPRODUCTCODE, as a plain removal), and
-# Explorer's view.
+# an "Apps & features" entry with name, version, publisher, icon and folder.
+# The current version installed over an earlier one, and a rebuild of it
+# over the first build, replace it in place, one entry left. Removed, the
+# program, its folders, the shortcut and the entry go, and so do the user's
+# association keys that name the removed program; the key store, the conf
+# file, a ciphered file and the association keys naming another program stay
+# as they were: a context menu that starts another copy of Kestrine, and,
+# installed and removed again, ".xor" files that open in another program.
+#
+# What Wine cannot show: that Windows installs it without asking for admin
+# rights (Wine runs everything as an administrator, so the machine's classes
+# are made read-only for the association, as for such a user), that an
+# upgrade keeps the association (Wine's msiexec removes the earlier version
+# without UPGRADINGPRODUCTCODE, as a plain removal), and Explorer's view.
 
 source_dir=${KESTRINE_SOURCE_DIR:?}
 version=$(sed -n 's/^#define KestrineVersionText "\(.*\)"$/\1/p' "$source_dir/resources/version.h")
