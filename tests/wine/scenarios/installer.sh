@@ -14,7 +14,9 @@
 # rights (Wine runs everything as an administrator, so the machine's classes
 # are made read-only for the association, as for such a user), that an
 # upgrade keeps the association (Wine's msiexec removes the earlier version
-# without UPGRADINGPRODUCTCODE, as a plain removal), and Explorer's view.
+# without UPGRADINGPRODUCTCODE, as a plain removal), that the folders go
+# only by their RemoveFolder entries (Wine removes an emptied folder of
+# itself; check_msi_folders.sh reads the MSI's tables), and Explorer's view.
 
 source_dir=${KESTRINE_SOURCE_DIR:?}
 version=$(sed -n 's/^#define KestrineVersionText "\(.*\)"$/\1/p' "$source_dir/resources/version.h")
