@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     StartDisplayCall startDisplay = LoadDisplayModule();
     if (startDisplay == NULL)
         return 1;
-    if (!startDisplay(&argc, &argv)) {
+    if (!startDisplay(&ProgramDisplayCalls(), &argc, &argv)) {
         fputs(TextNoDisplay, stderr);
         return 1;
     }
