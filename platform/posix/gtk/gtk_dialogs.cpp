@@ -29,8 +29,9 @@ struct ShownDialog {
 
 ShownDialog *Shown(HWND window)
 {
-    return gtk_parts::Program().liveWindow(window) != NULL ? (ShownDialog *)window->display
-                                              : NULL;
+    return gtk_parts::Program().liveWindow(window) != NULL
+               ? (ShownDialog *)window->display
+               : NULL;
 }
 
 // An edit field keeps Windows line ends; GTK wants bare new lines.
@@ -50,7 +51,8 @@ int ControlNumber(GtkWidget *widget)
 
 void Clicked(GtkButton *button, gpointer data)
 {
-    gtk_parts::Program().clickControl((HWND)data, ControlNumber(GTK_WIDGET(button)));
+    gtk_parts::Program().clickControl((HWND)data,
+                                      ControlNumber(GTK_WIDGET(button)));
 }
 
 // The control of a single-line field that a person is editing, or NULL
@@ -61,7 +63,8 @@ DialogControl *EditedControl(GtkEditable *field, HWND window,
     shown = Shown(window);
     if (shown == NULL || shown->updating)
         return NULL;
-    return gtk_parts::Program().findControl(window, ControlNumber(GTK_WIDGET(field)));
+    return gtk_parts::Program().findControl(window,
+                                            ControlNumber(GTK_WIDGET(field)));
 }
 
 // Typing and rubbing out are told before they happen, with the places of
@@ -139,9 +142,10 @@ gboolean KeyPressed(GtkWidget *, GdkEventKey *key, gpointer data)
         return TRUE;
     case GDK_KEY_Tab:
     case GDK_KEY_ISO_Left_Tab:
-        gtk_parts::Program().pressKey(window, key->keyval == GDK_KEY_ISO_Left_Tab || shift
-                                     ? user32::DialogKey::ShiftTab
-                                     : user32::DialogKey::Tab);
+        gtk_parts::Program().pressKey(
+            window, key->keyval == GDK_KEY_ISO_Left_Tab || shift
+                        ? user32::DialogKey::ShiftTab
+                        : user32::DialogKey::Tab);
         return TRUE;
     case GDK_KEY_F4:
         // Alt+F4 where no window manager takes it first.

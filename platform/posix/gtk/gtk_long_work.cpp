@@ -25,7 +25,8 @@ HWND DialogOf(GdkWindow *drawn)
 void WatchForStop(GdkEvent *event, gpointer)
 {
     if (event->type == GDK_KEY_PRESS && event->key.keyval == GDK_KEY_Escape)
-        gtk_parts::Program().postMessage(DialogOf(event->key.window), WM_KEYDOWN, VK_ESCAPE, 0);
+        gtk_parts::Program().postMessage(DialogOf(event->key.window),
+                                         WM_KEYDOWN, VK_ESCAPE, 0);
     else if (event->type == GDK_DELETE) {
         HWND window = DialogOf(event->any.window);
         if (window != NULL)
