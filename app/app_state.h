@@ -13,7 +13,7 @@
 // enough that under Wine, where every read and write costs more than on
 // Linux, the calls take little of the time (measured, median of a GiB
 // ciphered: 0.29 s against 0.39 s with 512 KiB). A power of two, so that
-// each write fills whole large pages of the page cache (body_window.cpp).
+// each write fills whole large pages of the page cache (window_transform.cpp).
 const DWORD FileBufferBytes = 1u << 20;
 // The body is shared out among its workers one window of this size at a
 // time.
@@ -41,7 +41,7 @@ struct FilePair {
     // The window and buffer sizes of the next operation; 0 means
     // FileWindowBytes and FileBufferBytes. Tests choose small ones to reach
     // every seam with small files. WorkerCount, 0 for as many as the
-    // processors allow (DefaultBodyWorkers at most), is how many threads
+    // processors allow (BodyWorkers at most), is how many threads
     // transform the body; tests and the bench choose it.
     DWORD WindowBytes;
     DWORD BufferBytes;
@@ -50,10 +50,11 @@ struct FilePair {
 
 // The body's workers (body_workers.h): each takes the next window of the
 // input, reads it piece by piece into its own buffer, transforms it there
-// and writes it at its place in the output. The counters are shared with the window's thread and
-// changed by interlocked calls only.
-const DWORD MaxBodyWorkers = 8;
-const DWORD DefaultBodyWorkers = 4;
+// and writes it at its place in the output. The counters are shared with
+// the window's thread and changed by interlocked calls only. A body is
+// shared among this many workers at most, one a processor, each with its
+// own buffer in the record.
+const DWORD BodyWorkers = 4;
 
 struct BodyWorker {
     HANDLE Thread;
@@ -80,7 +81,7 @@ struct BodyWork {
     volatile LONG Stopping;
     HANDLE WindowDone; // an auto-reset event, set by each window done
     HANDLE Going;      // a manual-reset event, reset while the work waits
-    BodyWorker Workers[MaxBodyWorkers];
+    BodyWorker Workers[BodyWorkers];
 };
 
 // Where this run's owner key came from. A close writes back only a key that
@@ -151,7 +152,6 @@ struct AppState {
     HANDLE SearchHandle;
     WIN32_FIND_DATAA SearchRecord;
     FilePair Files;
-    BYTE FileBuffer[FileBufferBytes];
     BodyWork Body;
     DWORD SignatureBuffer;
     DWORD SignatureByteCount;

@@ -5,7 +5,7 @@
 #include "app/messages.h"
 #include "app/texts.h"
 #include "keys/random.h"
-#include "body_windows.h"
+#include "body_transform.h"
 #include "cipher_format.h"
 #include "file_pair.h"
 
@@ -88,11 +88,11 @@ static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
 // input changing meanwhile included. Either way everything is released.
 static bool TransformAndClose(bool ready, BodyTransform transform,
                               unsigned long long inLength, DWORD bodyOffset,
-                              DWORD headerBytes, DWORD key)
+                              const BYTE *header, DWORD headerBytes, DWORD key)
 {
     bool whole = ready &&
-                 TransformInWindows(transform, inLength, bodyOffset,
-                                    headerBytes, key) == 0 &&
+                 TransformBody(transform, inLength, bodyOffset, header,
+                               headerBytes, key) == 0 &&
                  InputUnchanged(inLength);
     int failed = CloseFilePair(whole);
     EndSearch();
@@ -149,9 +149,10 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     // that a failed operation leaves the generator where it was.
     DWORD savedSeed1 = App.Seed1, savedSeed2 = App.Seed2;
     App.FileKey = NextRandom();
-    WriteCipherHeader(App.FileBuffer, App.FileKey, App.MaskedOwnerKey);
-    if (!TransformAndClose(true, EncipherBody, plainLength, 0, CipherHeaderSize,
-                           App.FileKey)) {
+    BYTE header[CipherHeaderSize];
+    WriteCipherHeader(header, App.FileKey, App.MaskedOwnerKey);
+    if (!TransformAndClose(true, EncipherBody, plainLength, 0, header,
+                           CipherHeaderSize, App.FileKey)) {
         App.Seed1 = savedSeed1;
         App.Seed2 = savedSeed2;
         ReportUnfinished(owner);
@@ -182,7 +183,7 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     if (header != NULL)
         App.FileKey = ReadFileKey(header, App.MaskedOwnerKey);
     if (!TransformAndClose(header != NULL, DecipherBody, cipheredLength,
-                           CipherHeaderSize, 0, App.FileKey)) {
+                           CipherHeaderSize, NULL, 0, App.FileKey)) {
         ReportUnfinished(owner);
         return 1;
     }
