@@ -81,6 +81,9 @@ int DoEachFile(BOOL decipher, BOOL replace, const char *files)
             status = status == BatchDone ? BatchStopped : status;
             break;
         }
+        // A failure told without an outcome would otherwise take the
+        // previous file's.
+        App.Console.LastOutcome = OutcomeNotMapped;
         int outcome = !fits      ? Refuse(OutcomeNameTooLong)
                       : decipher ? DecipherOne()
                                  : CipherOne();

@@ -66,7 +66,7 @@ void DecipherNamedFile(HWND window)
     if (!ReadInFileName(window))
         return;
     // Checked before anything else, so that a missing file has the wrong
-    // format too.
+    // format too; the reason under the text says that it is missing.
     if (CheckSignature(App.InFileName) != 1) {
         ReportError(window, OutcomeWrongFormat);
         return;
