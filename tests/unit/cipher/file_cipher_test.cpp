@@ -381,8 +381,11 @@ TEST_P(PartNameTest, NothingButTheOutputChanges)
     std::sort(before.begin(), before.end());
 
     EXPECT_EQ(Cipher("plain", "plain.xor"), c.ciphers ? 0 : 1);
-    ExpectBox(c.ciphers ? TextCiphered : TextNotMapped,
-              c.ciphers ? MB_ICONINFORMATION : MB_ICONWARNING);
+    // Every part name taken: the last one tried is there already.
+    if (c.ciphers)
+        ExpectBox(TextCiphered, MB_ICONINFORMATION);
+    else
+        ExpectFailure(TextNotMapped, ERROR_FILE_EXISTS);
     for (HANDLE part : live)
         EXPECT_TRUE(CloseHandle(part));
     EXPECT_EQ(folder_.Names("work"), before);
