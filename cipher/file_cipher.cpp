@@ -108,7 +108,8 @@ static bool TransformAndClose(bool ready, BodyTransform transform,
         whole = false;
     }
     int failed = CloseFilePair(whole);
-    // The first failure noted stays the reason: this one only follows it.
+    // The output's placing failed, unless a failure before it, noted
+    // first, stays the reason.
     if (failed != 0)
         NoteFailure();
     EndSearch();

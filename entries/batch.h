@@ -9,7 +9,8 @@
 #include "app/outcomes.h"
 
 // Answers a request of the command line other than OpenWindow and returns
-// the exit status (outcomes.h): the usage or the version on the standard output, the
-// usage on the standard error after a mistake, or the files' work.
+// the exit status (outcomes.h): the usage or the version on the standard
+// output, the usage on the standard error after a mistake, or the files'
+// work.
 int RunCommandLineRequest(CommandLineRequest request, BOOL replace,
                           const char *files);
