@@ -6,6 +6,7 @@
 #include <stddef.h>
 
 #include "platform/win32.h"
+#include "outcomes.h"
 
 // A body worker reads the input into its buffer, transforms it there and
 // writes it from there: shorter than the range the transform writes past
@@ -133,7 +134,7 @@ struct ConsoleState {
     HANDLE ErrorOutput;
     BOOL ErrorIsTerminal;
     volatile LONG StopAsked; // set by the Ctrl-C handler, on its own
-    LPCSTR LastReported;     // the last text told, for the exit status
+    Outcome LastOutcome;     // the last one told, for the exit status
     DWORD ProgressLength;    // the length of the progress line shown
     char Line[MAX_PATH + 512];
 };
@@ -179,6 +180,11 @@ struct AppState {
     char KeyStoreMessage[MAX_PATH + 256];
     LongWorkState LongWork;
     ConsoleState Console;
+    // The system's error where the last failure happened (NoteFailure),
+    // told as its reason; 0 when none is noted.
+    volatile LONG FailureError;
+    // An outcome's text with its reason, as it is told.
+    char OutcomeText[1024];
     // The full name of an output, for the desktop's recent files.
     char RecentDocumentName[MAX_PATH];
 };

@@ -17,7 +17,6 @@ void BeginConsole()
     console.ErrorOutput = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
     console.ErrorIsTerminal = GetConsoleMode(console.ErrorOutput, &mode);
-    console.LastReported = NULL;
     console.ProgressLength = 0;
 }
 
@@ -34,7 +33,6 @@ static char *StartLine()
 void TellConsole(LPCSTR text)
 {
     ClearConsoleProgress();
-    App.Console.LastReported = text;
     const char *const end = App.Console.Line + sizeof App.Console.Line - 2;
     while (*text) {
         char *to = StartLine();

@@ -10,7 +10,6 @@ void BeginConsole();
 
 // Writes "NAME: TEXT" and a line end, the name being InFileName's, or
 // "kestrine" before any file; each line of a text of several its own.
-// Notes the text for the exit status.
 void TellConsole(LPCSTR text);
 
 // Shows "NAME: 37 %" in place of the previous progress line, on a

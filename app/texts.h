@@ -106,11 +106,15 @@
     "name, and a file named like an option is given as ./--cipher. Each\n"   \
     "outcome is told on the standard error after its file's name; Ctrl-C\n"  \
     "stops the file being worked on, leaving nothing of it, and no other\n"  \
-    "file is begun. Exit status: 0 when every file succeeded, else that of\n"\
-    "the first that failed: 2 a command line it cannot take, 3 no such\n"    \
-    "file, 4 not a .xor file, 5 a file not read or written whole, 6 a name\n"\
-    "too long, 7 a .xor file whose name does not end in .xor, 8 a file not\n"\
-    "replaced, 9 stopped with Ctrl-C.\n"
+    "file is begun. A failure of the system is told with its reason on the\n"\
+    "next line.\n"                                                            \
+    "\n"                                                                      \
+    "Exit status: 0 when every file succeeded, else that of the first that\n" \
+    "failed: 3 no such file, 4 not a .xor file, 5 a file not read or\n"      \
+    "written whole, or too large for its drive, 6 a name too long, 7 a .xor\n"\
+    "file whose name does not end in .xor, 8 a file not replaced, 9 stopped\n"\
+    "with Ctrl-C; 2 a command line it cannot take; 1 this text or the\n"     \
+    "version not written, or no display for the window.\n"
 
 // What the Linux program prints on its standard error when it finds no
 // display to show its windows on, before it ends.

@@ -21,7 +21,7 @@ static bool FindInput(LPCSTR inName, HWND owner)
     App.SearchHandle = FindFirstFileA(inName, &App.SearchRecord);
     if (App.SearchHandle == INVALID_HANDLE_VALUE) {
         App.SearchHandle = NULL;
-        ReportError(owner, TextNoSuchFile);
+        ReportError(owner, OutcomeNoSuchFile);
         return false;
     }
     return true;
@@ -64,20 +64,31 @@ static bool InputUnchanged(unsigned long long length)
            written.dwHighDateTime == opened.dwHighDateTime;
 }
 
+// An input that is no longer the file that was searched or opened: the
+// system's word for it is the reason told.
+static void NoteInputChanged()
+{
+    SetLastError(ERROR_FILE_INVALID);
+    NoteFailure();
+}
+
 // Opens both files, or tells the user and releases everything.
 static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
                           unsigned long long inLength,
                           unsigned long long outLength, HWND owner)
 {
+    // A failure the system gives no error for leaves no reason.
+    SetLastError(ERROR_SUCCESS);
     if (OpenFilePair(inName, outName, (DWORD)(outLength >> 32),
                      (DWORD)outLength, owner) != 0) {
         EndSearch();
         return false;
     }
     if (!InputAsSearched(inLength)) {
+        NoteInputChanged();
         CloseFilePair(false);
         EndSearch();
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return false;
     }
     return true;
@@ -92,9 +103,16 @@ static bool TransformAndClose(bool ready, BodyTransform transform,
 {
     bool whole = ready &&
                  TransformBody(transform, inLength, bodyOffset, header,
-                               headerBytes, key) == 0 &&
-                 InputUnchanged(inLength);
+                               headerBytes, key) == 0;
+    if (whole && !InputUnchanged(inLength)) {
+        NoteInputChanged();
+        whole = false;
+    }
     int failed = CloseFilePair(whole);
+    // The output's placing failed, unless a failure before it, noted
+    // first, stays the reason.
+    if (failed != 0)
+        NoteFailure();
     EndSearch();
     EndLongWork();
     return failed == 0;
@@ -105,9 +123,9 @@ static bool TransformAndClose(bool ready, BodyTransform transform,
 static void ReportUnfinished(HWND owner)
 {
     if (LongWorkWasStopped())
-        ShowMessage(owner, TextWorkStopped);
+        ShowMessage(owner, OutcomeWorkStopped);
     else
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
 }
 
 DWORD CheckSignature(LPCSTR name)
@@ -117,8 +135,10 @@ DWORD CheckSignature(LPCSTR name)
     App.SignatureByteCount = 0;
     HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        NoteFailure();
         return 0;
+    }
     BYTE *bytes = (BYTE *)&App.SignatureBuffer;
     if (ReadFile(file, bytes, 4, &App.SignatureByteCount, NULL) &&
         App.SignatureByteCount == 4 && bytes[0] == CipherSignature[0] &&
@@ -137,7 +157,7 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     // The ciphered length must still be a file length.
     if (plainLength > ~0ull - CipherHeaderSize) {
         EndSearch();
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return 1;
     }
     unsigned long long outLength = plainLength + CipherHeaderSize;
@@ -158,7 +178,7 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         ReportUnfinished(owner);
         return 1;
     }
-    ShowMessage(owner, TextCiphered);
+    ShowMessage(owner, OutcomeCiphered);
     ReleaseReplacedOutput();
     return 0;
 }
@@ -168,10 +188,12 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     if (!FindInput(inName, owner))
         return 1;
     unsigned long long cipheredLength = FoundFileSize();
-    // A file shorter than its header has no body to give back.
-    if (cipheredLength < CipherHeaderSize) {
+    // A file no longer than its header has no body to give back.
+    if (cipheredLength <= CipherHeaderSize) {
+        SetLastError(ERROR_HANDLE_EOF);
+        NoteFailure();
         EndSearch();
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return 1;
     }
     unsigned long long outLength = cipheredLength - CipherHeaderSize;
@@ -182,12 +204,14 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     const BYTE *header = ViewInputWindow(0, CipherHeaderSize);
     if (header != NULL)
         App.FileKey = ReadFileKey(header, App.MaskedOwnerKey);
+    else
+        NoteFailure();
     if (!TransformAndClose(header != NULL, DecipherBody, cipheredLength,
                            CipherHeaderSize, NULL, 0, App.FileKey)) {
         ReportUnfinished(owner);
         return 1;
     }
-    ShowMessage(owner, TextDeciphered);
+    ShowMessage(owner, OutcomeDeciphered);
     ReleaseReplacedOutput();
     return 0;
 }

@@ -253,7 +253,7 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
 
     // A name no file can have is refused before anything is touched.
     if (!FileNameFits(outName)) {
-        ReportError(owner, TextNameTooLong);
+        ReportError(owner, OutcomeNameTooLong);
         return 1;
     }
     // An empty output cannot be what the user asked for: refuse it before
@@ -262,9 +262,10 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
                   HoldOutput(outName) && CreatePart(outName) &&
                   AllocatePartBlocks();
     if (!opened) {
+        NoteFailure();
         ReleaseAll(false);
-        ReportError(owner, files.TooLargeForDrive ? TextTooLargeForDrive
-                                                  : TextNotMapped);
+        ReportError(owner, files.TooLargeForDrive ? OutcomeTooLargeForDrive
+                                                  : OutcomeNotMapped);
         return 1;
     }
     return 0;
@@ -297,9 +298,16 @@ int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
 {
     PositionAt(at, offset);
     written = 0;
-    if (!WriteFile(App.Files.PartFile, bytes, count, &written, &at))
+    if (!WriteFile(App.Files.PartFile, bytes, count, &written, &at)) {
+        NoteFailure();
         return 1;
-    return written == count ? 0 : 1;
+    }
+    // Windows writes short only onto a full drive.
+    if (written == count)
+        return 0;
+    SetLastError(ERROR_HANDLE_DISK_FULL);
+    NoteFailure();
+    return 1;
 }
 
 int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
@@ -307,9 +315,15 @@ int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
 {
     PositionAt(at, offset);
     read = 0;
-    if (!ReadFile(App.Files.InputFile, bytes, count, &read, &at))
+    if (!ReadFile(App.Files.InputFile, bytes, count, &read, &at)) {
+        NoteFailure();
         return 1;
-    return read == count ? 0 : 1;
+    }
+    if (read == count)
+        return 0;
+    SetLastError(ERROR_HANDLE_EOF);
+    NoteFailure();
+    return 1;
 }
 
 void ReleaseReplacedOutput()

@@ -10,31 +10,10 @@
 
 namespace {
 
-// The text each failure is told with, and its exit status.
-struct FailureStatus {
-    LPCSTR text;
-    int status;
-};
-const FailureStatus FailureStatuses[] = {
-    {TextNoSuchFile, BatchNoSuchFile},
-    {TextWrongFormat, BatchWrongFormat},
-    {TextNotMapped, BatchNotMapped},
-    {TextNameTooLong, BatchNameTooLong},
-    {TextNoDestinationName, BatchNoDestination},
-    {TextNotReplaced, BatchNotReplaced},
-    {TextWorkStopped, BatchStopped},
-};
-
-// The status of the file's outcome, by the text it was told with.
+// The status of the file's outcome: that of the failure it reported.
 int StatusOfLastOutcome(int result)
 {
-    if (result == 0)
-        return BatchDone;
-    LPCSTR told = App.Console.LastReported;
-    for (const FailureStatus &failure : FailureStatuses)
-        if (told != NULL && lstrcmpA(told, failure.text) == 0)
-            return failure.status;
-    return BatchNotMapped;
+    return result == 0 ? BatchDone : OutcomeExitStatus(App.Console.LastOutcome);
 }
 
 // Runs in the signal's context, or on a thread of its own on Windows:
@@ -47,32 +26,37 @@ BOOL WINAPI StopOnCtrlC(DWORD controlType)
     return TRUE;
 }
 
+// Tells a refusal before any work, and gives its status.
+int Refuse(Outcome outcome)
+{
+    ReportError(NULL, outcome);
+    return OutcomeExitStatus(outcome);
+}
+
 int CipherOne()
 {
-    if (!TakeCipheredName()) {
-        ReportError(NULL, TextNameTooLong);
-        return BatchNameTooLong;
-    }
+    if (!TakeCipheredName())
+        return Refuse(OutcomeNameTooLong);
     // As in the window, an existing output file is overwritten.
     return StatusOfLastOutcome(CipherFile(App.InFileName, App.OutFileName, NULL));
 }
 
-// As the window's Decipher, but with no chooser to ask for a name, and
-// never replacing a file without --replace.
-int DecipherOne(BOOL replace)
+// As the window's Decipher, but with no chooser to ask for a name; the
+// question whether to replace a file there already is answered by
+// --replace (AskYesNo). A missing file is told as missing, not as one of
+// the wrong format.
+int DecipherOne()
 {
     if (CheckSignature(App.InFileName) != 1) {
-        ReportError(NULL, TextWrongFormat);
-        return BatchWrongFormat;
+        DWORD error = NotedFailure();
+        bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        return Refuse(missing ? OutcomeNoSuchFile : OutcomeWrongFormat);
     }
-    if (!TakeDecipheredName()) {
-        ReportError(NULL, TextNoDestinationName);
-        return BatchNoDestination;
-    }
-    if (!replace && FileExists(App.OutFileName)) {
-        ReportError(NULL, TextNotReplaced);
-        return BatchNotReplaced;
-    }
+    if (!TakeDecipheredName())
+        return Refuse(OutcomeNoDestinationName);
+    if (FileExists(App.OutFileName) &&
+        AskYesNo(NULL, TextAskReplaceDeciphered) == IDNO)
+        return Refuse(OutcomeNotReplaced);
     return StatusOfLastOutcome(DecipherFile(App.InFileName, App.OutFileName, NULL));
 }
 
@@ -97,9 +81,12 @@ int DoEachFile(BOOL decipher, BOOL replace, const char *files)
             status = status == BatchDone ? BatchStopped : status;
             break;
         }
-        int outcome = !fits ? BatchNameTooLong : decipher ? DecipherOne(replace) : CipherOne();
-        if (!fits)
-            TellConsole(TextNameTooLong);
+        // A failure told without an outcome would otherwise take the
+        // previous file's.
+        App.Console.LastOutcome = OutcomeNotMapped;
+        int outcome = !fits      ? Refuse(OutcomeNameTooLong)
+                      : decipher ? DecipherOne()
+                                 : CipherOne();
         if (status == BatchDone)
             status = outcome;
     }

@@ -6,24 +6,11 @@
 
 #include "platform/win32.h"
 #include "app/command_line.h"
-
-// The exit status of each outcome; 0 only when every file succeeded, else
-// that of the first that failed.
-enum BatchExitStatus {
-    BatchDone = 0,
-    BatchNotWritten = 1, // --help or --version could not be written
-    BatchUsageMistake = 2,
-    BatchNoSuchFile = 3,
-    BatchWrongFormat = 4,
-    BatchNotMapped = 5,
-    BatchNameTooLong = 6,
-    BatchNoDestination = 7,
-    BatchNotReplaced = 8,
-    BatchStopped = 9,
-};
+#include "app/outcomes.h"
 
 // Answers a request of the command line other than OpenWindow and returns
-// the exit status: the usage or the version on the standard output, the
-// usage on the standard error after a mistake, or the files' work.
+// the exit status (outcomes.h): the usage or the version on the standard
+// output, the usage on the standard error after a mistake, or the files'
+// work.
 int RunCommandLineRequest(CommandLineRequest request, BOOL replace,
                           const char *files);

@@ -18,7 +18,7 @@ void RunProgram()
     // A name left out for its length would otherwise show as an empty field
     // with no word of why.
     if (!nameFits)
-        ReportError(NULL, TextNameTooLong);
+        ReportError(NULL, OutcomeNameTooLong);
     // Saving the key state belongs to the main window's close handling.
     DialogBoxParamA(App.Instance, MAKEINTRESOURCEA(IDD_MAIN), NULL,
                     MainDialogProc, 0);

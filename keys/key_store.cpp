@@ -79,7 +79,7 @@ static void KeepKeyInMemoryOnly()
     SeedFromClock();
     App.MaskedOwnerKey = NextRandom() ^ KeyMask;
     App.OwnerKeySource = OwnerKeyInMemoryOnly;
-    ReportError(NULL, TextKeyNotKept);
+    ReportError(NULL, OutcomeKeyNotKept);
 }
 
 bool FirstStart(HKEY key)
@@ -141,7 +141,7 @@ static void ReportDamagedStore(bool keyKept)
     } else {
         lstrcat(text, TextStoreCopyBeside);
     }
-    ReportError(NULL, text);
+    ReportError(NULL, OutcomeKeyStoreDamaged);
 }
 
 // Writes all three values as memory holds them.
@@ -260,8 +260,8 @@ BOOL LoadKeyState()
     // A store that could keep a key gets none made without its lock, and
     // none is made that it would not keep.
     if (App.KeyStoreRoot != NULL && lock != StoreLocked) {
-        ReportError(NULL, lock == StoreBusy ? TextKeyStoreBusy
-                                            : TextKeyStoreNotLocked);
+        ReportError(NULL, lock == StoreBusy ? OutcomeKeyStoreBusy
+                                            : OutcomeKeyStoreNotLocked);
         return FALSE;
     }
     KeepKeyInMemoryOnly();
@@ -292,6 +292,6 @@ void SaveKeyState()
     // with it. Told once: the key now lives in this run's memory only.
     if (!saved && App.OwnerKeySource == OwnerKeyFromConfFile) {
         App.OwnerKeySource = OwnerKeyInMemoryOnly;
-        ReportError(NULL, TextConfKeyNotKept);
+        ReportError(NULL, OutcomeConfKeyNotKept);
     }
 }

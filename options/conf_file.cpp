@@ -132,10 +132,10 @@ static bool WriteConfFile()
 void MakeConfFile(HWND owner)
 {
     if (!WriteConfFile()) {
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return;
     }
-    ShowMessage(owner, TextConfSaved);
+    ShowMessage(owner, OutcomeConfSaved);
 }
 
 void LoadConfFile(HWND owner)
@@ -143,7 +143,7 @@ void LoadConfFile(HWND owner)
     ConfView conf;
     bool empty = false;
     if (!ViewForReading(conf, ConfFileName, empty)) {
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return;
     }
     // A file shorter than 4 bytes reads with its missing bytes as zeros.
@@ -151,11 +151,11 @@ void LoadConfFile(HWND owner)
     for (DWORD i = 0; i < 4 && i < conf.size; ++i)
         ownerKey |= (DWORD)conf.bytes[i] << (8 * i);
     if (!CloseConfView(conf)) {
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return;
     }
     App.MaskedOwnerKey = ownerKey ^ KeyMask;
     ownerKey = 0;
     App.OwnerKeySource = OwnerKeyFromConfFile;
-    ShowMessage(owner, TextConfLoaded);
+    ShowMessage(owner, OutcomeConfLoaded);
 }

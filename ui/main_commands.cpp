@@ -23,12 +23,12 @@ static bool ReadInFileName(HWND window)
     LRESULT length = SendDlgItemMessageA(window, IDC_MAIN_FILENAME,
                                          WM_GETTEXTLENGTH, 0, 0);
     if (length >= MAX_PATH) {
-        ReportError(window, TextNameTooLong);
+        ReportError(window, OutcomeNameTooLong);
         return false;
     }
     if (SendDlgItemMessageA(window, IDC_MAIN_FILENAME, WM_GETTEXT, MAX_PATH,
                             (LPARAM)App.InFileName) == 0) {
-        ReportError(window, TextNoSourceName);
+        ReportError(window, OutcomeNoSourceName);
         return false;
     }
     return true;
@@ -39,7 +39,7 @@ void CipherNamedFile(HWND window)
     if (!ReadInFileName(window))
         return;
     if (!TakeCipheredName()) {
-        ReportError(window, TextNameTooLong);
+        ReportError(window, OutcomeNameTooLong);
         return;
     }
     // An existing output file is overwritten without a question.
@@ -66,9 +66,9 @@ void DecipherNamedFile(HWND window)
     if (!ReadInFileName(window))
         return;
     // Checked before anything else, so that a missing file has the wrong
-    // format too.
+    // format too; the reason under the text says that it is missing.
     if (CheckSignature(App.InFileName) != 1) {
-        ReportError(window, TextWrongFormat);
+        ReportError(window, OutcomeWrongFormat);
         return;
     }
     int length = lstrlenA(App.InFileName);
@@ -76,7 +76,7 @@ void DecipherNamedFile(HWND window)
         !MayReplaceDerivedOutput(window, length))
         return;
     if (!TakeDecipheredName() && !AskForOutFile(window)) {
-        ReportError(window, TextNoDestinationName);
+        ReportError(window, OutcomeNoDestinationName);
         return;
     }
     if (DecipherFile(App.InFileName, App.OutFileName, window) == 0)

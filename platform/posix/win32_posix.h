@@ -3,6 +3,7 @@
 // forms), so that the program's code compiles unchanged on both systems.
 #pragma once
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -257,6 +258,17 @@ DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer,
                               LPSTR *filePart);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
+// The words for a Win32 error, as FORMAT_MESSAGE_FROM_SYSTEM |
+// FORMAT_MESSAGE_IGNORE_INSERTS into the caller's buffer, ending in a line
+// end as on Windows: the length written, or 0 for an error it has no words
+// for (ERROR_MR_MID_NOT_FOUND) or a buffer too small.
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+#define ERROR_MR_MID_NOT_FOUND 317L
+#define ERROR_HANDLE_DISK_FULL 39L
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId,
+                            DWORD languageId, LPSTR buffer, DWORD size,
+                            va_list *arguments);
 void WINAPI ExitProcess(UINT code) __attribute__((noreturn));
 // The console: the standard handles, whether one is a terminal, and the
 // program's answer to Ctrl-C (SIGINT here), which runs in the signal's

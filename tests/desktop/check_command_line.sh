@@ -81,8 +81,69 @@ check "a missing file among others: the others are done, the status is its" 3 \
 
 fresh; cipher_all
 check "the first failure gives the status" 4 \
-    "one.txt: $WrongFormat\ntwo.txt.xor: $NotReplaced\nmissing.xor: $WrongFormat" \
+    "one.txt: $WrongFormat\ntwo.txt.xor: $NotReplaced\nmissing.xor: $NoSuchFile" \
     --decipher one.txt two.txt.xor missing.xor
+check "a missing file to decipher is missing, not of the wrong format" 3 \
+    "missing.xor: $NoSuchFile" --decipher missing.xor
+
+# A failure of the system: the program's text, then its reason on a line of
+# its own, each after the file's name; status 5, and nothing written.
+NotMapped="The file was not mapped correctly !"
+TooLarge="The file is too large for the drive it is to be written to !"
+NotOpened="It cannot be opened: it is a folder or a device, or you are not allowed to read or write it."
+DriveFull="The drive is full."
+Empty="The file is empty, or it is no longer what was opened."
+fresh
+mkdir "$work/album"
+: >"$work/empty"
+printf 'not for this user\n' >"$work/secret"
+chmod 0 "$work/secret"
+before=$(contents)
+# The reason for each, as its NAME and the words of its second line.
+while IFS='|' read -r what name reason; do
+    check "$what" 5 "$name: $NotMapped\n$name: $reason" --cipher "$name"
+done <<EOF_CASES
+a folder|album|$NotOpened
+a device|/dev/zero|$NotOpened
+an empty file, which has no mapping|empty|$Empty
+EOF_CASES
+# Root reads a file whatever its permission bits; without the capabilities
+# that let it, it is refused as any user is.
+(
+    kestrine() {
+        (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY \
+            setpriv --bounding-set -dac_override,-dac_read_search "$program" "$@")
+    }
+    check "a file it may not read" 5 "secret: $NotMapped\nsecret: $NotOpened" --cipher secret
+)
+[ "$(contents)" = "$before" ] || fail "a failure of the system wrote something"
+chmod 600 "$work/secret"
+# A drive of 256 KiB, in a mount namespace of its own, with most of it taken
+# by the input.
+if unshare -m true 2>/dev/null; then
+    mkdir "$work/small"
+    got=0
+    shown=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY unshare -m sh -c '
+        mount -t tmpfs -o size=256k kestrine-test small || exit 77
+        head -c 163840 /dev/zero >small/large
+        "$1" --cipher small/large; status=$?
+        [ -e small/large.xor ] && echo "small/large.xor was left" >&2
+        exit $status' sh "$program" 2>&1) || got=$?
+    if [ "$got" != 77 ]; then
+        [ "$got" = 5 ] || fail "a full drive: exit status $got, not 5 ($shown)"
+        [ "$shown" = "$(printf 'small/large: %s\nsmall/large: %s' "$NotMapped" "$DriveFull")" ] ||
+            fail "a full drive: told \"$shown\""
+    fi
+fi
+# Over 4 GiB the process's file size limit is a drive too small for the
+# output, refused before the work (sparse, so nothing is written).
+truncate -s 5G "$work/huge"
+got=0
+shown=$( (ulimit -f 1024 && kestrine --cipher huge) 2>&1 >/dev/null) || got=$?
+[ "$got" = 5 ] || fail "too large for its drive: exit status $got, not 5 ($shown)"
+[ "$shown" = "huge: $TooLarge" ] || fail "too large for its drive: told \"$shown\""
+[ ! -e "$work/huge.xor" ] || fail "too large for its drive: huge.xor was left"
+rm "$work/huge"
 
 fresh; cipher_all
 printf 'changed\n' >"$work/one.txt"

@@ -1,7 +1,8 @@
 // File operations when the system fails them halfway: a file size limit, a
-// full disk, an input cut short or rewritten in place while it is mapped. Each must end in one
-// clean "The file was not mapped correctly !", never in a crash or a
-// signal, with no part file left and a previous output exactly as it was.
+// full disk, an input cut short or rewritten in place while it is mapped.
+// Each must end in one clean "The file was not mapped correctly !" with the
+// reason on its second line, never in a crash or a signal, with no part
+// file left and a previous output exactly as it was.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -26,6 +27,10 @@ struct MidwayFailure {
     const char *label;
     Fault fault;
     bool decipher;
+    // What the user is told is wrong. An input cut short is either read
+    // short or found changed at the end, as the cut falls.
+    DWORD reason;
+    DWORD otherReason;
 };
 
 // Each fault with the body on one thread and with several workers, in
@@ -38,14 +43,17 @@ class MidwayFailureTest
 const char PreviousOutput[] = "the previous output, to be kept";
 
 // What went wrong after the operation, or "".
-std::string CheckFailedCleanly(int result, const std::string &out,
+std::string CheckFailedCleanly(int result, const MidwayFailure &c,
+                               const std::string &out,
                                const TempFolder &folder, DWORD seed1,
                                DWORD seed2)
 {
     if (result != 1)
         return "the operation returned " + std::to_string(result);
     const auto &boxes = headless::MessageBoxes();
-    if (boxes.size() != 1 || boxes[0].text != TextNotMapped)
+    if (boxes.size() != 1 ||
+        (boxes[0].text != Told(TextNotMapped, c.reason) &&
+         boxes[0].text != Told(TextNotMapped, c.otherReason)))
         return "shown " + std::to_string(boxes.size()) + " boxes, the first '" +
                (boxes.empty() ? std::string() : boxes[0].text) + "'";
     if (folder.Read(out) != PreviousOutput)
@@ -166,7 +174,7 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
         done = true;
         if (cutter.joinable())
             cutter.join();
-        return CheckFailedCleanly(result, outName, folder_, seed1, seed2);
+        return CheckFailedCleanly(result, c, outName, folder_, seed1, seed2);
     });
     if (child.skipped)
         GTEST_SKIP() << "no mount namespace for a small disk here";
@@ -177,14 +185,20 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, MidwayFailureTest,
     ::testing::Combine(
         ::testing::Values(
-            MidwayFailure{"CipherPastFileSizeLimit", FileSizeLimit, false},
-            MidwayFailure{"CipherOntoFullDisk", FullDisk, false},
-            MidwayFailure{"DecipherOntoFullDisk", FullDisk, true},
-            MidwayFailure{"CipherInputCutShort", InputCutShort, false},
-            MidwayFailure{"DecipherInputCutShort", InputCutShort, true},
-            MidwayFailure{"CipherInputRewrittenInPlace", InputRewritten, false},
+            MidwayFailure{"CipherPastFileSizeLimit", FileSizeLimit, false,
+                          ERROR_DISK_FULL, ERROR_DISK_FULL},
+            MidwayFailure{"CipherOntoFullDisk", FullDisk, false,
+                          ERROR_DISK_FULL, ERROR_DISK_FULL},
+            MidwayFailure{"DecipherOntoFullDisk", FullDisk, true,
+                          ERROR_DISK_FULL, ERROR_DISK_FULL},
+            MidwayFailure{"CipherInputCutShort", InputCutShort, false,
+                          ERROR_HANDLE_EOF, ERROR_FILE_INVALID},
+            MidwayFailure{"DecipherInputCutShort", InputCutShort, true,
+                          ERROR_HANDLE_EOF, ERROR_FILE_INVALID},
+            MidwayFailure{"CipherInputRewrittenInPlace", InputRewritten, false,
+                          ERROR_FILE_INVALID, ERROR_FILE_INVALID},
             MidwayFailure{"DecipherInputRewrittenInPlace", InputRewritten,
-                          true}),
+                          true, ERROR_FILE_INVALID, ERROR_FILE_INVALID}),
         ::testing::Values(1u, 4u)),
     [](const ::testing::TestParamInfo<std::tuple<MidwayFailure, DWORD>> &info) {
         return std::string(std::get<0>(info.param).label) + "With" +

@@ -59,7 +59,10 @@ protected:
     {
         ExpectOnlyBox(Owner, text, flags);
     }
-    void ExpectFailure(const char *text) { ExpectBox(text, MB_ICONWARNING); }
+    void ExpectFailure(const char *text, DWORD reason = ERROR_SUCCESS)
+    {
+        ExpectBox(Told(text, reason).c_str(), MB_ICONWARNING);
+    }
 };
 
 TEST_F(FileCipherTest, CipheredFileIsHeaderAndBodyEightBytesLonger)
@@ -238,7 +241,7 @@ TEST_F(FileCipherTest, WildcardNameIsFoundButNotOpened)
 {
     WriteWork("only.txt", "x");
     ASSERT_EQ(Cipher(Work("on*.txt"), Work("out.xor")), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_INVALID_NAME);
     EXPECT_FALSE(folder_.Exists("work/out.xor"));
 }
 
@@ -248,6 +251,7 @@ struct CipherFailure {
     size_t inputLength;
     bool decipher;
     const char *message;
+    DWORD reason;
 };
 
 class FileCipherFailureTest
@@ -265,7 +269,7 @@ TEST_P(FileCipherFailureTest, ReportsAndLeavesTheGeneratorAndOutputAlone)
     int result = c.decipher ? Decipher("in", "existing")
                             : Cipher("in", "existing");
     EXPECT_EQ(result, 1);
-    ExpectFailure(c.message);
+    ExpectFailure(c.message, c.reason);
     EXPECT_EQ(ReadWork("existing"), "precious output");
     EXPECT_EQ(App.Seed1, seed1);
     EXPECT_EQ(App.Seed2, seed2);
@@ -274,13 +278,17 @@ TEST_P(FileCipherFailureTest, ReportsAndLeavesTheGeneratorAndOutputAlone)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileCipherFailureTest,
     ::testing::Values(
-        CipherFailure{"CipherMissing", nullptr, 0, false, TextNoSuchFile},
-        CipherFailure{"DecipherMissing", nullptr, 0, true, TextNoSuchFile},
-        CipherFailure{"CipherEmpty", "", 0, false, TextNotMapped},
+        CipherFailure{"CipherMissing", nullptr, 0, false, TextNoSuchFile, 0},
+        CipherFailure{"DecipherMissing", nullptr, 0, true, TextNoSuchFile, 0},
+        // An empty file has no mapping, on Windows as here.
+        CipherFailure{"CipherEmpty", "", 0, false, TextNotMapped,
+                      ERROR_FILE_INVALID},
         CipherFailure{"DecipherHeaderOnly", "XOR\0abcd", 8, true,
-                      TextNotMapped},
-        CipherFailure{"DecipherFiveBytes", "XOR\0a", 5, true, TextNotMapped},
-        CipherFailure{"DecipherEmpty", "", 0, true, TextNotMapped}),
+                      TextNotMapped, ERROR_HANDLE_EOF},
+        CipherFailure{"DecipherFiveBytes", "XOR\0a", 5, true, TextNotMapped,
+                      ERROR_HANDLE_EOF},
+        CipherFailure{"DecipherEmpty", "", 0, true, TextNotMapped,
+                      ERROR_HANDLE_EOF}),
     [](const ::testing::TestParamInfo<CipherFailure> &info) {
         return std::string(info.param.label);
     });
@@ -289,7 +297,7 @@ TEST_F(FileCipherTest, HeaderOnlyFileCreatesNoOutput)
 {
     WriteWork("empty.xor", std::string("XOR\0abcd", 8));
     EXPECT_EQ(Decipher("empty.xor", "empty"), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_HANDLE_EOF);
     EXPECT_FALSE(folder_.Exists("work/empty"));
 }
 
@@ -307,7 +315,7 @@ TEST_F(FileCipherTest, DecipheringAFileIntoItselfFailsAndKeepsIt)
     std::string ciphered = ReadWork("self.xor");
 
     EXPECT_EQ(Decipher("self.xor", "self.xor"), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_SHARING_VIOLATION);
     EXPECT_EQ(ReadWork("self.xor"), ciphered);
 
     // The same file under another name is the same file.
@@ -373,8 +381,11 @@ TEST_P(PartNameTest, NothingButTheOutputChanges)
     std::sort(before.begin(), before.end());
 
     EXPECT_EQ(Cipher("plain", "plain.xor"), c.ciphers ? 0 : 1);
-    ExpectBox(c.ciphers ? TextCiphered : TextNotMapped,
-              c.ciphers ? MB_ICONINFORMATION : MB_ICONWARNING);
+    // Every part name taken: the last one tried is there already.
+    if (c.ciphers)
+        ExpectBox(TextCiphered, MB_ICONINFORMATION);
+    else
+        ExpectFailure(TextNotMapped, ERROR_FILE_EXISTS);
     for (HANDLE part : live)
         EXPECT_TRUE(CloseHandle(part));
     EXPECT_EQ(folder_.Names("work"), before);
@@ -494,7 +505,7 @@ TEST_F(FileCipherTest, OutputHeldElsewhereIsRefused)
                                FILE_ATTRIBUTE_ARCHIVE, NULL);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Cipher("plain", "plain.xor"), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_SHARING_VIOLATION);
     CloseHandle(other);
     EXPECT_EQ(ReadWork("plain.xor"), "previous output");
     EXPECT_EQ(folder_.Names("work"),
@@ -584,7 +595,7 @@ TEST_F(FileCipherTest, OutputThatCannotBeCreatedFails)
 {
     WriteWork("in", "abcd");
     EXPECT_EQ(Cipher("in", Work("no/such/folder/in.xor")), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_PATH_NOT_FOUND);
 }
 
 struct SignatureCase {
