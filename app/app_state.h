@@ -137,6 +137,19 @@ struct ConsoleState {
     char Line[MAX_PATH + 512];
 };
 
+// What the command line's options asked for besides the request itself
+// (command_line.h), and the one mistake that keeps it from being taken.
+struct CommandLineState {
+    BOOL Quiet;
+    char OutputName[MAX_PATH];  // after -o; "" when none was given
+    char KeyFileName[MAX_PATH]; // after --export-key or --import-key
+    BOOL OptionsEnded;          // "--" has been passed
+    char PartFileName[MAX_PATH]; // a stream's -o file while it is written
+    LPCSTR MistakeBefore;       // the mistake's text, around its word
+    char MistakeWord[MAX_PATH];
+    LPCSTR MistakeAfter;
+};
+
 struct AppState {
     HINSTANCE Instance;
     DWORD MaskedOwnerKey;
@@ -179,6 +192,7 @@ struct AppState {
     char KeyStoreMessage[MAX_PATH + 256];
     LongWorkState LongWork;
     ConsoleState Console;
+    CommandLineState CommandLine;
     // The full name of an output, for the desktop's recent files.
     char RecentDocumentName[MAX_PATH];
 };

@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "percent_text.h"
+#include "texts.h"
 
 static void Put(LPCSTR text)
 {
@@ -31,10 +32,24 @@ static char *StartLine()
     return line + lstrlenA(line);
 }
 
+// What -q keeps to itself: the successes.
+static bool IsSuccess(LPCSTR text)
+{
+    static const LPCSTR successes[] = {TextCiphered, TextDeciphered,
+                                       TextKeyExported, TextKeyImported,
+                                       TextSameKey};
+    for (LPCSTR success : successes)
+        if (lstrcmpA(text, success) == 0)
+            return true;
+    return false;
+}
+
 void TellConsole(LPCSTR text)
 {
     ClearConsoleProgress();
     App.Console.LastReported = text;
+    if (App.CommandLine.Quiet && IsSuccess(text))
+        return;
     const char *const end = App.Console.Line + sizeof App.Console.Line - 2;
     while (*text) {
         char *to = StartLine();
@@ -73,4 +88,30 @@ void ClearConsoleProgress()
         Put(" ");
     Put("\r");
     console.ProgressLength = 0;
+}
+
+BOOL AskConsole(LPCSTR question)
+{
+    ConsoleState &console = App.Console;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!console.ErrorIsTerminal || !GetConsoleMode(input, &mode))
+        return FALSE;
+    ClearConsoleProgress();
+    char *line = StartLine();
+    lstrcpyA(line, question);
+    Put(console.Line);
+    Put(TextYesOrNo);
+    char answer[16];
+    DWORD read = 0;
+    if (!ReadFile(input, answer, sizeof answer, &read, NULL) || read == 0) {
+        Put("\n"); // the end of the input: no answer, and so no
+        return FALSE;
+    }
+    BOOL yes = answer[0] == 'y' || answer[0] == 'Y';
+    // The rest of a long answer, up to its line end, is no next answer.
+    while (answer[read - 1] != '\n' && ReadFile(input, answer, sizeof answer, &read, NULL) &&
+           read > 0) {
+    }
+    return yes;
 }

@@ -75,6 +75,35 @@
     "The file is not finished yet. Do you want to stop now ?"
 #define TextWorkStopped "You have stopped the work, nothing has been written !"
 
+// Ctrl-C in the middle of a stream, whose output has gone on already.
+#define TextStreamStopped                                                     \
+    "You have stopped the work, and what was written of it is not whole !"
+// A cipher whose output would be the terminal itself.
+#define TextCipheredToTerminal                                                \
+    "Ciphered bytes are not written to a terminal: give -o FILE, or send "   \
+    "them on to a file or a program !"
+// Before -o replaces a file that is not its input's own .xor file.
+#define TextAskReplaceOutput                                                  \
+    "The output file already exists. Do you want to replace it ?"
+// What a terminal question is followed by; only "y" says yes.
+#define TextYesOrNo " [y/N] "
+
+// The key on the command line: --export-key and --import-key, after the
+// conf file's name.
+#define TextKeyExported "Your key has been saved into this conf file !"
+#define TextKeyImported                                                       \
+    "Your key has been replaced by the one of this conf file !"
+#define TextSameKey "This conf file holds your key already, nothing has changed !"
+#define TextAskReplaceKey                                                     \
+    "This conf file holds another key than yours. The files you ciphered "   \
+    "with your key will no longer decipher, unless you keep it in a conf "   \
+    "file (--export-key). Do you want to replace your key ?"
+#define TextKeyNotReplaced                                                    \
+    "This conf file holds another key than yours, and your key has not "     \
+    "been replaced !"
+#define TextKeyFileNotReplaced                                                \
+    "The conf file already exists and has not been replaced !"
+
 // A decipher on the command line that would replace a file which is
 // there already, without --replace.
 #define TextNotReplaced                                                       \
@@ -111,6 +140,22 @@
     "file, 4 not a .xor file, 5 a file not read or written whole, 6 a name\n"\
     "too long, 7 a .xor file whose name does not end in .xor, 8 a file not\n"\
     "replaced, 9 stopped with Ctrl-C.\n"
+
+// A command line the program cannot take: "kestrine: ", the text before
+// the word at fault, the word, the text after it, then TextSeeHelp.
+#define TextUsageMistakeStart "kestrine: "
+#define TextSeeHelp " ; see kestrine --help !\n"
+#define TextUnknownOption "unknown option "
+#define TextNeedsName " needs a file name after it"
+#define TextNameAfterTooLong " is followed by a file name too long"
+#define TextNeedsFiles " needs one file name or more"
+#define TextSecondRequest " cannot be given with another request"
+#define TextGivenTwice " is given twice"
+#define TextNeedsFileRequest " goes with --cipher or --decipher only"
+#define TextNeedsRequest                                                      \
+    " goes with --cipher, --decipher, --export-key or --import-key only"
+#define TextOneInputOnly " names the output of one file, and more are given"
+#define TextUnexpectedName "unexpected file name "
 
 // What the Linux program prints on its standard error when it finds no
 // display to show its windows on, before it ends.

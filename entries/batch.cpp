@@ -7,6 +7,9 @@
 #include "cipher/file_cipher.h"
 #include "cipher/output_names.h"
 #include "keys/key_store.h"
+#include "key_batch.h"
+#include "replace_word.h"
+#include "stream_batch.h"
 
 namespace {
 
@@ -23,6 +26,7 @@ const FailureStatus FailureStatuses[] = {
     {TextNoDestinationName, BatchNoDestination},
     {TextNotReplaced, BatchNotReplaced},
     {TextWorkStopped, BatchStopped},
+    {TextKeyNotReplaced, BatchNotReplaced},
 };
 
 // The status of the file's outcome, by the text it was told with.
@@ -47,12 +51,34 @@ BOOL WINAPI StopOnCtrlC(DWORD controlType)
     return TRUE;
 }
 
+// The output that -o names in place of the input's own; false when it is
+// not to be written. As in the window, the input's own .xor file is
+// overwritten; -o may name any file, which is not replaced without the
+// user's word.
+bool TakeNamedOutput(bool ownName, LPCSTR question)
+{
+    LPCSTR named = App.CommandLine.OutputName;
+    if (named[0] == '\0')
+        return true;
+    bool ownOutput = ownName && lstrcmpA(App.OutFileName, named) == 0;
+    lstrcpyA(App.OutFileName, named);
+    if (ownOutput || UserLetsReplace(named, question))
+        return true;
+    ReportError(NULL, TextNotReplaced);
+    return false;
+}
+
 int CipherOne()
 {
-    if (!TakeCipheredName()) {
+    if (IsStreamWork())
+        return DoStreamOne(FALSE);
+    bool ownName = TakeCipheredName();
+    if (!ownName && App.CommandLine.OutputName[0] == '\0') {
         ReportError(NULL, TextNameTooLong);
         return BatchNameTooLong;
     }
+    if (!TakeNamedOutput(ownName, TextAskReplaceOutput))
+        return BatchNotReplaced;
     // As in the window, an existing output file is overwritten.
     return StatusOfLastOutcome(CipherFile(App.InFileName, App.OutFileName, NULL));
 }
@@ -61,15 +87,19 @@ int CipherOne()
 // never replacing a file without --replace.
 int DecipherOne(BOOL replace)
 {
+    if (IsStreamWork())
+        return DoStreamOne(TRUE);
     if (CheckSignature(App.InFileName) != 1) {
         ReportError(NULL, TextWrongFormat);
         return BatchWrongFormat;
     }
-    if (!TakeDecipheredName()) {
+    if (App.CommandLine.OutputName[0] != '\0') {
+        if (!TakeNamedOutput(false, TextAskReplaceDeciphered))
+            return BatchNotReplaced;
+    } else if (!TakeDecipheredName()) {
         ReportError(NULL, TextNoDestinationName);
         return BatchNoDestination;
-    }
-    if (!replace && FileExists(App.OutFileName)) {
+    } else if (!replace && !UserLetsReplace(App.OutFileName, TextAskReplaceDeciphered)) {
         ReportError(NULL, TextNotReplaced);
         return BatchNotReplaced;
     }
@@ -108,6 +138,24 @@ int DoEachFile(BOOL decipher, BOOL replace, const char *files)
     return status;
 }
 
+// --export-key and --import-key, with the key store as the files' work
+// has it.
+int DoKeyRequest(BOOL import, BOOL replace)
+{
+    BeginConsole();
+    App.Console.Replace = replace;
+    lstrcpyA(App.InFileName, App.CommandLine.KeyFileName);
+    App.Instance = GetModuleHandleA(NULL);
+    // No key is written out, nor one taken in over a store another
+    // instance holds, without the installation's own.
+    int status = BatchNotMapped;
+    if (LoadKeyState())
+        status = import ? ImportKeyFromFile() : ExportKeyToFile();
+    SaveKeyState();
+    App.InFileName[0] = '\0';
+    return status;
+}
+
 } // namespace
 
 int RunCommandLineRequest(CommandLineRequest request, BOOL replace, const char *files)
@@ -120,10 +168,15 @@ int RunCommandLineRequest(CommandLineRequest request, BOOL replace, const char *
     case CipherFiles:
     case DecipherFiles:
         return DoEachFile(request == DecipherFiles, replace, files);
+    case ExportKey:
+    case ImportKey:
+        return DoKeyRequest(request == ImportKey, replace);
     case OpenWindow:
     case UsageMistake:
         break;
     }
-    Print(STD_ERROR_HANDLE, TextUsage);
+    char line[MAX_PATH + 256];
+    UsageMistakeLine(line);
+    Print(STD_ERROR_HANDLE, line);
     return BatchUsageMistake;
 }

@@ -60,6 +60,21 @@ BOOL WriteStandard(int descriptor, const void *bytes, DWORD length, LPDWORD writ
     return TRUE;
 }
 
+BOOL ReadStandard(int descriptor, void *bytes, DWORD length, LPDWORD read)
+{
+    ssize_t count;
+    do
+        count = ::read(descriptor, bytes, length);
+    while (count < 0 && errno == EINTR);
+    if (read)
+        *read = count > 0 ? (DWORD)count : 0;
+    if (count < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace kernel32
 
 extern "C" HANDLE WINAPI GetStdHandle(DWORD which)
