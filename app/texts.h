@@ -110,36 +110,43 @@
     "The destination file already exists and has not been replaced !"
 
 // What the Linux program prints for `kestrine --version` and `kestrine
-// --help`, each the one argument, on its standard output; the usage goes
-// to the standard error after a command line it cannot take.
+// --help` on its standard output.
 #define TextVersion "Kestrine " KestrineVersionText "\n"
 #define TextUsage                                                             \
     "Usage: kestrine [FILE]\n"                                                \
-    "       kestrine --cipher FILE...\n"                                      \
-    "       kestrine --decipher [--replace] FILE...\n"                        \
+    "       kestrine --cipher [-o OUT] [-q] FILE...\n"                        \
+    "       kestrine --decipher [-o OUT] [--replace] [-q] FILE...\n"          \
+    "       kestrine --export-key CONF | --import-key CONF [--replace] [-q]\n"\
     "Ciphers any file into a .xor file and deciphers it back, with the key\n" \
     "of this installation. FILE, if given alone, is shown in the window's\n"  \
     "field.\n"                                                                \
     "\n"                                                                      \
     "A .xor file is only scrambled with a 32-bit key, with no check of the\n" \
-    "key or of damage: it is no protection against someone who wants to\n"   \
+    "key or of damage: it is no protection against someone who wants to\n"    \
     "read it.\n"                                                              \
     "\n"                                                                      \
-    "  --cipher    cipher each FILE into FILE.xor, without a window\n"        \
-    "  --decipher  decipher each FILE.xor into FILE, without a window\n"      \
-    "  --replace   let --decipher replace a FILE that is there already\n"     \
-    "  --help      show this text and end\n"                                  \
-    "  --version   show the version and end\n"                                \
+    "  --cipher          cipher each FILE into FILE.xor, without a window\n"  \
+    "  --decipher        decipher each FILE.xor into FILE, without a window\n"\
+    "  -o, --output OUT  write the one FILE's output into OUT instead\n"      \
+    "  --replace         replace a file that is there already (a deciphered\n"\
+    "                    FILE, OUT, CONF), or the key from --import-key\n"    \
+    "  -q, --quiet       tell nothing when every file succeeds\n"             \
+    "  --export-key CONF save the key of this installation into CONF\n"       \
+    "  --import-key CONF make the key in CONF this installation's\n"          \
+    "  --help            show this text and end\n"                            \
+    "  --version         show the version and end\n"                          \
     "\n"                                                                      \
-    "Options count only as the first words; every other word is a file\n"    \
-    "name, and a file named like an option is given as ./--cipher. Each\n"   \
-    "outcome is told on the standard error after its file's name; Ctrl-C\n"  \
-    "stops the file being worked on, leaving nothing of it, and no other\n"  \
-    "file is begun. Exit status: 0 when every file succeeded, else that of\n"\
-    "the first that failed: 2 a command line it cannot take, 3 no such\n"    \
-    "file, 4 not a .xor file, 5 a file not read or written whole, 6 a name\n"\
-    "too long, 7 a .xor file whose name does not end in .xor, 8 a file not\n"\
-    "replaced, 9 stopped with Ctrl-C.\n"
+    "FILE \"-\" is the standard input, and its output the standard output, as\n"\
+    "is OUT \"-\"; ciphered bytes are never written to a terminal. Options may\n"\
+    "stand anywhere until \"--\", after which every word is a file name. On a\n"\
+    "terminal, a file or the key is only replaced after a \"y\". Each outcome\n"\
+    "is told on the standard error after its file's name; Ctrl-C stops the\n" \
+    "file being worked on, leaving nothing of it, and no other file is\n"     \
+    "begun. Exit status: 0 when every file succeeded, else that of the first\n"\
+    "that failed: 2 a command line it cannot take, or ciphered bytes for a\n" \
+    "terminal, 3 no such file, 4 not a .xor file, 5 a file not read or\n"     \
+    "written whole, 6 a name too long, 7 a .xor file whose name does not end\n"\
+    "in .xor, 8 a file or the key not replaced, 9 stopped with Ctrl-C.\n"
 
 // A command line the program cannot take: "kestrine: ", the text before
 // the word at fault, the word, the text after it, then TextSeeHelp.
