@@ -294,8 +294,7 @@ CommandLineRequest ReadCommandLineRequest(const char *line, BOOL *replace,
     const char *p = SkipProgramPath(line);
     const char *const words = p;
 
-    static Given given;
-    given = Given();
+    Given given = Given();
     CommandLineRequest request = OpenWindow;
     bool help = false, version = false;
     char *const text = state.MistakeWord; // each word, until a mistake

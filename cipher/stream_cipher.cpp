@@ -41,10 +41,13 @@ StreamOutcome TransformStream(HANDLE input, HANDLE output,
     BYTE *const read = App.FileBuffer;
     BYTE *const written = App.FileBuffer + StreamBufferBytes;
     for (;;) {
+        DWORD got = 0;
+        bool filled = Fill(input, read, StreamBufferBytes, &got);
+        // Asked after the read: Ctrl-C in a shell also ends the program
+        // that writes the input, whose end is then no end of the stream.
         if (App.Console.StopAsked)
             return StreamStopped;
-        DWORD got = 0;
-        if (!Fill(input, read, StreamBufferBytes, &got))
+        if (!filled)
             return StreamNotRead;
         transform(read, written, got, key);
         if (got > 0 && !WriteAll(output, written, got))

@@ -84,7 +84,7 @@ int CipherOne()
 }
 
 // As the window's Decipher, but with no chooser to ask for a name, and
-// never replacing a file without --replace.
+// never replacing a file without --replace or a "y" on a terminal.
 int DecipherOne(BOOL replace)
 {
     if (IsStreamWork())
