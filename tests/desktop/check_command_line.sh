@@ -182,6 +182,24 @@ got=0
 (cd "$work" && "$program" --cipher - -o stream.xor <two.txt 2>/dev/null) || got=$?
 [ "$got" = 8 ] || fail "a stream into an existing -o file: status $got, not 8"
 
+# Ctrl-C in a shell ends the writer of the input too: the end that follows
+# is no end of the stream, and the -o file is not made of what came.
+mkfifo "$root/fifo"
+(cd "$work" && exec "$program" --cipher - -o cut.xor <"$root/fifo" 2>"$root/stopped.log") &
+pid=$!
+exec 3>"$root/fifo"
+head -c 100000 /dev/zero >&3
+for _ in $(seq 100); do
+    ls "$work" | grep -q 'cut.xor.*part' && break
+    sleep 0.02
+done
+kill -INT "$pid"
+exec 3>&-
+got=0
+wait "$pid" || got=$?
+[ "$got" = 9 ] || fail "Ctrl-C in a stream: exit status $got, not 9 ($(cat "$root/stopped.log"))"
+[ -z "$(cd "$work" && ls -A | grep cut)" ] || fail "Ctrl-C in a stream left: $(ls -A "$work")"
+
 # A folder through tar and back, as a script keeps one.
 mkdir -p "$root/folder/inner" "$root/back"
 printf 'a\n' >"$root/folder/a"; head -c 70001 /dev/urandom >"$root/folder/inner/b"
@@ -207,6 +225,7 @@ check "--export-key writes the key" 0 "key.conf: Your key has been saved into th
     --export-key key.conf
 [ "$(stat -c %s "$work/key.conf")" = 4 ] || fail "the exported conf file is not 4 bytes"
 check "--export-key does not replace a file" 8 "key.conf: $NotReplaced" --export-key key.conf
+check "-q --export-key --replace replaces it, telling nothing" 0 "" -q --export-key key.conf --replace
 check "--import-key of the same key changes nothing" 0 \
     "key.conf: This conf file holds your key already, nothing has changed !" --import-key key.conf
 check "--import-key of no file" 3 "missing.conf: $NoSuchFile" --import-key missing.conf
