@@ -159,7 +159,12 @@ head -c 3145731 /dev/urandom >"$work/big"
 (cd "$work" && exec "$program" --cipher - <big >stream.xor 2>/dev/null) || fail "a stream was not ciphered"
 (cd "$work" && exec "$program" --decipher - <stream.xor 2>/dev/null) | cmp -s - "$work/big" ||
     fail "a ciphered stream does not decipher back to its input"
+# Two copies of one key store draw the same file key next: the file's
+# cipher and the stream's are then the same bytes.
+cp -r "$XDG_CONFIG_HOME" "$root/same-config"
 kestrine --cipher big 2>/dev/null
+(cd "$work" && XDG_CONFIG_HOME=$root/same-config exec "$program" --cipher - <big 2>/dev/null) |
+    cmp -s - "$work/big.xor" || fail "a stream was not ciphered into the bytes its file was"
 (cd "$work" && cat big.xor | "$program" --decipher - 2>/dev/null) | cmp -s - "$work/big" ||
     fail "a file ciphered and deciphered as a stream through a pipe is not the file"
 mv "$work/stream.xor" "$work/from-stream.xor"
