@@ -117,11 +117,13 @@ const OptionSpelling Options[] = {
     {"--output", OptionOutput, true},
 };
 
-// The requests, by the option that asks for each.
+// The work each of the first four meanings asks for; --help and --version
+// are no work, and win over it.
 const CommandLineRequest RequestOf[] = {
-    CipherFiles, DecipherFiles, ExportKey, ImportKey, ShowUsage, ShowVersion,
+    CipherFiles, DecipherFiles, ExportKey, ImportKey,
 };
-const int RequestOptions = sizeof RequestOf / sizeof RequestOf[0];
+static_assert(sizeof RequestOf / sizeof RequestOf[0] == OptionImportKey + 1,
+              "one request for each of the meanings up to OptionImportKey");
 
 // One word of the line as the options see it.
 struct Word {
