@@ -279,6 +279,42 @@ for answer in y n ""; do
     fi
 done
 
+# Ctrl-C at the question ends it at once, as No, and no other file is
+# begun: the terminal's read gives way to it.
+printf 'changed\n' >"$work/one.txt"
+(cd "$work" && env -u DISPLAY python3 - "$program" --decipher one.txt.xor two.txt.xor) \
+    >"$root/question.log" <<'PYTHON' || fail "Ctrl-C at the question: $(cat "$root/question.log")"
+import os, pty, select, sys, time
+pid, terminal = pty.fork()
+if pid == 0:
+    os.execv(sys.argv[1], sys.argv[1:])
+shown = b""
+def read_for(seconds, until=None):
+    global shown
+    end = time.time() + seconds
+    while time.time() < end and (until is None or until not in shown):
+        if select.select([terminal], [], [], 0.1)[0]:
+            try:
+                shown += os.read(terminal, 1024)
+            except OSError:
+                return
+read_for(10, b"[y/N]")
+os.write(terminal, b"\x03")
+end = time.time() + 5
+while time.time() < end:
+    done, status = os.waitpid(pid, os.WNOHANG)
+    if done:
+        read_for(0.2)
+        sys.stdout.write(shown.decode(errors="replace"))
+        sys.exit(os.waitstatus_to_exitcode(status) != 8)
+    read_for(0.1)
+os.kill(pid, 9)
+print("still asking after Ctrl-C:", shown.decode(errors="replace"))
+sys.exit(1)
+PYTHON
+[ "$(cat "$work/one.txt")" = changed ] || fail "Ctrl-C at the question replaced one.txt"
+! grep -q "two.txt.xor" "$root/question.log" || fail "Ctrl-C at the question went on: $(cat "$root/question.log")"
+
 # --- Ctrl-C in the middle of a large file --------------------------------
 
 fresh
