@@ -139,6 +139,19 @@ struct ConsoleState {
     char Line[MAX_PATH + 512];
 };
 
+// What the command line's options asked for besides the request itself
+// (command_line.h), and the one mistake that keeps it from being taken.
+struct CommandLineState {
+    BOOL Quiet;
+    char OutputName[MAX_PATH];  // after -o; "" when none was given
+    char KeyFileName[MAX_PATH]; // after --export-key or --import-key
+    BOOL OptionsEnded;          // "--" has been passed
+    char PartFileName[MAX_PATH]; // a stream's -o file while it is written
+    LPCSTR MistakeBefore;       // the mistake's text, around its word
+    char MistakeWord[MAX_PATH];
+    LPCSTR MistakeAfter;
+};
+
 struct AppState {
     HINSTANCE Instance;
     DWORD MaskedOwnerKey;
@@ -185,6 +198,7 @@ struct AppState {
     volatile LONG FailureError;
     // An outcome's text with its reason, as it is told.
     char OutcomeText[1024];
+    CommandLineState CommandLine;
     // The full name of an output, for the desktop's recent files.
     char RecentDocumentName[MAX_PATH];
 };

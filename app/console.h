@@ -16,3 +16,8 @@ void TellConsole(LPCSTR text);
 // terminal only; ClearConsoleProgress takes the line away again.
 void ShowConsoleProgress(DWORD percent);
 void ClearConsoleProgress();
+
+// On a terminal (standard input and error both), asks "NAME: TEXT [y/N]"
+// and reads the answer: TRUE only for one that begins with "y". Without a
+// terminal nobody can answer, and it is FALSE without a word.
+BOOL AskConsole(LPCSTR question);

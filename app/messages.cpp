@@ -54,7 +54,8 @@ static void Tell(HWND owner, Outcome outcome, UINT icon)
     LPCSTR text = TextWithReason(outcome);
     if (App.Console.On) {
         App.Console.LastOutcome = outcome;
-        TellConsole(text);
+        if (!(App.CommandLine.Quiet && OutcomeIsSuccess(outcome)))
+            TellConsole(text);
         return;
     }
     DrawAttentionIfUnseen(owner);
@@ -71,14 +72,23 @@ void ShowMessage(HWND owner, Outcome outcome)
     Tell(owner, outcome, MB_ICONINFORMATION);
 }
 
-// On the command line the one consent a user can give is --replace: the
-// question is answered Yes with it, No without it, and the outcome that
-// follows is told instead.
+// On the command line the one consent a user can give is --replace, or
+// a "y" to the question on a terminal; without either the answer is No,
+// and the outcome that follows is told instead.
 int AskYesNo(HWND owner, LPCSTR text)
 {
     if (App.Console.On)
-        return App.Console.Replace ? IDYES : IDNO;
+        return App.Console.Replace || AskConsole(text) ? IDYES : IDNO;
     return MessageBoxA(owner, text, AppCaption, MB_ICONQUESTION | MB_YESNO);
+}
+
+int TellOutcome(Outcome outcome)
+{
+    if (OutcomeExitStatus(outcome) == BatchDone)
+        ShowMessage(NULL, outcome);
+    else
+        ReportError(NULL, outcome);
+    return OutcomeExitStatus(outcome);
 }
 
 void NoteFailure()

@@ -11,8 +11,11 @@
 void ReportError(HWND owner, Outcome outcome);
 void ShowMessage(HWND owner, Outcome outcome);
 // Returns the button pressed; callers go on unless it is IDNO. On the
-// command line nobody is asked: --replace is the answer.
+// command line --replace is the answer, else a "y" on a terminal.
 int AskYesNo(HWND owner, LPCSTR text);
+// The command line's outcome of a request, told as a failure or not by
+// its exit status, which it returns.
+int TellOutcome(Outcome outcome);
 
 // Keeps the error of the system call that has just failed, from any
 // thread, as the reason of the next failure told: called right where the

@@ -10,38 +10,48 @@ struct OutcomeRecord {
     LPCSTR text;
     int exitStatus;
     bool tellsReason;
+    // A request done, which the command line keeps to itself with -q.
+    bool success;
 };
 
 // The outcomes only the windows meet have the status the command line
 // would give the same failure.
 constexpr OutcomeRecord Outcomes[] = {
-    {OutcomeCiphered, TextCiphered, BatchDone, false},
-    {OutcomeDeciphered, TextDeciphered, BatchDone, false},
-    {OutcomeNoSuchFile, TextNoSuchFile, BatchNoSuchFile, false},
-    {OutcomeNotMapped, TextNotMapped, BatchNotMapped, true},
-    {OutcomeTooLargeForDrive, TextTooLargeForDrive, BatchNotMapped, false},
-    {OutcomeNameTooLong, TextNameTooLong, BatchNameTooLong, false},
-    {OutcomeNoSourceName, TextNoSourceName, BatchUsageMistake, false},
+    {OutcomeCiphered, TextCiphered, BatchDone, false, true},
+    {OutcomeDeciphered, TextDeciphered, BatchDone, false, true},
+    {OutcomeNoSuchFile, TextNoSuchFile, BatchNoSuchFile, false, false},
+    {OutcomeNotMapped, TextNotMapped, BatchNotMapped, true, false},
+    {OutcomeTooLargeForDrive, TextTooLargeForDrive, BatchNotMapped, false, false},
+    {OutcomeNameTooLong, TextNameTooLong, BatchNameTooLong, false, false},
+    {OutcomeNoSourceName, TextNoSourceName, BatchUsageMistake, false, false},
     {OutcomeNoDestinationName, TextNoDestinationName, BatchNoDestination,
-     false},
+     false, false},
     // An input that could not be opened to read its signature says why.
-    {OutcomeWrongFormat, TextWrongFormat, BatchWrongFormat, true},
-    {OutcomeNotReplaced, TextNotReplaced, BatchNotReplaced, false},
-    {OutcomeWorkStopped, TextWorkStopped, BatchStopped, false},
-    {OutcomeConfSaved, TextConfSaved, BatchDone, false},
-    {OutcomeConfLoaded, TextConfLoaded, BatchDone, false},
-    {OutcomeAssociationSet, TextAssociationSet, BatchDone, false},
-    {OutcomeAssociationRemoved, TextAssociationRemoved, BatchDone, false},
-    {OutcomeAssociationNotSet, TextAssociationNotSet, BatchNotMapped, false},
+    {OutcomeWrongFormat, TextWrongFormat, BatchWrongFormat, true, false},
+    {OutcomeNotReplaced, TextNotReplaced, BatchNotReplaced, false, false},
+    {OutcomeWorkStopped, TextWorkStopped, BatchStopped, false, false},
+    {OutcomeConfSaved, TextConfSaved, BatchDone, false, false},
+    {OutcomeConfLoaded, TextConfLoaded, BatchDone, false, false},
+    {OutcomeAssociationSet, TextAssociationSet, BatchDone, false, false},
+    {OutcomeAssociationRemoved, TextAssociationRemoved, BatchDone, false, false},
+    {OutcomeAssociationNotSet, TextAssociationNotSet, BatchNotMapped, false, false},
     {OutcomeAssociationNotRemoved, TextAssociationNotRemoved, BatchNotMapped,
-     false},
+     false, false},
     // The key store's outcomes come before any file's, which alone
     // decides the status.
-    {OutcomeKeyNotKept, TextKeyNotKept, BatchDone, false},
-    {OutcomeKeyStoreBusy, TextKeyStoreBusy, BatchDone, false},
-    {OutcomeKeyStoreNotLocked, TextKeyStoreNotLocked, BatchDone, false},
-    {OutcomeKeyStoreDamaged, App.KeyStoreMessage, BatchDone, false},
-    {OutcomeConfKeyNotKept, TextConfKeyNotKept, BatchDone, false},
+    {OutcomeKeyNotKept, TextKeyNotKept, BatchDone, false, false},
+    {OutcomeKeyStoreBusy, TextKeyStoreBusy, BatchDone, false, false},
+    {OutcomeKeyStoreNotLocked, TextKeyStoreNotLocked, BatchDone, false, false},
+    {OutcomeKeyStoreDamaged, App.KeyStoreMessage, BatchDone, false, false},
+    {OutcomeConfKeyNotKept, TextConfKeyNotKept, BatchDone, false, false},
+    // The command line's own: the key's conf file, and streams.
+    {OutcomeKeyExported, TextKeyExported, BatchDone, false, true},
+    {OutcomeKeyImported, TextKeyImported, BatchDone, false, true},
+    {OutcomeSameKey, TextSameKey, BatchDone, false, true},
+    {OutcomeKeyNotReplaced, TextKeyNotReplaced, BatchNotReplaced, false, false},
+    {OutcomeStreamStopped, TextStreamStopped, BatchStopped, false, false},
+    {OutcomeCipheredToTerminal, TextCipheredToTerminal, BatchUsageMistake,
+     false, false},
 };
 
 constexpr bool EachInItsPlace()
@@ -68,4 +78,9 @@ int OutcomeExitStatus(Outcome outcome)
 bool OutcomeTellsReason(Outcome outcome)
 {
     return Outcomes[outcome].tellsReason;
+}
+
+bool OutcomeIsSuccess(Outcome outcome)
+{
+    return Outcomes[outcome].success;
 }

@@ -45,6 +45,12 @@ enum Outcome {
     // Its text is made at the time, in App.KeyStoreMessage.
     OutcomeKeyStoreDamaged,
     OutcomeConfKeyNotKept,
+    OutcomeKeyExported,
+    OutcomeKeyImported,
+    OutcomeSameKey,
+    OutcomeKeyNotReplaced,
+    OutcomeStreamStopped,
+    OutcomeCipheredToTerminal,
     OutcomeCount
 };
 
@@ -53,3 +59,6 @@ int OutcomeExitStatus(Outcome outcome);
 // True for an outcome that a failing system call can give, whose reason
 // (NoteFailure) then follows the text.
 bool OutcomeTellsReason(Outcome outcome);
+// True for a request done: a file ciphered or deciphered, the key saved
+// or taken in. The command line tells none of them with -q.
+bool OutcomeIsSuccess(Outcome outcome);

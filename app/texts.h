@@ -75,46 +75,99 @@
     "The file is not finished yet. Do you want to stop now ?"
 #define TextWorkStopped "You have stopped the work, nothing has been written !"
 
+// Ctrl-C in the middle of a stream, whose output has gone on already.
+#define TextStreamStopped                                                     \
+    "You have stopped the work, and what was written of it is not whole !"
+// A cipher whose output would be the terminal itself.
+#define TextCipheredToTerminal                                                \
+    "Ciphered bytes are not written to a terminal: give -o FILE, or send "   \
+    "them on to a file or a program !"
+// Before -o replaces a file that is not its input's own .xor file.
+#define TextAskReplaceOutput                                                  \
+    "The output file already exists. Do you want to replace it ?"
+// What a terminal question is followed by; only "y" says yes.
+#define TextYesOrNo " [y/N] "
+
+// The key on the command line: --export-key and --import-key, after the
+// conf file's name.
+#define TextKeyExported "Your key has been saved into this conf file !"
+#define TextKeyImported                                                       \
+    "Your key has been replaced by the one of this conf file !"
+#define TextSameKey "This conf file holds your key already, nothing has changed !"
+#define TextAskReplaceKey                                                     \
+    "This conf file holds another key than yours. The files you ciphered "   \
+    "with your key will no longer decipher, unless you keep it in a conf "   \
+    "file (--export-key). Do you want to replace your key ?"
+#define TextKeyNotReplaced                                                    \
+    "This conf file holds another key than yours, and your key has not "     \
+    "been replaced !"
+#define TextKeyFileNotReplaced                                                \
+    "The conf file already exists and has not been replaced !"
+
 // A decipher on the command line that would replace a file which is
 // there already, without --replace.
 #define TextNotReplaced                                                       \
     "The destination file already exists and has not been replaced !"
 
 // What the Linux program prints for `kestrine --version` and `kestrine
-// --help`, each the one argument, on its standard output; the usage goes
-// to the standard error after a command line it cannot take.
+// --help` on its standard output.
 #define TextVersion "Kestrine " KestrineVersionText "\n"
 #define TextUsage                                                             \
     "Usage: kestrine [FILE]\n"                                                \
-    "       kestrine --cipher FILE...\n"                                      \
-    "       kestrine --decipher [--replace] FILE...\n"                        \
+    "       kestrine --cipher [-o OUT] [-q] FILE...\n"                        \
+    "       kestrine --decipher [-o OUT] [--replace] [-q] FILE...\n"          \
+    "       kestrine --export-key CONF | --import-key CONF [--replace] [-q]\n"\
     "Ciphers any file into a .xor file and deciphers it back, with the key\n" \
     "of this installation. FILE, if given alone, is shown in the window's\n"  \
     "field.\n"                                                                \
     "\n"                                                                      \
-    "A .xor file is only scrambled with a 32-bit key, with no check of the\n" \
-    "key or of damage: it is no protection against someone who wants to\n"   \
+    "A .xor file is only scrambled with a 27-bit key, with no check of the\n" \
+    "key or of damage: it is no protection against someone who wants to\n"    \
     "read it.\n"                                                              \
     "\n"                                                                      \
-    "  --cipher    cipher each FILE into FILE.xor, without a window\n"        \
-    "  --decipher  decipher each FILE.xor into FILE, without a window\n"      \
-    "  --replace   let --decipher replace a FILE that is there already\n"     \
-    "  --help      show this text and end\n"                                  \
-    "  --version   show the version and end\n"                                \
+    "  --cipher          cipher each FILE into FILE.xor, without a window\n"  \
+    "  --decipher        decipher each FILE.xor into FILE, without a window\n"\
+    "  -o, --output OUT  write the one FILE's output into OUT instead\n"      \
+    "  --replace         replace a file that is there already (a deciphered\n"\
+    "                    FILE, OUT, CONF), or the key from --import-key\n"    \
+    "  -q, --quiet       tell nothing when every file succeeds\n"             \
+    "  --export-key CONF save the key of this installation into CONF\n"       \
+    "  --import-key CONF make the key in CONF this installation's\n"          \
+    "  --help            show this text and end\n"                            \
+    "  --version         show the version and end\n"                          \
     "\n"                                                                      \
-    "Options count only as the first words; every other word is a file\n"    \
-    "name, and a file named like an option is given as ./--cipher. Each\n"   \
-    "outcome is told on the standard error after its file's name; Ctrl-C\n"  \
-    "stops the file being worked on, leaving nothing of it, and no other\n"  \
-    "file is begun. A failure of the system is told with its reason on the\n"\
-    "next line.\n"                                                            \
+    "FILE \"-\" is the standard input, and its output the standard output, as\n"\
+    "is OUT \"-\"; ciphered bytes are never written to a terminal. Options may\n"\
+    "stand anywhere until \"--\", after which every word is a file name. On a\n"\
+    "terminal, a file or the key is only replaced after a \"y\". Each outcome\n"\
+    "is told on the standard error after its file's name; Ctrl-C stops the\n" \
+    "file being worked on, leaving nothing of it, and no other file is\n"     \
+    "begun. A failure of the system is told with its reason on the next\n"   \
+    "line.\n"                                                                 \
     "\n"                                                                      \
     "Exit status: 0 when every file succeeded, else that of the first that\n" \
-    "failed: 3 no such file, 4 not a .xor file, 5 a file not read or\n"      \
+    "failed: 2 a command line it cannot take, or ciphered bytes for a\n"      \
+    "terminal, 3 no such file, 4 not a .xor file, 5 a file not read or\n"     \
     "written whole, or too large for its drive, 6 a name too long, 7 a .xor\n"\
-    "file whose name does not end in .xor, 8 a file not replaced, 9 stopped\n"\
-    "with Ctrl-C; 2 a command line it cannot take; 1 this text or the\n"     \
-    "version not written, or no display for the window.\n"
+    "file whose name does not end in .xor, 8 a file or the key not replaced,\n"\
+    "9 stopped with Ctrl-C; 1 this text or the version not written, or no\n"  \
+    "display for the window.\n"
+
+// A command line the program cannot take: "kestrine: ", the text before
+// the word at fault, the word, the text after it, then TextSeeHelp.
+#define TextUsageMistakeStart "kestrine: "
+#define TextSeeHelp " ; see kestrine --help !\n"
+#define TextUnknownOption "unknown option "
+#define TextNeedsName " needs a file name after it"
+#define TextNameAfterTooLong " is followed by a file name too long"
+#define TextNeedsFiles " needs one file name or more"
+#define TextSecondRequest " cannot be given with another request"
+#define TextGivenTwice " is given twice"
+#define TextNeedsFileRequest " goes with --cipher or --decipher only"
+#define TextNeedsRequest                                                      \
+    " goes with --cipher, --decipher, --export-key or --import-key only"
+#define TextOneInputOnly " names the output of one file, and more are given"
+#define TextUnexpectedName "unexpected file name "
 
 // What the Linux program prints on its standard error when it finds no
 // display to show its windows on, before it ends.

@@ -7,6 +7,9 @@
 #include "cipher/file_cipher.h"
 #include "cipher/output_names.h"
 #include "keys/key_store.h"
+#include "key_batch.h"
+#include "replace_word.h"
+#include "stream_batch.h"
 
 namespace {
 
@@ -33,30 +36,54 @@ int Refuse(Outcome outcome)
     return OutcomeExitStatus(outcome);
 }
 
+// The output that -o names in place of the input's own; false when it is
+// not to be written. As in the window, the input's own .xor file is
+// overwritten; -o may name any file, which is not replaced without the
+// user's word.
+bool TakeNamedOutput(bool ownName, LPCSTR question)
+{
+    LPCSTR named = App.CommandLine.OutputName;
+    if (named[0] == '\0')
+        return true;
+    bool ownOutput = ownName && lstrcmpA(App.OutFileName, named) == 0;
+    lstrcpyA(App.OutFileName, named);
+    return ownOutput || UserLetsReplace(named, question);
+}
+
 int CipherOne()
 {
-    if (!TakeCipheredName())
+    if (IsStreamWork())
+        return DoStreamOne(FALSE);
+    bool ownName = TakeCipheredName();
+    if (!ownName && App.CommandLine.OutputName[0] == '\0')
         return Refuse(OutcomeNameTooLong);
+    if (!TakeNamedOutput(ownName, TextAskReplaceOutput))
+        return Refuse(OutcomeNotReplaced);
     // As in the window, an existing output file is overwritten.
     return StatusOfLastOutcome(CipherFile(App.InFileName, App.OutFileName, NULL));
 }
 
 // As the window's Decipher, but with no chooser to ask for a name; the
 // question whether to replace a file there already is answered by
-// --replace (AskYesNo). A missing file is told as missing, not as one of
-// the wrong format.
+// --replace or a "y" on a terminal (AskYesNo). A missing file is told as
+// missing, not as one of the wrong format.
 int DecipherOne()
 {
+    if (IsStreamWork())
+        return DoStreamOne(TRUE);
     if (CheckSignature(App.InFileName) != 1) {
         DWORD error = NotedFailure();
         bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return Refuse(missing ? OutcomeNoSuchFile : OutcomeWrongFormat);
     }
-    if (!TakeDecipheredName())
+    if (App.CommandLine.OutputName[0] != '\0') {
+        if (!TakeNamedOutput(false, TextAskReplaceDeciphered))
+            return Refuse(OutcomeNotReplaced);
+    } else if (!TakeDecipheredName()) {
         return Refuse(OutcomeNoDestinationName);
-    if (FileExists(App.OutFileName) &&
-        AskYesNo(NULL, TextAskReplaceDeciphered) == IDNO)
+    } else if (!UserLetsReplace(App.OutFileName, TextAskReplaceDeciphered)) {
         return Refuse(OutcomeNotReplaced);
+    }
     return StatusOfLastOutcome(DecipherFile(App.InFileName, App.OutFileName, NULL));
 }
 
@@ -95,6 +122,24 @@ int DoEachFile(BOOL decipher, BOOL replace, const char *files)
     return status;
 }
 
+// --export-key and --import-key, with the key store as the files' work
+// has it.
+int DoKeyRequest(BOOL import, BOOL replace)
+{
+    BeginConsole();
+    App.Console.Replace = replace;
+    lstrcpyA(App.InFileName, App.CommandLine.KeyFileName);
+    App.Instance = GetModuleHandleA(NULL);
+    // No key is written out, nor one taken in over a store another
+    // instance holds, without the installation's own.
+    int status = BatchNotMapped;
+    if (LoadKeyState())
+        status = import ? ImportKeyFromFile() : ExportKeyToFile();
+    SaveKeyState();
+    App.InFileName[0] = '\0';
+    return status;
+}
+
 } // namespace
 
 int RunCommandLineRequest(CommandLineRequest request, BOOL replace, const char *files)
@@ -107,10 +152,15 @@ int RunCommandLineRequest(CommandLineRequest request, BOOL replace, const char *
     case CipherFiles:
     case DecipherFiles:
         return DoEachFile(request == DecipherFiles, replace, files);
+    case ExportKey:
+    case ImportKey:
+        return DoKeyRequest(request == ImportKey, replace);
     case OpenWindow:
     case UsageMistake:
         break;
     }
-    Print(STD_ERROR_HANDLE, TextUsage);
+    char line[MAX_PATH + 256];
+    UsageMistakeLine(line);
+    Print(STD_ERROR_HANDLE, line);
     return BatchUsageMistake;
 }

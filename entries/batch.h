@@ -1,7 +1,9 @@
 // Work given on the command line: `kestrine --cipher FILE...` and
 // `kestrine --decipher [--replace] FILE...` do each file in turn without a
 // window, with the key store and the file rules of the window, and tell
-// each outcome on the standard error (console.h).
+// each outcome on the standard error (console.h); a FILE "-" is a stream
+// (stream_batch.h), and --export-key and --import-key move the key
+// (key_batch.h).
 #pragma once
 
 #include "platform/win32.h"

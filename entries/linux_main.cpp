@@ -1,8 +1,8 @@
 // The Linux program's entry: the same program as on Windows, given the
 // command line Windows would give it, with its windows on the desktop's
-// display; without one it says so and ends. The requests of the command
-// line's first words (--help, --version, --cipher, --decipher) are
-// answered without a window.
+// display; without one it says so and ends. The command line's requests
+// (--help, --version, --cipher, --decipher, the key's) and its mistakes
+// are answered without a window.
 #include <stdio.h>
 
 #include "batch.h"

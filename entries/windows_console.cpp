@@ -15,3 +15,8 @@ void ShowConsoleProgress(DWORD)
 void ClearConsoleProgress()
 {
 }
+
+BOOL AskConsole(LPCSTR)
+{
+    return FALSE;
+}

@@ -74,10 +74,10 @@ static bool ViewForReading(ConfView &conf, LPCSTR name, bool &empty)
 
 // Creates the conf file's part under a free name, at size bytes, and views
 // it whole for writing. Without a template it is private to its owner.
-static bool ViewPartForWriting(ConfView &conf, DWORD size)
+static bool ViewPartForWriting(ConfView &conf, LPCSTR name, DWORD size)
 {
     conf = ConfView();
-    conf.file = CreatePartFile(ConfFileName, App.ConfPartFileName, 0, NULL);
+    conf.file = CreatePartFile(name, App.ConfPartFileName, 0, NULL);
     if (conf.file == INVALID_HANDLE_VALUE) {
         conf.file = NULL;
         return false;
@@ -88,20 +88,20 @@ static bool ViewPartForWriting(ConfView &conf, DWORD size)
 
 // The new conf file is written whole under a temporary name and renamed over
 // the old one only then, so that a failure leaves the old file as it was and
-// a link named kestrine.conf is replaced, never written through. Bytes after
-// the key in the old file are kept, as an overwrite in place kept them.
-static bool WriteConfFile()
+// a link of its name is replaced, never written through. Bytes after the
+// key in the old file are kept, as an overwrite in place kept them.
+bool WriteConfFile(LPCSTR name)
 {
     ConfView old;
     bool empty = false;
     // A missing or empty old file has nothing to keep; one that cannot be
     // read might, so it is left alone.
-    if (!ViewForReading(old, ConfFileName, empty) && !empty)
+    if (!ViewForReading(old, name, empty) && !empty)
         return false;
     const DWORD size = old.size > 4 ? old.size : 4;
 
     ConfView part;
-    if (!ViewPartForWriting(part, size)) {
+    if (!ViewPartForWriting(part, name, size)) {
         CloseConfView(old);
         if (App.ConfPartFileName[0] != '\0')
             DeleteFileA(App.ConfPartFileName);
@@ -121,7 +121,7 @@ static bool WriteConfFile()
     bool read = CloseConfView(old);
     bool written = CloseConfView(part);
     bool placed = read && written &&
-                  PlacePartFile(App.ConfPartFileName, ConfFileName,
+                  PlacePartFile(App.ConfPartFileName, name,
                                 MOVEFILE_WRITE_THROUGH);
     if (!placed)
         DeleteFileA(App.ConfPartFileName);
@@ -131,26 +131,33 @@ static bool WriteConfFile()
 
 void MakeConfFile(HWND owner)
 {
-    if (!WriteConfFile()) {
+    if (!WriteConfFile(ConfFileName)) {
         ReportError(owner, OutcomeNotMapped);
         return;
     }
     ShowMessage(owner, OutcomeConfSaved);
 }
 
-void LoadConfFile(HWND owner)
+bool ReadConfFile(LPCSTR name, DWORD *ownerKey)
 {
     ConfView conf;
     bool empty = false;
-    if (!ViewForReading(conf, ConfFileName, empty)) {
-        ReportError(owner, OutcomeNotMapped);
-        return;
-    }
+    if (!ViewForReading(conf, name, empty))
+        return false;
     // A file shorter than 4 bytes reads with its missing bytes as zeros.
-    DWORD ownerKey = 0;
+    DWORD key = 0;
     for (DWORD i = 0; i < 4 && i < conf.size; ++i)
-        ownerKey |= (DWORD)conf.bytes[i] << (8 * i);
-    if (!CloseConfView(conf)) {
+        key |= (DWORD)conf.bytes[i] << (8 * i);
+    bool read = CloseConfView(conf);
+    *ownerKey = read ? key : 0;
+    key = 0;
+    return read;
+}
+
+void LoadConfFile(HWND owner)
+{
+    DWORD ownerKey = 0;
+    if (!ReadConfFile(ConfFileName, &ownerKey)) {
         ReportError(owner, OutcomeNotMapped);
         return;
     }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kernel32_console.h"
 #include "kernel32_file_time.h"
 #include "kernel32_handles.h"
 
@@ -288,6 +289,9 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
 {
     if (!TransferAllowed(buffer, toRead, read, NULL))
         return FALSE;
+    int standard = StandardDescriptorOf(file);
+    if (standard >= 0)
+        return ReadStandard(standard, buffer, toRead, read);
     if (overlapped != NULL)
         return ReadAt(file, (BYTE *)buffer, toRead, read, *overlapped);
     TableGuard guard(file);
