@@ -146,16 +146,6 @@ static bool AllocatePartBlocks()
     return MovePartPointer(0);
 }
 
-// The old output, by one of its names, held so that every other handle
-// may still do anything with it; NULL when it cannot be.
-static HANDLE OpenReplacedOutput(LPCSTR name, DWORD access, DWORD flags)
-{
-    HANDLE file = CreateFileA(
-        name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        NULL, OPEN_EXISTING, flags, NULL);
-    return file == INVALID_HANDLE_VALUE ? NULL : file;
-}
-
 // The output about to be replaced, held by a handle that asks for no
 // access and lets the rename take its name: once the name has gone, the
 // system frees its blocks at the last close (an ext4 file of a GiB takes
@@ -167,36 +157,12 @@ static void HoldReplacedOutput()
     files.ReplacedOutputFile = NULL;
     if (files.HeldOutputFile == NULL)
         return;
-    files.ReplacedOutputFile =
-        OpenReplacedOutput(files.OutputName, 0, FILE_ATTRIBUTE_ARCHIVE);
-}
-
-// Where a held file cannot be replaced (Windows, Wine), the old output is
-// let go and given a second name instead, so that the rename only takes
-// one of its names and frees nothing; once the part has the output's
-// name, the second name is opened to vanish at its close, which
-// ReleaseReplacedOutput makes. A kill between the link and that open
-// leaves the previous output whole under a part's name, as a kill just
-// before the rename leaves the new one. Without links the rename frees
-// the old output itself, as it always did.
-static bool PlaceOverUnheldOutput()
-{
-    FilePair &files = App.Files;
-    CloseIfOpen(files.ReplacedOutputFile);
-    char keptName[MAX_PATH];
-    bool kept = LinkUnderPartName(files.OutputName, keptName);
-    if (!PlacePartFile(files.PartFileName, files.OutputName, 0)) {
-        if (kept)
-            DeleteFileA(keptName);
-        return false;
-    }
-    if (!kept)
-        return true;
-    files.ReplacedOutputFile =
-        OpenReplacedOutput(keptName, DELETE, FILE_FLAG_DELETE_ON_CLOSE);
-    if (files.ReplacedOutputFile == NULL)
-        DeleteFileA(keptName);
-    return true;
+    files.ReplacedOutputFile = CreateFileA(
+        files.OutputName, 0,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+        OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    if (files.ReplacedOutputFile == INVALID_HANDLE_VALUE)
+        files.ReplacedOutputFile = NULL;
 }
 
 static bool PlaceOutput()
@@ -204,7 +170,12 @@ static bool PlaceOutput()
     FilePair &files = App.Files;
     if (PlacePartFile(files.PartFileName, files.OutputName, 0))
         return true;
-    return files.ReplacedOutputFile != NULL && PlaceOverUnheldOutput();
+    // Where a held file cannot be replaced (Windows, Wine), the old output
+    // is let go first, and the rename frees it.
+    if (files.ReplacedOutputFile == NULL)
+        return false;
+    CloseIfOpen(files.ReplacedOutputFile);
+    return PlacePartFile(files.PartFileName, files.OutputName, 0) != FALSE;
 }
 
 // Releases every handle; puts the part file in place of the output when

@@ -141,16 +141,6 @@ HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
     return part.File;
 }
 
-static bool LinkTo(LPCSTR name, void *existing)
-{
-    return CreateHardLinkA(name, (LPCSTR)existing, NULL) != FALSE;
-}
-
-bool LinkUnderPartName(LPCSTR target, char *linkName)
-{
-    return UnderFirstFreePartName(target, linkName, LinkTo, (void *)target);
-}
-
 static bool MarkForDeletion(HANDLE part, bool marked)
 {
     FILE_DISPOSITION_INFO disposition;

@@ -30,12 +30,6 @@ bool FileNameFits(LPCSTR name);
 HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
                       HANDLE templateFile);
 
-// Gives target a second name, the first of its part names that is free,
-// and puts that name into linkName (MAX_PATH characters): the file keeps
-// its blocks while target's name goes to another file. False, with
-// linkName empty, where the file system has no links.
-bool LinkUnderPartName(LPCSTR target, char *linkName);
-
 // Marks the part to be deleted when its handle closes, so that a run that
 // is killed leaves no part behind. True where the system does
 // this; otherwise the part stays as it is, under its name.

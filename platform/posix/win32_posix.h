@@ -150,7 +150,6 @@ typedef struct _FILE_BASIC_INFO {
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
-#define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
 #define FILE_END 2
@@ -232,8 +231,6 @@ void WINAPI GetSystemInfo(LPSYSTEM_INFO info);
 HANDLE WINAPI FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA record);
 BOOL WINAPI FindClose(HANDLE search);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
-BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing,
-                            LPSECURITY_ATTRIBUTES security);
 
 // A file's delete disposition, set with SetFileInformationByHandle and
 // FileDispositionInfo: a file marked for deletion is deleted when its last

@@ -139,16 +139,6 @@ DWORD TakeBackMark(int index)
 
 namespace kernel32 {
 
-// A file opened with FILE_FLAG_DELETE_ON_CLOSE: Windows removes it at
-// its last close, also after a kill, and no one can open it meanwhile.
-// Here the name goes at once, while it is still this file, and the kernel
-// frees the file at the last close; no mark can take that back.
-void RemoveNameForDeleteOnClose(const KernelObject &file)
-{
-    if (file.folder >= 0 && NameIsStill(file))
-        unlinkat(file.folder, file.leaf, 0);
-}
-
 // Called by CreateFileA for a file opened with the DELETE right.
 void KeepNameForDisposition(KernelObject &file, LPCSTR name)
 {

@@ -143,8 +143,6 @@ void ForgetMutexesInChild();
 // Keeps where a file opened with the DELETE right has its name, for its
 // delete disposition (kernel32_disposition.cpp).
 void KeepNameForDisposition(KernelObject &file, LPCSTR name);
-// Removes the name of a file opened with FILE_FLAG_DELETE_ON_CLOSE.
-void RemoveNameForDeleteOnClose(const KernelObject &file);
 // SetFileInformationByHandle with FileDispositionInfo.
 BOOL SetDisposition(HANDLE file, LPVOID info, DWORD size);
 

@@ -210,29 +210,3 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR name)
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }
-
-// A second name for an existing file, in the same file system. A taken
-// name refuses it, as on Windows; so does a file system without links.
-extern "C" BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing,
-                                       LPSECURITY_ATTRIBUTES security)
-{
-    if (!ValidName(newName) || !ValidName(existing))
-        return FALSE;
-    if (security != NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (link(existing, newName) != 0) {
-        int error = errno;
-        if (error == EEXIST)
-            SetLastError(ERROR_ALREADY_EXISTS);
-        else if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS ||
-                 error == EXDEV)
-            SetLastError(ERROR_NOT_SUPPORTED);
-        else
-            SetLastErrorFromErrno(error);
-        return FALSE;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
-}

@@ -137,41 +137,33 @@ TEST_F(OddFileSystemTest, ExfatWritesNewAndReplacedOutputs)
     }
 }
 
-// Where a held file cannot be replaced, the previous output gets a second
-// name for the rename, so that its blocks are still freed only once the
-// outcome has been told; the output's name holds the old file or the new
-// one throughout, and nothing is left. Without links it is freed by the
-// rename, as it always was.
-TEST_F(OddFileSystemTest, HeldOutputThatCannotBeReplacedIsKeptByALink)
+// Where a held file cannot be replaced, the previous output is let go
+// before the rename, which frees it: while the outcome shows, the folder
+// holds the input and the new output and nothing else, under no second
+// name that a file manager would list.
+TEST_F(OddFileSystemTest, HeldOutputThatCannotBeReplacedIsLetGoFirst)
 {
     const std::string plain = CountingBytes(300000);
     folder_.Write("work/plain", plain);
+    folder_.Write("work/plain.xor", PreviousOutput);
+    struct stat old;
+    ASSERT_EQ(stat(folder_.Path("work/plain.xor").c_str(), &old), 0);
     LikeWine = true;
-    for (bool links : {true, false}) {
-        SCOPED_TRACE(links ? "with links" : "without links");
-        LikeExfat = !links;
-        folder_.Write("work/plain.xor", PreviousOutput);
-        struct stat old;
-        ASSERT_EQ(stat(folder_.Path("work/plain.xor").c_str(), &old), 0);
-        bool heldWhileShown = false;
-        std::vector<std::string> namesWhileShown;
-        headless::WhileMessageBoxShows(
-            [&](const headless::MessageBoxRecord &) {
-                heldWhileShown = ProcessHoldsInode(old.st_ino);
-                namesWhileShown = folder_.Names("work");
-            });
-        headless::ClearMessageBoxes();
-        ASSERT_EQ(CipherFile("plain", "plain.xor", NULL), 0);
-        headless::WhileMessageBoxShows(nullptr);
-        EXPECT_EQ(heldWhileShown, links);
-        EXPECT_FALSE(ProcessHoldsInode(old.st_ino));
-        const std::vector<std::string> names = {"plain", "plain.xor"};
-        EXPECT_EQ(namesWhileShown, names);
-        EXPECT_EQ(folder_.Names("work"), names);
-        LikeExfat = LikeWine = false;
-        ExpectDeciphersTo(plain);
-        LikeWine = true;
-    }
+    bool heldWhileShown = true;
+    std::vector<std::string> namesWhileShown;
+    headless::WhileMessageBoxShows([&](const headless::MessageBoxRecord &) {
+        heldWhileShown = ProcessHoldsInode(old.st_ino);
+        namesWhileShown = folder_.Names("work");
+    });
+    headless::ClearMessageBoxes();
+    ASSERT_EQ(CipherFile("plain", "plain.xor", NULL), 0);
+    headless::WhileMessageBoxShows(nullptr);
+    EXPECT_FALSE(heldWhileShown);
+    const std::vector<std::string> names = {"plain", "plain.xor"};
+    EXPECT_EQ(namesWhileShown, names);
+    EXPECT_EQ(folder_.Names("work"), names);
+    LikeWine = false;
+    ExpectDeciphersTo(plain);
 }
 
 // On FAT an output of 4 GiB or more is refused before any work, with
