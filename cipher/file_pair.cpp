@@ -106,8 +106,20 @@ static bool MovePartPointer(unsigned long long offset)
     return low != INVALID_SET_FILE_POINTER || GetLastError() == ERROR_SUCCESS;
 }
 
+static unsigned long long PartLength()
+{
+    DWORD high = 0;
+    DWORD low = GetFileSize(App.Files.PartFile, &high);
+    return ((unsigned long long)high << 32) | low;
+}
+
+// A file system that refuses every change of length (fusefat, even to the
+// length the file has) is never asked for one the part already has: a part
+// written to its end has its length.
 static bool GiveOutputItsLength()
 {
+    if (PartLength() == App.Files.OutputLength)
+        return true;
     return MovePartPointer(App.Files.OutputLength) &&
            SetEndOfFile(App.Files.PartFile) != FALSE;
 }
@@ -128,7 +140,9 @@ static bool PartTooLargeForDrive()
 // allocate them (ext4's delayed allocation does both). Windows grants the
 // call only with a right this program never asks for, since there the
 // blocks would show what the disk held before; refused, the part starts
-// empty as it always did. Either way it is written from its start.
+// empty as it always did. Either way it is written from its start. A
+// length refused for another reason leaves the part as it was created,
+// empty, and asks no more.
 static bool AllocatePartBlocks()
 {
     FilePair &files = App.Files;
@@ -136,8 +150,6 @@ static bool AllocatePartBlocks()
         files.TooLargeForDrive = PartTooLargeForDrive();
         if (files.TooLargeForDrive)
             return false;
-        MovePartPointer(0);
-        SetEndOfFile(files.PartFile);
     } else if (!SetFileValidData(files.PartFile,
                                  (LONGLONG)files.OutputLength)) {
         MovePartPointer(0);
