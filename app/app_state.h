@@ -25,7 +25,7 @@ const DWORD FileWindowBytes = 4u << 20;
 // it is whole.
 struct FilePair {
     HANDLE InputFile;
-    FILETIME InputWriteTime; // as the input was opened
+    LONGLONG InputChangeTime; // as the input was opened
     HANDLE InputMapping;
     LPVOID InputView;
     HANDLE HeldOutputFile;

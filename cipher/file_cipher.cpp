@@ -41,27 +41,36 @@ static unsigned long long InputLength()
     return ((unsigned long long)high << 32) | low;
 }
 
+// When the input last changed, in bytes or in name: the change time, which
+// every write moves and which no program can set back, as it can the last
+// write time.
+static bool InputChangeTime(LONGLONG &changed)
+{
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(App.Files.InputFile, FileBasicInfo,
+                                      &basic, sizeof basic))
+        return false;
+    changed = basic.ChangeTime.QuadPart;
+    return true;
+}
+
 // The input was sized by the search; a file that changed its length since
-// then would not match its view. Its last write time is taken now, so that
-// the end of the work can tell whether it was rewritten meanwhile.
+// then would not match its view. Its change time is taken now, so that the
+// end of the work can tell whether it was rewritten meanwhile.
 static bool InputAsSearched(unsigned long long length)
 {
     return InputLength() == length &&
-           GetFileTime(App.Files.InputFile, NULL, NULL,
-                       &App.Files.InputWriteTime);
+           InputChangeTime(App.Files.InputChangeTime);
 }
 
 // An input rewritten in place while it was read gives an output that is
-// neither its old content nor its new one: its length or its last write
-// time has changed.
+// neither its old content nor its new one: its length or its change time
+// has moved, also when its last write time was put back.
 static bool InputUnchanged(unsigned long long length)
 {
-    const FILETIME &opened = App.Files.InputWriteTime;
-    FILETIME written;
-    return InputLength() == length &&
-           GetFileTime(App.Files.InputFile, NULL, NULL, &written) &&
-           written.dwLowDateTime == opened.dwLowDateTime &&
-           written.dwHighDateTime == opened.dwHighDateTime;
+    LONGLONG changed = 0;
+    return InputLength() == length && InputChangeTime(changed) &&
+           changed == App.Files.InputChangeTime;
 }
 
 // Opens both files, or tells the user and releases everything.

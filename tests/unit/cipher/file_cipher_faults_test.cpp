@@ -1,5 +1,6 @@
 // File operations when the system fails them halfway: a file size limit, a
-// full disk, an input cut short or rewritten in place while it is mapped. Each must end in one
+// full disk, an input cut short or rewritten in place while it is mapped,
+// its last write time put back or not. Each must end in one
 // clean "The file was not mapped correctly !", never in a crash or a
 // signal, with no part file left and a previous output exactly as it was.
 #include <dirent.h>
@@ -20,7 +21,18 @@
 
 namespace {
 
-enum Fault { FileSizeLimit, FullDisk, InputCutShort, InputRewritten };
+enum Fault {
+    FileSizeLimit,
+    FullDisk,
+    InputCutShort,
+    InputRewritten,
+    InputRewrittenTimePutBack
+};
+
+// The input's last write time before the work: well before it, so that a
+// rewrite within the same clock tick still shows.
+const struct timespec InputWrittenLongAgo[2] = {{1000000000, 0},
+                                                 {1000000000, 0}};
 
 struct MidwayFailure {
     const char *label;
@@ -105,8 +117,10 @@ bool PartHoldsWrittenBytes(const std::string &part)
     return false;
 }
 
-// Cuts the input short, or rewrites its first bytes in place, once the
-// part file holds something, that is while the body is being transformed.
+// Cuts the input short, or rewrites its first bytes in place (and puts
+// its last write time back, as a program that hides its change would),
+// once the part file holds something, that is while the body is being
+// transformed.
 void ChangeWhenWriting(Fault fault, const std::string &in,
                        const std::string &part, const std::atomic<bool> &done)
 {
@@ -124,13 +138,17 @@ void ChangeWhenWriting(Fault fault, const std::string &in,
     }
     if (file >= 0)
         close(file);
+    if (fault == InputRewrittenTimePutBack)
+        utimensat(AT_FDCWD, in.c_str(), InputWrittenLongAgo, 0);
 }
 
 TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
 {
     const MidwayFailure &c = std::get<0>(GetParam());
     const DWORD workers = std::get<1>(GetParam());
-    const bool inputChanges = c.fault == InputCutShort || c.fault == InputRewritten;
+    const bool inputChanges = c.fault == InputCutShort ||
+                              c.fault == InputRewritten ||
+                              c.fault == InputRewrittenTimePutBack;
     const size_t length = inputChanges ? 64u << 20 : 1u << 20;
     std::string body = CountingBytes(length);
     folder_.Write("work/in", c.decipher ? std::string("XOR\0abcd", 8) + body
@@ -139,10 +157,7 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
     const std::string outName = c.fault == FullDisk ? "small/out" : "work/out";
     const std::string in = folder_.Path("work/in");
     const std::string out = folder_.Path(outName);
-    // A last write well before the work, so that a rewrite within the same
-    // clock tick still shows.
-    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
-    utimensat(AT_FDCWD, in.c_str(), past, 0);
+    utimensat(AT_FDCWD, in.c_str(), InputWrittenLongAgo, 0);
 
     ChildReport child = RunInChild([&]() -> std::string {
         if (c.fault == FullDisk && !MountSmallDisk(folder_.Path("small"), "256k"))
@@ -184,7 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
             MidwayFailure{"DecipherInputCutShort", InputCutShort, true},
             MidwayFailure{"CipherInputRewrittenInPlace", InputRewritten, false},
             MidwayFailure{"DecipherInputRewrittenInPlace", InputRewritten,
-                          true}),
+                          true},
+            MidwayFailure{"CipherInputRewrittenWithItsTimePutBack",
+                          InputRewrittenTimePutBack, false},
+            MidwayFailure{"DecipherInputRewrittenWithItsTimePutBack",
+                          InputRewrittenTimePutBack, true}),
         ::testing::Values(1u, 4u)),
     [](const ::testing::TestParamInfo<std::tuple<MidwayFailure, DWORD>> &info) {
         return std::string(std::get<0>(info.param).label) + "With" +
