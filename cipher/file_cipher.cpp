@@ -76,10 +76,11 @@ static bool InputUnchanged(unsigned long long length)
 // Opens both files, or tells the user and releases everything.
 static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
                           unsigned long long inLength,
-                          unsigned long long outLength, HWND owner)
+                          unsigned long long outLength,
+                          OutputReplacing replacing, HWND owner)
 {
     if (OpenFilePair(inName, outName, (DWORD)(outLength >> 32),
-                     (DWORD)outLength, owner) != 0) {
+                     (DWORD)outLength, replacing, owner) != 0) {
         EndSearch();
         return false;
     }
@@ -109,14 +110,15 @@ static bool TransformAndClose(bool ready, BodyTransform transform,
     return failed == 0;
 }
 
-// The outcome of work that wrote nothing: the user's own stop, or a
-// failure.
+// The outcome of work that wrote nothing: the user's own stop, a file
+// that took the output's name meanwhile, or a failure.
 static void ReportUnfinished(HWND owner)
 {
     if (LongWorkWasStopped())
         ShowMessage(owner, TextWorkStopped);
     else
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, App.Files.NotReplaced ? TextNotReplaced
+                                                 : TextNotMapped);
 }
 
 DWORD CheckSignature(LPCSTR name)
@@ -150,7 +152,9 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         return 1;
     }
     unsigned long long outLength = plainLength + CipherHeaderSize;
-    if (!OpenBothFiles(inName, outName, plainLength, outLength, owner))
+    // Cipher overwrites its own ".xor", whatever is there.
+    if (!OpenBothFiles(inName, outName, plainLength, outLength,
+                       ReplaceAnyFile, owner))
         return 1;
     BeginLongWork(owner);
 
@@ -183,7 +187,8 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         return 1;
     }
     unsigned long long outLength = cipheredLength - CipherHeaderSize;
-    if (!OpenBothFiles(inName, outName, cipheredLength, outLength, owner))
+    if (!OpenBothFiles(inName, outName, cipheredLength, outLength,
+                       ReplaceNotedFile, owner))
         return 1;
     BeginLongWork(owner);
 

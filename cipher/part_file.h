@@ -39,8 +39,11 @@ bool LetPartVanishAtClose(HANDLE part);
 // target's name. False when it stays marked: it then vanishes at its close.
 bool KeepPartAtClose(HANDLE part);
 
-// Puts the part file, closed and whole, in place of target in one step, so
-// that target's name holds the old file or the new one at every instant;
-// flags may add MOVEFILE_WRITE_THROUGH. FALSE when the part is still at its
-// own name.
+// Gives the part file, whole, target's name in one step, so that target's
+// name holds the old file or the new one at every instant. flags are
+// MoveFileExA's: with MOVEFILE_REPLACE_EXISTING it replaces a file there,
+// without it a taken name refuses it with ERROR_ALREADY_EXISTS;
+// MOVEFILE_WRITE_THROUGH flushes the rename. The part may still be open,
+// by a handle that shares deleting. FALSE when the part is still where it
+// was.
 BOOL PlacePartFile(LPCSTR partName, LPCSTR target, DWORD flags);

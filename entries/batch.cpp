@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
 #include "cipher/output_names.h"
 #include "keys/key_store.h"
 
@@ -73,6 +74,8 @@ int DecipherOne(BOOL replace)
         ReportError(NULL, TextNotReplaced);
         return BatchNotReplaced;
     }
+    if (replace)
+        NoteOutputToReplace(App.OutFileName);
     return StatusOfLastOutcome(DecipherFile(App.InFileName, App.OutFileName, NULL));
 }
 

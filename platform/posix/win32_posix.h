@@ -131,6 +131,21 @@ typedef struct _FILE_BASIC_INFO {
     DWORD FileAttributes;
 } FILE_BASIC_INFO;
 
+// What tells one file from another: its volume and its index there (on
+// Linux the device and the inode); the other members are not filled.
+typedef struct _BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+} BY_HANDLE_FILE_INFORMATION, *LPBY_HANDLE_FILE_INFORMATION;
+
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
@@ -218,6 +233,8 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
 BOOL WINAPI SetFileInformationByHandle(HANDLE file,
                                        FILE_INFO_BY_HANDLE_CLASS kind,
                                        LPVOID info, DWORD size);
+BOOL WINAPI GetFileInformationByHandle(HANDLE file,
+                                       LPBY_HANDLE_FILE_INFORMATION info);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
                         LPFILETIME lastAccess, LPFILETIME lastWrite);

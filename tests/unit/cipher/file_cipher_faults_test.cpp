@@ -16,6 +16,7 @@
 
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_fixture.h"
 
@@ -176,6 +177,8 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
         if (inputChanges)
             cutter = std::thread(ChangeWhenWriting, c.fault, in, out + ".part",
                                  std::cref(done));
+        if (c.decipher)
+            NoteOutputToReplace(out.c_str());
         int result = c.decipher ? DecipherFile(in.c_str(), out.c_str(), NULL)
                                 : CipherFile(in.c_str(), out.c_str(), NULL);
         done = true;

@@ -8,6 +8,7 @@
 #include "app/texts.h"
 #include "cipher/cipher_format.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
 #include "keys/key_mask.h"
 #include "keys/random.h"
 #include "tests/support/program_fixture.h"
@@ -52,6 +53,12 @@ protected:
     {
         headless::ClearMessageBoxes();
         return DecipherFile(in.c_str(), out.c_str(), Owner);
+    }
+    // With the user's word that the file at out, if any, may be replaced.
+    int DecipherOver(const std::string &in, const std::string &out)
+    {
+        NoteOutputToReplace(out.c_str());
+        return Decipher(in, out);
     }
 
     // The one box shown was this warning or information, owned by Owner.
@@ -146,7 +153,7 @@ TEST_F(FileCipherTest, EveryLengthAroundTheWindowAndBufferSeamsComesBack)
                         KnownCipheredFile(plain, App.FileKey,
                                           App.MaskedOwnerKey))
                 << "ciphering " << length << " bytes";
-            ASSERT_EQ(Decipher("seam.xor", "seam.back"), 0) << length;
+            ASSERT_EQ(DecipherOver("seam.xor", "seam.back"), 0) << length;
             ASSERT_TRUE(ReadWork("seam.back") == plain)
                 << "deciphering " << length << " bytes";
         }
@@ -199,7 +206,8 @@ TEST_F(FileCipherTest, TheReplacedOutputIsLetGoOnceTheOutcomeIsTold)
             heldWhileShown = ProcessHoldsInode(old.st_ino);
             oldNameGone = ReadWork(out) != "the previous output";
         });
-        ASSERT_EQ(decipher ? Decipher(input, out) : Cipher(input, out), 0);
+        ASSERT_EQ(decipher ? DecipherOver(input, out) : Cipher(input, out),
+                  0);
         headless::WhileMessageBoxShows(nullptr);
         EXPECT_TRUE(heldWhileShown);
         EXPECT_TRUE(oldNameGone);
@@ -219,7 +227,7 @@ TEST_F(FileCipherTest, OutputThatWasLongerIsCutToLength)
     EXPECT_EQ(SizeOfWork("short.txt.xor"), 14);
 
     WriteWork("back.txt", std::string(70000, 'q'));
-    ASSERT_EQ(Decipher("short.txt.xor", "back.txt"), 0);
+    ASSERT_EQ(DecipherOver("short.txt.xor", "back.txt"), 0);
     EXPECT_EQ(ReadWork("back.txt"), "abcdef");
 }
 
