@@ -158,6 +158,19 @@ DWORD MoveKeptFile(int kept, LPCSTR from, LPCSTR to, DWORD flags)
     return error != ERROR_SUCCESS ? error : Move(from, to, flags);
 }
 
+// A write behind that failed on a file still open here is the move's
+// failure too: the file would take its new name short of those bytes.
+DWORD WriteErrorOfOpenFile(const struct stat &info)
+{
+    for (int i = 0; i < MaxObjects; ++i) {
+        KernelObject &file = ObjectAt(i);
+        if (file.kind == FileObject && file.device == info.st_dev &&
+            file.inode == info.st_ino && WriteErrorOf(file) != ERROR_SUCCESS)
+            return file.writeError;
+    }
+    return ERROR_SUCCESS;
+}
+
 DWORD MoveNamedFile(LPCSTR from, LPCSTR to, DWORD flags)
 {
     struct stat source;
@@ -165,7 +178,8 @@ DWORD MoveNamedFile(LPCSTR from, LPCSTR to, DWORD flags)
         return ErrorFromErrno(errno);
     if (HeldWithoutDeleteSharing(source))
         return ERROR_SHARING_VIOLATION;
-    return Move(from, to, flags);
+    DWORD behind = WriteErrorOfOpenFile(source);
+    return behind != ERROR_SUCCESS ? behind : Move(from, to, flags);
 }
 
 } // namespace
