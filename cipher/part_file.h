@@ -35,8 +35,9 @@ HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
 // this; otherwise the part stays as it is, under its name.
 bool LetPartVanishAtClose(HANDLE part);
 
-// Takes that mark back, just before the part is closed to take its
-// target's name. False when it stays marked: it then vanishes at its close.
+// Takes that mark back, just before the part, still open, is given its
+// target's name (on Linux it has no name until then). False when it stays
+// marked: it then vanishes at its close.
 bool KeepPartAtClose(HANDLE part);
 
 // Gives the part file, whole, target's name in one step, so that target's
