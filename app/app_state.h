@@ -20,13 +20,21 @@ const DWORD FileBufferBytes = 1u << 20;
 // time.
 const DWORD FileWindowBytes = 4u << 20;
 
+// A file as the system tells it from every other: its volume and its
+// index there.
+struct FileIdentity {
+    DWORD Volume;
+    DWORD IndexHigh;
+    DWORD IndexLow;
+};
+
 // The files of one cipher or decipher operation: the input with its mapping
 // and the window of it in view, the output's own name held as the output
 // always was, and the part file beside it where the output is written until
 // it is whole.
 struct FilePair {
     HANDLE InputFile;
-    FILETIME InputWriteTime; // as the input was opened
+    LONGLONG InputChangeTime; // as the input was opened
     HANDLE InputMapping;
     LPVOID InputView;
     HANDLE HeldOutputFile;
@@ -39,6 +47,14 @@ struct FilePair {
     // The old output while its name goes to the new one: held until the
     // outcome has been told, so that the system frees its blocks then.
     HANDLE ReplacedOutputFile;
+    // The file at the output's name that the user has said may be
+    // replaced, noted before the question; a decipher replaces that file
+    // and no other. A cipher replaces any file at its own ".xor" name.
+    bool OutputToReplaceNoted;
+    FileIdentity OutputToReplace;
+    bool ReplacesAnyOutput;
+    // The output's name was taken by a file that may not be replaced.
+    bool NotReplaced;
     // The window and buffer sizes of the next operation; 0 means
     // FileWindowBytes and FileBufferBytes. Tests choose small ones to reach
     // every seam with small files. WorkerCount, 0 for as many as the

@@ -105,7 +105,9 @@
     "The conf file already exists and has not been replaced !"
 
 // A decipher on the command line that would replace a file which is
-// there already, without --replace.
+// there already, without --replace; and in the window or on the command
+// line, a file that took the output's name during the work, or took the
+// place of the one the user said could be replaced.
 #define TextNotReplaced                                                       \
     "The destination file already exists and has not been replaced !"
 

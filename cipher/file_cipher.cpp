@@ -41,27 +41,36 @@ static unsigned long long InputLength()
     return ((unsigned long long)high << 32) | low;
 }
 
+// When the input last changed, in bytes or in name: the change time, which
+// every write moves and which no program can set back, as it can the last
+// write time.
+static bool InputChangeTime(LONGLONG &changed)
+{
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(App.Files.InputFile, FileBasicInfo,
+                                      &basic, sizeof basic))
+        return false;
+    changed = basic.ChangeTime.QuadPart;
+    return true;
+}
+
 // The input was sized by the search; a file that changed its length since
-// then would not match its view. Its last write time is taken now, so that
-// the end of the work can tell whether it was rewritten meanwhile.
+// then would not match its view. Its change time is taken now, so that the
+// end of the work can tell whether it was rewritten meanwhile.
 static bool InputAsSearched(unsigned long long length)
 {
     return InputLength() == length &&
-           GetFileTime(App.Files.InputFile, NULL, NULL,
-                       &App.Files.InputWriteTime);
+           InputChangeTime(App.Files.InputChangeTime);
 }
 
 // An input rewritten in place while it was read gives an output that is
-// neither its old content nor its new one: its length or its last write
-// time has changed.
+// neither its old content nor its new one: its length or its change time
+// has moved, also when its last write time was put back.
 static bool InputUnchanged(unsigned long long length)
 {
-    const FILETIME &opened = App.Files.InputWriteTime;
-    FILETIME written;
-    return InputLength() == length &&
-           GetFileTime(App.Files.InputFile, NULL, NULL, &written) &&
-           written.dwLowDateTime == opened.dwLowDateTime &&
-           written.dwHighDateTime == opened.dwHighDateTime;
+    LONGLONG changed = 0;
+    return InputLength() == length && InputChangeTime(changed) &&
+           changed == App.Files.InputChangeTime;
 }
 
 // An input that is no longer the file that was searched or opened: the
@@ -75,12 +84,13 @@ static void NoteInputChanged()
 // Opens both files, or tells the user and releases everything.
 static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
                           unsigned long long inLength,
-                          unsigned long long outLength, HWND owner)
+                          unsigned long long outLength,
+                          OutputReplacing replacing, HWND owner)
 {
     // A failure the system gives no error for leaves no reason.
     SetLastError(ERROR_SUCCESS);
     if (OpenFilePair(inName, outName, (DWORD)(outLength >> 32),
-                     (DWORD)outLength, owner) != 0) {
+                     (DWORD)outLength, replacing, owner) != 0) {
         EndSearch();
         return false;
     }
@@ -118,14 +128,15 @@ static bool TransformAndClose(bool ready, BodyTransform transform,
     return failed == 0;
 }
 
-// The outcome of work that wrote nothing: the user's own stop, or a
-// failure.
+// The outcome of work that wrote nothing: the user's own stop, a file
+// that took the output's name meanwhile, or a failure.
 static void ReportUnfinished(HWND owner)
 {
     if (LongWorkWasStopped())
         ShowMessage(owner, OutcomeWorkStopped);
     else
-        ReportError(owner, OutcomeNotMapped);
+        ReportError(owner, App.Files.NotReplaced ? OutcomeNotReplaced
+                                                 : OutcomeNotMapped);
 }
 
 DWORD CheckSignature(LPCSTR name)
@@ -161,7 +172,9 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         return 1;
     }
     unsigned long long outLength = plainLength + CipherHeaderSize;
-    if (!OpenBothFiles(inName, outName, plainLength, outLength, owner))
+    // Cipher overwrites its own ".xor", whatever is there.
+    if (!OpenBothFiles(inName, outName, plainLength, outLength,
+                       ReplaceAnyFile, owner))
         return 1;
     BeginLongWork(owner);
 
@@ -197,7 +210,8 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         return 1;
     }
     unsigned long long outLength = cipheredLength - CipherHeaderSize;
-    if (!OpenBothFiles(inName, outName, cipheredLength, outLength, owner))
+    if (!OpenBothFiles(inName, outName, cipheredLength, outLength,
+                       ReplaceNotedFile, owner))
         return 1;
     BeginLongWork(owner);
 

@@ -5,6 +5,7 @@
 #include "app/messages.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
 #include "cipher/output_names.h"
 #include "keys/key_store.h"
 #include "key_batch.h"

@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/messages.h"
 #include "app/texts.h"
+#include "cipher/output_names.h"
 #include "cipher/part_file.h"
 #include "cipher/stream_cipher.h"
 
@@ -16,6 +17,9 @@ namespace {
 struct NamedOutput {
     LPCSTR name;
     HANDLE part;
+    // A file was there, which the user let the stream replace; else the
+    // output takes only a name that is still free.
+    bool replaces;
 };
 
 bool IsTerminal(HANDLE handle)
@@ -56,7 +60,8 @@ bool EndNamedOutput(NamedOutput &output, bool whole)
 {
     bool kept = whole && KeepPartAtClose(output.part);
     CloseHandle(output.part);
-    bool placed = kept && PlacePartFile(App.CommandLine.PartFileName, output.name, 0);
+    bool placed = kept && PlacePartFile(App.CommandLine.PartFileName, output.name,
+                                        output.replaces ? MOVEFILE_REPLACE_EXISTING : 0);
     if (!placed)
         DeleteFileA(App.CommandLine.PartFileName);
     App.CommandLine.PartFileName[0] = '\0';
@@ -74,9 +79,9 @@ int DoStreamOne(BOOL decipher)
 {
     LPCSTR outName = App.CommandLine.OutputName;
     bool toStandardOutput = outName[0] == '\0' || IsStreamName(outName);
-    if (toStandardOutput && !decipher && IsTerminal(GetStdHandle(STD_OUTPUT_HANDLE))) {
+    if (toStandardOutput && !decipher && IsTerminal(GetStdHandle(STD_OUTPUT_HANDLE)))
         return TellOutcome(OutcomeCipheredToTerminal);
-    }
+    NamedOutput named = {outName, INVALID_HANDLE_VALUE, !toStandardOutput && FileExists(outName)};
     if (!toStandardOutput &&
         !UserLetsReplace(outName, decipher ? TextAskReplaceDeciphered : TextAskReplaceOutput))
         return TellOutcome(OutcomeNotReplaced);
@@ -88,7 +93,6 @@ int DoStreamOne(BOOL decipher)
             NoteFailure();
         return TellOutcome(missing ? OutcomeNoSuchFile : OutcomeNotMapped);
     }
-    NamedOutput named = {outName, INVALID_HANDLE_VALUE};
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (!toStandardOutput) {
         named.part = CreatePartFile(outName, App.CommandLine.PartFileName, 0, NULL);

@@ -122,7 +122,8 @@ bool WriteConfFile(LPCSTR name)
     bool written = CloseConfView(part);
     bool placed = read && written &&
                   PlacePartFile(App.ConfPartFileName, name,
-                                MOVEFILE_WRITE_THROUGH);
+                                MOVEFILE_REPLACE_EXISTING |
+                                    MOVEFILE_WRITE_THROUGH);
     if (!placed)
         DeleteFileA(App.ConfPartFileName);
     App.ConfPartFileName[0] = '\0';

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
 #include "cipher/output_names.h"
 #include "resources/resource_ids.h"
 #include "file_dialogs.h"
@@ -51,14 +52,31 @@ void CipherNamedFile(HWND window)
 // that a wrong key would turn into garbage: it is replaced only when the
 // user says so. The Save chooser asks the same for a name chosen there.
 // The name is tried in place in InFileName, which is given back whole, so
-// that a No leaves every name as it was.
+// that a No leaves every name as it was. The file asked about is noted
+// before the question: the one a Yes lets the decipher replace.
 static bool MayReplaceDerivedOutput(HWND window, int inLength)
 {
     char *suffix = App.InFileName + inLength - CipheredSuffixLength;
     suffix[0] = '\0';
     bool exists = FileExists(App.InFileName);
+    if (exists)
+        NoteOutputToReplace(App.InFileName);
+    else
+        ForgetOutputToReplace();
     suffix[0] = '.';
-    return !exists || AskYesNo(window, TextAskReplaceDeciphered) != IDNO;
+    if (!exists || AskYesNo(window, TextAskReplaceDeciphered) != IDNO)
+        return true;
+    ForgetOutputToReplace();
+    return false;
+}
+
+// A file the Save chooser named has had its question there.
+static bool AskForDecipheredName(HWND window)
+{
+    if (!AskForOutFile(window))
+        return false;
+    NoteOutputToReplace(App.OutFileName);
+    return true;
 }
 
 void DecipherNamedFile(HWND window)
@@ -75,7 +93,7 @@ void DecipherNamedFile(HWND window)
     if (EndsWithCipheredSuffix(App.InFileName, length) &&
         !MayReplaceDerivedOutput(window, length))
         return;
-    if (!TakeDecipheredName() && !AskForOutFile(window)) {
+    if (!TakeDecipheredName() && !AskForDecipheredName(window)) {
         ReportError(window, OutcomeNoDestinationName);
         return;
     }

@@ -132,6 +132,21 @@ typedef struct _FILE_BASIC_INFO {
     DWORD FileAttributes;
 } FILE_BASIC_INFO;
 
+// What tells one file from another: its volume and its index there (on
+// Linux the device and the inode); the other members are not filled.
+typedef struct _BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+} BY_HANDLE_FILE_INFORMATION, *LPBY_HANDLE_FILE_INFORMATION;
+
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
@@ -151,7 +166,6 @@ typedef struct _FILE_BASIC_INFO {
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
-#define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
 #define FILE_END 2
@@ -222,6 +236,8 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
 BOOL WINAPI SetFileInformationByHandle(HANDLE file,
                                        FILE_INFO_BY_HANDLE_CLASS kind,
                                        LPVOID info, DWORD size);
+BOOL WINAPI GetFileInformationByHandle(HANDLE file,
+                                       LPBY_HANDLE_FILE_INFORMATION info);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
                         LPFILETIME lastAccess, LPFILETIME lastWrite);
@@ -235,8 +251,6 @@ void WINAPI GetSystemInfo(LPSYSTEM_INFO info);
 HANDLE WINAPI FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA record);
 BOOL WINAPI FindClose(HANDLE search);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
-BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing,
-                            LPSECURITY_ATTRIBUTES security);
 
 // A file's delete disposition, set with SetFileInformationByHandle and
 // FileDispositionInfo: a file marked for deletion is deleted when its last

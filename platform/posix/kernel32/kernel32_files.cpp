@@ -227,6 +227,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
                                      HANDLE templateFile)
 {
     (void)security;
+    (void)flags;
     if (name == NULL || *name == '\0') {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -236,8 +237,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
         return INVALID_HANDLE_VALUE;
     }
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
-        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) ||
-        ((flags & FILE_FLAG_DELETE_ON_CLOSE) && !(access & DELETE))) {
+        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
@@ -276,8 +276,6 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     file.share = share;
     if (access & DELETE)
         KeepNameForDisposition(file, name);
-    if (flags & FILE_FLAG_DELETE_ON_CLOSE)
-        RemoveNameForDeleteOnClose(file);
     bool existed = !created &&
                    (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);

@@ -8,6 +8,7 @@
 #include "app/texts.h"
 #include "cipher/cipher_format.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
 #include "keys/key_mask.h"
 #include "keys/random.h"
 #include "tests/support/program_fixture.h"
@@ -52,6 +53,12 @@ protected:
     {
         headless::ClearMessageBoxes();
         return DecipherFile(in.c_str(), out.c_str(), Owner);
+    }
+    // With the user's word that the file at out, if any, may be replaced.
+    int DecipherOver(const std::string &in, const std::string &out)
+    {
+        NoteOutputToReplace(out.c_str());
+        return Decipher(in, out);
     }
 
     // The one box shown was this warning or information, owned by Owner.
@@ -149,7 +156,7 @@ TEST_F(FileCipherTest, EveryLengthAroundTheWindowAndBufferSeamsComesBack)
                         KnownCipheredFile(plain, App.FileKey,
                                           App.MaskedOwnerKey))
                 << "ciphering " << length << " bytes";
-            ASSERT_EQ(Decipher("seam.xor", "seam.back"), 0) << length;
+            ASSERT_EQ(DecipherOver("seam.xor", "seam.back"), 0) << length;
             ASSERT_TRUE(ReadWork("seam.back") == plain)
                 << "deciphering " << length << " bytes";
         }
@@ -202,7 +209,8 @@ TEST_F(FileCipherTest, TheReplacedOutputIsLetGoOnceTheOutcomeIsTold)
             heldWhileShown = ProcessHoldsInode(old.st_ino);
             oldNameGone = ReadWork(out) != "the previous output";
         });
-        ASSERT_EQ(decipher ? Decipher(input, out) : Cipher(input, out), 0);
+        ASSERT_EQ(decipher ? DecipherOver(input, out) : Cipher(input, out),
+                  0);
         headless::WhileMessageBoxShows(nullptr);
         EXPECT_TRUE(heldWhileShown);
         EXPECT_TRUE(oldNameGone);
@@ -222,7 +230,7 @@ TEST_F(FileCipherTest, OutputThatWasLongerIsCutToLength)
     EXPECT_EQ(SizeOfWork("short.txt.xor"), 14);
 
     WriteWork("back.txt", std::string(70000, 'q'));
-    ASSERT_EQ(Decipher("short.txt.xor", "back.txt"), 0);
+    ASSERT_EQ(DecipherOver("short.txt.xor", "back.txt"), 0);
     EXPECT_EQ(ReadWork("back.txt"), "abcdef");
 }
 
@@ -453,7 +461,7 @@ TEST_P(OutputModeTest, AsACopyWouldHave)
         WriteWork("out", "a previous output, longer than the new one");
         chmod(Work("out").c_str(), c.previous);
     }
-    int result = c.decipher ? Decipher("in", "out") : Cipher("in", "out");
+    int result = c.decipher ? DecipherOver("in", "out") : Cipher("in", "out");
     umask(saved);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(folder_.Mode("work/out"), (unsigned)c.expected);
