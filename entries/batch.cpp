@@ -88,7 +88,10 @@ int DoEachFile(BOOL decipher, BOOL replace, const char *files)
     BeginConsole();
     App.Console.Replace = replace;
     SetConsoleCtrlHandler(StopOnCtrlC, TRUE);
-    LoadKeyState();
+    // Without a key that a later run has too, every output would be lost:
+    // no file is begun, and the user has heard why.
+    if (!LoadKeyState(KeyMustBeKept))
+        return BatchNoKey;
     App.Instance = GetModuleHandleA(NULL);
     int status = BatchDone;
     BOOL fits = TRUE;

@@ -20,6 +20,7 @@ enum BatchExitStatus {
     BatchNoDestination = 7,
     BatchNotReplaced = 8,
     BatchStopped = 9,
+    BatchNoKey = 10, // no key that a later run would have: no file begun
 };
 
 // Answers a request of the command line other than OpenWindow and returns

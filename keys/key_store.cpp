@@ -161,23 +161,29 @@ static void NoteRecovery(LSTATUS opened, bool *recovered)
         *recovered = true;
 }
 
-// Opens, creating it when missing, the store this run keeps its key in: the
-// machine's where it opens with every right, as it always was, otherwise
-// the user's own. Leaves it in App.RegistryKey and its root in
-// App.KeyStoreRoot; both NULL when neither opens.
-static void OpenOwnStore(bool *recovered)
+// Opens the store this run keeps its key in: the machine's where it opens
+// with every right, as it always was, otherwise the user's own. Only the
+// holder of the lock creates it when missing; without the lock, missing
+// tells that a store could have been made. Leaves it in App.RegistryKey
+// and its root in App.KeyStoreRoot; both NULL when neither opens.
+static void OpenOwnStore(bool create, bool *recovered, bool *missing)
 {
     const HKEY roots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
     for (HKEY root : roots) {
-        LSTATUS opened = RegCreateKeyExA(
-            root, KeyStorePath, 0, NULL, REG_OPTION_NON_VOLATILE,
-            KEY_ALL_ACCESS, NULL, &App.RegistryKey, &App.Disposition);
+        LSTATUS opened =
+            create ? RegCreateKeyExA(root, KeyStorePath, 0, NULL,
+                                     REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                     NULL, &App.RegistryKey, &App.Disposition)
+                   : RegOpenKeyExA(root, KeyStorePath, 0, KEY_ALL_ACCESS,
+                                   &App.RegistryKey);
         App.RegistryKey = RegistryKeyOpened(opened) ? App.RegistryKey : NULL;
         if (App.RegistryKey != NULL) {
             NoteRecovery(opened, recovered);
             App.KeyStoreRoot = root;
             return;
         }
+        if (opened == ERROR_FILE_NOT_FOUND)
+            *missing = true;
     }
 }
 
@@ -214,11 +220,14 @@ static bool ReadOldKey(bool *recovered)
 
 // The owner key from this run's own store, else from where an older one
 // was left, which then moves into this run's store; else the first start.
-// Only the holder of the lock moves or makes a key: without it, a key found
-// is used where it is. False when the run has no key.
-static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart)
+// Only the holder of the lock moves or makes a key, or makes the store:
+// without it, a key found is used where it is, and nothing is written.
+// False when the run has no key; missing then tells that the lock alone
+// kept a store from being made.
+static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart,
+                          bool *missing)
 {
-    OpenOwnStore(recovered);
+    OpenOwnStore(lock == StoreLocked, recovered, missing);
     const HKEY own = App.RegistryKey;
     bool found = own != NULL && ReadKeyState(own);
     if (!found && ReadOldKey(recovered)) {
@@ -234,20 +243,58 @@ static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart)
     return found;
 }
 
-BOOL LoadKeyState()
+// Something that is not the lock's file sits at its name: the user hears
+// its path, or, when it does not fit, that the lock could not be had.
+static void ReportRefusedLock()
+{
+    static_assert(sizeof TextLockNotOurs + MAX_PATH + sizeof TextLockNotOursEnd <=
+                      sizeof(AppState::KeyStoreMessage),
+                  "the message holds the text and the longest name");
+    char *text = App.KeyStoreMessage;
+    lstrcpy(text, TextLockNotOurs);
+    lstrcat(text, App.RefusedLockName);
+    lstrcat(text, TextLockNotOursEnd);
+    ReportError(NULL, text);
+}
+
+// Tells why the run has no key, and whether it may go on with one in memory.
+static BOOL GoOnWithoutAStoredKey(StoreLock lock, bool missing,
+                                  KeyKeeping keeping)
+{
+    if (TakeRefusedLockNameA(App.RefusedLockName, MAX_PATH) > 0) {
+        ReportRefusedLock();
+        return FALSE;
+    }
+    // A store that could keep a key gets none made without its lock, and
+    // none is made that it would not keep.
+    if ((App.KeyStoreRoot != NULL || missing) && lock != StoreLocked) {
+        ReportError(NULL, lock == StoreBusy ? TextKeyStoreBusy
+                                            : TextKeyStoreNotLocked);
+        return FALSE;
+    }
+    if (keeping == KeyMustBeKept) {
+        ReportError(NULL, TextKeyNotKeptNothingDone);
+        return FALSE;
+    }
+    KeepKeyInMemoryOnly();
+    return TRUE;
+}
+
+BOOL LoadKeyState(KeyKeeping keeping)
 {
     App.OwnerKeySource = OwnerKeyNone;
     App.RegistryKey = NULL;
     App.KeyStoreRoot = NULL;
     App.Disposition = 0;
+    TakeRefusedLockNameA(App.RefusedLockName, MAX_PATH); // an older one
     // The store is read, and made when it has no owner key, under the
     // mutex: a store that a killed first start left without its key is
     // then made again by the next start, which no other instance can be
     // making at the same time.
     HANDLE mutex = NULL;
     const StoreLock lock = TakeKeyStore(&mutex);
-    bool recovered = false, firstStart = false;
-    const bool found = FindOrMakeKey(lock, &recovered, &firstStart);
+    bool recovered = false, firstStart = false, missing = false;
+    const bool found = FindOrMakeKey(lock, &recovered, &firstStart, &missing);
     GiveBackKeyStore(mutex);
 
     // The boxes wait for the user, so they come once others may go on.
@@ -255,17 +302,7 @@ BOOL LoadKeyState()
         ReportDamagedStore(found && !firstStart);
     if (firstStart)
         MessageBoxA(NULL, TextFirstStart, AppCaption, MB_ICONINFORMATION);
-    if (found)
-        return TRUE;
-    // A store that could keep a key gets none made without its lock, and
-    // none is made that it would not keep.
-    if (App.KeyStoreRoot != NULL && lock != StoreLocked) {
-        ReportError(NULL, lock == StoreBusy ? TextKeyStoreBusy
-                                            : TextKeyStoreNotLocked);
-        return FALSE;
-    }
-    KeepKeyInMemoryOnly();
-    return TRUE;
+    return found ? TRUE : GoOnWithoutAStoredKey(lock, missing, keeping);
 }
 
 void SaveKeyState()

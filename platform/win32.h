@@ -14,10 +14,18 @@
 #define SHARD_PATHA 0x00000002
 #endif
 
-// The one call beyond Win32 the program makes: the Linux registry keeps a
+// The two calls beyond Win32 the program makes. The Linux registry keeps a
 // copy of a damaged file it recovered, and says where (posix/win32_posix.h).
 // Windows' registry never reports a recovery, so there is never a copy.
 inline DWORD RegGetRecoveredCopyA(LPSTR name, DWORD size)
+{
+    if (size > 0)
+        name[0] = '\0';
+    return 0;
+}
+// The Linux locks are files, at whose names something else may have been
+// put (posix/win32_posix.h); Windows' named mutexes are no files.
+inline DWORD TakeRefusedLockNameA(LPSTR name, DWORD size)
 {
     if (size > 0)
         name[0] = '\0';

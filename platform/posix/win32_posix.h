@@ -294,6 +294,15 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner,
                            LPCSTR name);
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 BOOL WINAPI ReleaseMutex(HANDLE mutex);
+// Not a Win32 call: a named mutex here is a lock file, and the registry's
+// lock is one too. Whatever is found at a lock file's name that is not a
+// lock file of the user's own (a link, a pipe, a folder, someone else's
+// file) is refused, and only the user can remove it. Copies into name the
+// path of the last one refused since the last call, forgets it, and returns
+// its length; 0, with nothing copied, when there was none or it does not
+// fit in size. platform/win32.h gives the Windows program a twin that finds
+// none, since Windows' mutexes have no file to plant.
+DWORD WINAPI TakeRefusedLockNameA(LPSTR name, DWORD size);
 
 // Threads of the program's own, and events they signal; a thread's handle
 // is signalled once it has ended. Waits for any one of several objects

@@ -153,11 +153,10 @@ LONG FileSession::StartChange(const std::string &base)
 void FileSession::Finish()
 {
     Park();
-    if (lockFd_ >= 0)
-        close(lockFd_); // and with it the lock
+    Unlock();
     if (folderFd_ >= 0)
         close(folderFd_);
-    lockFd_ = folderFd_ = -1;
+    folderFd_ = -1;
 }
 
 // Renames from to to in the folder unless to exists. Falls back to a check
@@ -268,7 +267,7 @@ static LONG ReplaceFile(int folderFd, const std::string &text)
 
 LONG FileSession::Commit()
 {
-    if (lockFd_ < 0)
+    if (lock_ == NULL)
         return ERROR_INVALID_PARAMETER; // only a locked session may write
     std::string text = FormatRegistryText(tree_);
     if (text.size() > MaxFileSize)

@@ -27,9 +27,12 @@ const size_t MaxValueNameLength = 16383;
 const size_t MaxValueDataSize = 65536;
 const size_t MaxFileSize = 16u << 20; // larger: unreadable, set aside
 
-// The registry file in its folder, and the names beside it: .lock, .new-*
-// while a change is written, .unreadable-* for a damaged file kept aside.
+// The registry file in its folder, and the names beside it: .new-* while a
+// change is written, .unreadable-* for a damaged file kept aside, and the
+// lock of every change, the named mutex of the same name (its file
+// mutex-registry.reg).
 const char FileName[] = "registry.reg";
+const char LockMutexName[] = "registry.reg";
 
 // Names are equal as the registry has it: ASCII letters without case.
 bool SameName(const std::string &a, const std::string &b);
@@ -168,6 +171,7 @@ private:
     // is fit; without create, a missing folder is no error.
     LONG PrepareFolder(bool create);
     LONG Lock();
+    void Unlock();
     void RemoveStaleCopies();
     LONG Load(const std::string &base);
     void Park();
@@ -182,7 +186,7 @@ private:
     unsigned long textRevision_ = 0;
     bool unreadable_ = false; // the file exists but could not be parsed
     int folderFd_ = -1;       // open while the folder exists and is fit
-    int lockFd_ = -1;
+    HANDLE lock_ = NULL;      // the mutex, held from StartChange to Finish
 };
 
 // The table of open keys: each handle names a key path, with the rights it

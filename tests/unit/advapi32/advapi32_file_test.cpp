@@ -25,6 +25,8 @@
 namespace {
 
 const char StorePath[] = "Software\\OvK\\Kestrine";
+// The file of the named mutex that every change of the registry holds.
+const char LockFile[] = "mutex-registry.reg";
 
 class RegistryFileTest : public ::testing::Test {
 protected:
@@ -115,7 +117,7 @@ TEST_F(RegistryFileTest, FolderAndFilesArePrivateWhateverTheUmask)
         EXPECT_EQ(home.Mode("config"), 0700u) << mask;
         EXPECT_EQ(home.Mode("config/kestrine"), 0700u) << mask;
         EXPECT_EQ(home.Mode("config/kestrine/registry.reg"), 0600u) << mask;
-        EXPECT_EQ(home.Mode("config/kestrine/registry.reg.lock"), 0600u)
+        EXPECT_EQ(home.Mode(std::string("config/kestrine/") + LockFile), 0600u)
             << mask;
     }
 }
@@ -136,8 +138,7 @@ TEST_F(RegistryFileTest, TheFileIsReplacedWholeNeverRewrittenInPlace)
     EXPECT_EQ(std::string(buffer, (size_t)got), before);
     EXPECT_NE(FileText(), before);
     // And no temporary file is left behind.
-    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg",
-                                                 "registry.reg.lock"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{LockFile, "registry.reg"}));
 }
 
 TEST_F(RegistryFileTest, TheFileFollowsTheEnvironmentOfEachCall)
@@ -331,8 +332,7 @@ TEST_F(RegistryFileTest, ADamagedFileThatCannotBeWrittenBackIsStillRead)
                              "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
     folder_.Write(store_ + "registry.reg", text);
     // No lock can be taken on a folder: nothing may be written.
-    ASSERT_EQ(mkdir(folder_.Path(store_ + "registry.reg.lock").c_str(), 0700),
-              0);
+    ASSERT_EQ(mkdir(folder_.Path(store_ + LockFile).c_str(), 0700), 0);
     DWORD value = 0;
     ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
     EXPECT_EQ(value, 0x1e240u);
@@ -512,8 +512,7 @@ TEST_F(RegistryFileTest, AChangeTooLargeToReadBackIsRefusedAndChangesNothing)
                            bytes.c_str(), 0),
               ERROR_NO_SYSTEM_RESOURCES);
     EXPECT_EQ(FileText(), full);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg",
-                                                 "registry.reg.lock"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{LockFile, "registry.reg"}));
     // A refused value is not kept in memory either.
     EXPECT_EQ(GetStoreDword("A value that passes the limit", &value),
               ERROR_FILE_NOT_FOUND);
@@ -545,7 +544,7 @@ TEST_F(RegistryFileTest, CopiesLeftByAKilledWriteAreRemovedByTheNextWrite)
     ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
     ASSERT_EQ(SetStoreDword("Owner Key", 2), ERROR_SUCCESS);
     EXPECT_EQ(Names(), (std::vector<std::string>{
-                           "notes.txt", "registry.reg", "registry.reg.lock",
+                           LockFile, "notes.txt", "registry.reg",
                            "registry.reg.unreadable-20260101-000000"}));
     for (const std::string &name : kept)
         EXPECT_EQ(folder_.Read(store_ + name), "kept");
@@ -602,41 +601,72 @@ TEST_F(RegistryFileTest, TheCommitObserverSeesBothTreesAndFollowsBackAFailedWrit
     EXPECT_EQ(SetStoreDword("Owner Key", 3), ERROR_ACCESS_DENIED);
     registry::SetCommitObserver(nullptr);
     EXPECT_EQ(FileText(), before);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{LockFile, "registry.reg"}));
 }
 
-TEST_F(RegistryFileTest, ALinkAtTheLockFileIsNeverFollowed)
+// Whatever sits at the lock's name in place of its file is the user's to
+// remove: no change is made, nothing is followed or removed, reads go on,
+// and the path is there for the program to name.
+TEST_F(RegistryFileTest, AnythingButItsFileAtTheLocksNameIsRefusedAndNamed)
 {
     struct Case {
         const char *what;
-        bool targetExists;
-    } cases[] = {{"to a missing file", false}, {"to a file", true}};
+        void (*plant)(const std::string &lock, const std::string &target);
+    } cases[] = {
+        {"a link to a missing file",
+         [](const std::string &lock, const std::string &target) {
+             ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+         }},
+        {"a link to a file",
+         [](const std::string &lock, const std::string &target) {
+             FILE *file = fopen(target.c_str(), "w");
+             ASSERT_NE(file, nullptr);
+             fputs("someone's file", file);
+             fclose(file);
+             ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+         }},
+        {"a pipe",
+         [](const std::string &lock, const std::string &) {
+             ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+         }},
+        {"a folder",
+         [](const std::string &lock, const std::string &) {
+             ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+         }},
+    };
     for (const Case &c : cases) {
         TempFolder home, elsewhere;
         PrivateRegistry registry(home.Path("config"));
-        ASSERT_EQ(mkdir(home.Path("config").c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(home.Path("config/kestrine").c_str(), 0700), 0);
-        const std::string target = elsewhere.Path("target");
-        if (c.targetExists) {
-            elsewhere.Write("target", "someone's file");
-            ASSERT_EQ(chmod(target.c_str(), 0644), 0);
-        }
-        const std::string lock = home.Path("config/kestrine/registry.reg.lock");
-        ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
-
         ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS) << c.what;
+        const std::string lock =
+            home.Path(std::string("config/kestrine/") + LockFile);
+        ASSERT_EQ(unlink(lock.c_str()), 0);
+        const std::string target = elsewhere.Path("target");
+        c.plant(lock, target);
+        const std::string text = home.Read("config/kestrine/registry.reg");
+        struct stat planted;
+        ASSERT_EQ(lstat(lock.c_str(), &planted), 0);
+        char name[MAX_PATH] = "";
+        TakeRefusedLockNameA(name, sizeof name); // an earlier one
+
+        EXPECT_EQ(SetStoreDword("Owner Key", 2), ERROR_ACCESS_DENIED)
+            << c.what;
+        ASSERT_EQ(TakeRefusedLockNameA(name, sizeof name), lock.size())
+            << c.what;
+        EXPECT_EQ(std::string(name), lock);
+        EXPECT_EQ(TakeRefusedLockNameA(name, sizeof name), 0u) << "forgotten";
         DWORD value = 0;
         EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
-        EXPECT_EQ(value, 1u);
-        struct stat info;
-        ASSERT_EQ(lstat(lock.c_str(), &info), 0);
-        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
-        EXPECT_EQ(info.st_mode & 07777, 0600u) << c.what;
-        EXPECT_EQ(elsewhere.Exists("target"), c.targetExists) << c.what;
-        if (c.targetExists) {
+        EXPECT_EQ(value, 1u) << c.what;
+        EXPECT_EQ(home.Read("config/kestrine/registry.reg"), text);
+        struct stat now;
+        ASSERT_EQ(lstat(lock.c_str(), &now), 0) << c.what;
+        EXPECT_EQ(now.st_ino, planted.st_ino) << c.what;
+        EXPECT_EQ(now.st_mode, planted.st_mode) << c.what;
+        if (elsewhere.Exists("target"))
             EXPECT_EQ(elsewhere.Read("target"), "someone's file");
-            EXPECT_EQ(elsewhere.Mode("target"), 0644u);
-        }
+        else
+            EXPECT_TRUE(elsewhere.Names("").empty()) << c.what;
     }
 }
 
@@ -707,8 +737,7 @@ TEST_F(RegistryFileTest, AFolderOfAnotherUserOrALinkIsRefused)
                 names.push_back(entry->d_name);
         closedir(dir);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"registry.reg",
-                                                   "registry.reg.lock"}));
+        EXPECT_EQ(names, (std::vector<std::string>{LockFile, "registry.reg"}));
         std::string now;
         if (FILE *file = fopen((inside + "/registry.reg").c_str(), "rb")) {
             char buffer[4096];
