@@ -47,6 +47,19 @@ static bool WriteDword(HKEY key, LPCSTR name, const DWORD *value)
            ERROR_SUCCESS;
 }
 
+// The three values as one change of the store, on the disk when it
+// returns true: the Linux registry then writes its file once, not once for
+// each value. A value refused before the write is not kept.
+static bool WriteThreeValues(HKEY key, const DWORD *seed1, const DWORD *seed2,
+                             const DWORD *ownerKey)
+{
+    RegDeferWrites(key); // refused, each value is written on its own
+    bool set = WriteDword(key, Seed1Value, seed1) &&
+               WriteDword(key, Seed2Value, seed2) &&
+               WriteDword(key, OwnerKeyValue, ownerKey);
+    return RegFlushKey(key) == ERROR_SUCCESS && set;
+}
+
 // Any value of exactly 4 bytes counts, whatever its type: a key put back by
 // hand as hex:44,33,22,11 is the same key. Otherwise the field stays.
 static bool ReadDword(HKEY key, LPCSTR name, DWORD *field)
@@ -87,10 +100,7 @@ bool FirstStart(HKEY key)
     SeedFromClock();
     const DWORD seed1 = App.Seed1, seed2 = App.Seed2;
     DWORD ownerKey = NextRandom();
-    bool kept = WriteDword(key, Seed1Value, &seed1) &&
-                WriteDword(key, Seed2Value, &seed2) &&
-                WriteDword(key, OwnerKeyValue, &ownerKey);
-    if (!kept)
+    if (!WriteThreeValues(key, &seed1, &seed2, &ownerKey))
         return false;
     // Memory holds what the store holds: the seeds from before the draw.
     App.Seed1 = seed1;
@@ -148,9 +158,7 @@ static void ReportDamagedStore(bool keyKept)
 static bool WriteKeyState(HKEY key)
 {
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
-    bool written = WriteDword(key, Seed1Value, &App.Seed1) &&
-                   WriteDword(key, Seed2Value, &App.Seed2) &&
-                   WriteDword(key, OwnerKeyValue, &ownerKey);
+    bool written = WriteThreeValues(key, &App.Seed1, &App.Seed2, &ownerKey);
     ownerKey = 0;
     return written;
 }

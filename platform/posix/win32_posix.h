@@ -383,6 +383,18 @@ LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data,
                             DWORD size);
 LSTATUS WINAPI RegCloseKey(HKEY key);
 LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey);
+// Writes what was deferred through key with RegDeferWrites, and returns how
+// that went; every other change is on the disk when its call returns.
+// RegCloseKey does the same for its key, and may fail for that write.
+LSTATUS WINAPI RegFlushKey(HKEY key);
+// Not a Win32 call: each change is one replace of this registry's file,
+// flushed to the disk. The values set through key from now on are written
+// together, in one replace, by RegFlushKey or RegCloseKey of key (or by any
+// other registry call, first), from the thread that deferred them; the
+// file stays locked meanwhile. A process killed before then writes none of
+// them. platform/win32.h gives the Windows program a twin that does
+// nothing: Windows writes its registry to the disk later anyway.
+LSTATUS WINAPI RegDeferWrites(HKEY key);
 // Not a Win32 call: this registry is a file, and the program tells the user
 // where the copy of a damaged one is. Copies into name the path of the copy
 // that the last recovery of this process kept, and returns its length; 0

@@ -216,6 +216,15 @@ LONG CreateKey(Tree *tree, const std::string &path, bool *created);
 // sessions are not for two threads at once.
 std::mutex &CallMutex();
 
+// The changes deferred with RegDeferWrites (advapi32_deferred.cpp). Every
+// call but a value set through their key writes them first; their key's
+// flush or close writes them and ends them, with the result of the write
+// (ERROR_SUCCESS for any other key). A value set through their key goes
+// into them, and deferredHere says so; otherwise nothing is done.
+void WriteDeferredChanges();
+LONG SetDeferredValue(HKEY key, const Value &value, bool *deferredHere);
+LONG EndDeferredWrites(HKEY key);
+
 // A file that could not be parsed is recovered by the call that opens a key
 // in it: kept aside, and what could be salvaged written in its place. True
 // when this call did so; a file that cannot be written back is left as it

@@ -20,6 +20,7 @@
 
 #include "advapi32_registry.h"
 #include "platform/win32.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -602,6 +603,87 @@ TEST_F(RegistryFileTest, TheCommitObserverSeesBothTreesAndFollowsBackAFailedWrit
     registry::SetCommitObserver(nullptr);
     EXPECT_EQ(FileText(), before);
     EXPECT_EQ(Names(), (std::vector<std::string>{LockFile, "registry.reg"}));
+}
+
+// Values set through a key whose writes are deferred reach the file
+// together, in one commit, when the key is flushed or closed or another
+// call comes first; until then the file is as it was, and a process that
+// ends before writes none of them. A write that fails is told by the flush.
+TEST_F(RegistryFileTest, DeferredValuesAreWrittenTogetherOrNotAtAll)
+{
+    enum Ending { Flush, Close, AnotherCall, ProcessEnds, WriteRefused };
+    const struct {
+        const char *what;
+        Ending ending;
+    } cases[] = {{"flushed", Flush},
+                 {"closed", Close},
+                 {"another call first", AnotherCall},
+                 {"the process ends first", ProcessEnds},
+                 {"the write refused", WriteRefused}};
+    for (const auto &c : cases) {
+        TempFolder home;
+        PrivateRegistry registry(home.Path("config"));
+        ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS);
+        const std::string before = home.Read("config/kestrine/registry.reg");
+        Observed.clear();
+        ObserverResult =
+            c.ending == WriteRefused ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+        registry::SetCommitObserver(RecordCommit);
+        auto setAll = []() {
+            HKEY key = NULL;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0,
+                                    KEY_ALL_ACCESS, &key),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(RegDeferWrites(key), ERROR_SUCCESS);
+            for (DWORD value : {2u, 3u, 4u}) {
+                const char *name = value == 2   ? "Seed 1"
+                                   : value == 3 ? "Seed 2"
+                                                : "Owner Key";
+                EXPECT_EQ(RegSetValueExA(key, name, 0, REG_DWORD,
+                                         (const BYTE *)&value, 4),
+                          ERROR_SUCCESS);
+            }
+            return key;
+        };
+        LSTATUS ended = ERROR_SUCCESS;
+        if (c.ending == ProcessEnds) {
+            EXPECT_EQ(StatusOfChild([&]() {
+                          setAll();
+                          return 0;
+                      }),
+                      0);
+        } else {
+            HKEY key = setAll();
+            EXPECT_EQ(home.Read("config/kestrine/registry.reg"), before)
+                << c.what << ": written before its end";
+            DWORD value = 0;
+            if (c.ending == AnotherCall) {
+                EXPECT_EQ(GetStoreDword("Seed 2", &value), ERROR_SUCCESS);
+            }
+            ended = c.ending == Close ? RegCloseKey(key) : RegFlushKey(key);
+            if (c.ending != Close)
+                RegCloseKey(key);
+        }
+        registry::SetCommitObserver(nullptr);
+
+        const bool written = c.ending != ProcessEnds && c.ending != WriteRefused;
+        EXPECT_EQ(ended, c.ending == WriteRefused ? ERROR_ACCESS_DENIED
+                                                  : ERROR_SUCCESS)
+            << c.what;
+        if (c.ending != ProcessEnds) {
+            EXPECT_EQ(Observed, std::vector<std::string>{"1>4"}) << c.what;
+        }
+        DWORD value = 0;
+        ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, written ? 4u : 1u) << c.what;
+        if (written) {
+            ASSERT_EQ(GetStoreDword("Seed 1", &value), ERROR_SUCCESS);
+            EXPECT_EQ(value, 2u) << c.what;
+        } else {
+            EXPECT_EQ(home.Read("config/kestrine/registry.reg"), before)
+                << c.what;
+        }
+    }
 }
 
 // Whatever sits at the lock's name in place of its file is the user's to

@@ -9,6 +9,7 @@
 #include "cipher/file_cipher.h"
 #include <sys/stat.h>
 
+#include "advapi32_commits.h"
 #include "app/texts.h"
 #include "keys/key_mask.h"
 #include "keys/key_store.h"
@@ -260,6 +261,42 @@ TEST_F(KeyStoreTest, SaveWritesThePlainOwnerKey)
     DWORD ownerKey = 0;
     ASSERT_TRUE(StoredValue(OwnerKeyValue, ownerKey));
     EXPECT_EQ(ownerKey, 0x01020304u);
+}
+
+// Each commit the registry makes, one replace of its file.
+int Commits = 0;
+LONG CountCommit(const registry::CommitView &, const registry::CommitView &)
+{
+    ++Commits;
+    return ERROR_SUCCESS;
+}
+
+// The store is written once for its three values: at a first start, and
+// at the close of a run that drew file keys; a load of a store that holds
+// its key writes nothing.
+TEST_F(KeyStoreTest, EachWriteOfTheThreeValuesIsOneCommit)
+{
+    registry::SetCommitObserver(CountCommit);
+    Commits = 0;
+    Restart();
+    const int firstStart = Commits;
+    Restart();
+    const int load = Commits - firstStart;
+    NextRandom();
+    NextRandom();
+    const DWORD seed1 = App.Seed1, seed2 = App.Seed2;
+    SaveKeyState();
+    const int close = Commits - firstStart - load;
+    registry::SetCommitObserver(nullptr);
+
+    EXPECT_EQ(firstStart, 2) << "the store's key, then its values";
+    EXPECT_EQ(load, 0);
+    EXPECT_EQ(close, 1);
+    DWORD value = 0;
+    ASSERT_TRUE(StoredValue(Seed1Value, value));
+    EXPECT_EQ(value, seed1);
+    ASSERT_TRUE(StoredValue(Seed2Value, value));
+    EXPECT_EQ(value, seed2);
 }
 
 TEST_F(KeyStoreTest, SaveDoesNotCreateAMissingStore)
