@@ -47,16 +47,25 @@ static bool WriteDword(HKEY key, LPCSTR name, const DWORD *value)
            ERROR_SUCCESS;
 }
 
-// The three values as one change of the store, on the disk when it
-// returns true: the Linux registry then writes its file once, not once for
-// each value. A value refused before the write is not kept.
+// How soon the values must be on the disk: an owner key new to the store
+// before any file is ciphered with it; a store's own key with new seeds
+// only when the system gets to it, the store holding the old values or the
+// new ones whole meanwhile.
+enum Lasting { OnTheDiskNow, OnTheDiskAtClose };
+
+// The three values as one change of the store: the Linux registry then
+// writes its file once, not once for each value, and flushes it once more
+// for OnTheDiskNow. With OnTheDiskAtClose the write is made, and its
+// outcome known, only as the key closes.
 static bool WriteThreeValues(HKEY key, const DWORD *seed1, const DWORD *seed2,
-                             const DWORD *ownerKey)
+                             const DWORD *ownerKey, Lasting lasting)
 {
     RegDeferWrites(key); // refused, each value is written on its own
     bool set = WriteDword(key, Seed1Value, seed1) &&
                WriteDword(key, Seed2Value, seed2) &&
                WriteDword(key, OwnerKeyValue, ownerKey);
+    if (lasting == OnTheDiskAtClose)
+        return set;
     return RegFlushKey(key) == ERROR_SUCCESS && set;
 }
 
@@ -100,7 +109,7 @@ bool FirstStart(HKEY key)
     SeedFromClock();
     const DWORD seed1 = App.Seed1, seed2 = App.Seed2;
     DWORD ownerKey = NextRandom();
-    if (!WriteThreeValues(key, &seed1, &seed2, &ownerKey))
+    if (!WriteThreeValues(key, &seed1, &seed2, &ownerKey, OnTheDiskNow))
         return false;
     // Memory holds what the store holds: the seeds from before the draw.
     App.Seed1 = seed1;
@@ -155,10 +164,11 @@ static void ReportDamagedStore(bool keyKept)
 }
 
 // Writes all three values as memory holds them.
-static bool WriteKeyState(HKEY key)
+static bool WriteKeyState(HKEY key, Lasting lasting)
 {
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
-    bool written = WriteThreeValues(key, &App.Seed1, &App.Seed2, &ownerKey);
+    bool written =
+        WriteThreeValues(key, &App.Seed1, &App.Seed2, &ownerKey, lasting);
     ownerKey = 0;
     return written;
 }
@@ -240,7 +250,8 @@ static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart,
     bool found = own != NULL && ReadKeyState(own);
     if (!found && ReadOldKey(recovered)) {
         found = true;
-        if (own == NULL || lock != StoreLocked || !WriteKeyState(own))
+        if (own == NULL || lock != StoreLocked ||
+            !WriteKeyState(own, OnTheDiskNow))
             App.OwnerKeySource = OwnerKeyReadOnly;
     }
     if (!found && own != NULL && lock == StoreLocked)
@@ -328,8 +339,10 @@ void SaveKeyState()
     if (App.KeyStoreRoot != NULL &&
         RegistryKeyOpened(RegOpenKeyExA(App.KeyStoreRoot, KeyStorePath, 0,
                                         KEY_ALL_ACCESS, &App.RegistryKey))) {
-        saved = WriteKeyState(App.RegistryKey);
-        RegCloseKey(App.RegistryKey);
+        const bool keysOwn = App.OwnerKeySource == OwnerKeyFromStore;
+        saved = WriteKeyState(App.RegistryKey,
+                              keysOwn ? OnTheDiskAtClose : OnTheDiskNow);
+        saved = RegCloseKey(App.RegistryKey) == ERROR_SUCCESS && saved;
         App.RegistryKey = NULL;
     }
     GiveBackKeyStore(mutex);

@@ -383,9 +383,11 @@ LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data,
                             DWORD size);
 LSTATUS WINAPI RegCloseKey(HKEY key);
 LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey);
-// Writes what was deferred through key with RegDeferWrites, and returns how
-// that went; every other change is on the disk when its call returns.
-// RegCloseKey does the same for its key, and may fail for that write.
+// Writes what was deferred through key with RegDeferWrites to the disk, and
+// returns how that went; every other change is on the disk when its call
+// returns. RegCloseKey writes them too, and may fail for that write, but
+// leaves it to the system to put it on the disk, as Windows does: a crash
+// may find the file as it was before them, never a part of them.
 LSTATUS WINAPI RegFlushKey(HKEY key);
 // Not a Win32 call: each change is one replace of this registry's file,
 // flushed to the disk. The values set through key from now on are written

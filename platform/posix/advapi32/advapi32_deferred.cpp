@@ -1,6 +1,8 @@
 // Changes gathered into one write of the file. RegDeferWrites starts them on
 // a key; RegFlushKey or RegCloseKey of that key writes them, and says how
-// the write went. Any other registry call writes them first, so that no
+// the write went. As Windows' close, RegCloseKey leaves it to the system
+// to put the change on the disk: it flushes the new file before the rename
+// (a crash leaves the old file or the new one, whole), not the rename. Any other registry call writes them first, so that no
 // call ever reads the file without them or writes over them. Meanwhile the
 // process holds the file's lock, from the thread that deferred them: no
 // other process can change the file in between, and one that reads it
@@ -29,15 +31,20 @@ Deferred &TheDeferred()
 
 namespace registry {
 
-void WriteDeferredChanges()
+static void WriteDeferred(CommitFlush flush)
 {
     Deferred &deferred = TheDeferred();
     if (!deferred.open)
         return;
     deferred.result =
-        deferred.changed ? deferred.session.Commit() : ERROR_SUCCESS;
+        deferred.changed ? deferred.session.Commit(flush) : ERROR_SUCCESS;
     deferred.session.Finish();
     deferred.open = deferred.changed = false;
+}
+
+void WriteDeferredChanges()
+{
+    WriteDeferred(FlushFileAndRename);
 }
 
 LONG SetDeferredValue(HKEY key, const Value &value, bool *deferredHere)
@@ -61,12 +68,14 @@ LONG SetDeferredValue(HKEY key, const Value &value, bool *deferredHere)
     return ERROR_SUCCESS;
 }
 
-LONG EndDeferredWrites(HKEY key)
+LONG EndDeferredWrites(HKEY key, CommitFlush flush)
 {
     Deferred &deferred = TheDeferred();
-    WriteDeferredChanges();
-    if (key != deferred.key)
+    if (key != deferred.key) {
+        WriteDeferredChanges();
         return ERROR_SUCCESS;
+    }
+    WriteDeferred(flush);
     const LONG result = deferred.result;
     deferred.key = NULL;
     deferred.result = ERROR_SUCCESS;
@@ -79,7 +88,7 @@ extern "C" LSTATUS WINAPI RegDeferWrites(HKEY key)
 {
     std::lock_guard<std::mutex> guard(CallMutex());
     Deferred &deferred = TheDeferred();
-    EndDeferredWrites(deferred.key); // one key at a time
+    EndDeferredWrites(deferred.key, FlushFileAndRename); // one key at a time
     std::string path;
     REGSAM access = 0;
     LONG result = ResolveKeyHandle(key, &path, &access);
@@ -104,6 +113,6 @@ extern "C" LSTATUS WINAPI RegFlushKey(HKEY key)
     std::string path;
     REGSAM access = 0;
     LONG known = ResolveKeyHandle(key, &path, &access);
-    LONG written = EndDeferredWrites(key);
+    LONG written = EndDeferredWrites(key, FlushFileAndRename);
     return known != ERROR_SUCCESS ? known : written;
 }

@@ -41,7 +41,7 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
             status = CreateKey(&file.Registry(), path, &created);
         const bool damaged = file.Unreadable();
         if (status == ERROR_SUCCESS && created) {
-            status = file.Commit();
+            status = file.Commit(FlushFileAndRename);
             outcome = REG_CREATED_NEW_KEY;
         }
         if (status != ERROR_SUCCESS)
@@ -84,7 +84,7 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
 extern "C" LSTATUS WINAPI RegCloseKey(HKEY key)
 {
     CallGuard guard(CallMutex());
-    const LONG written = EndDeferredWrites(key);
+    const LONG written = EndDeferredWrites(key, FlushFileOnly);
     const LONG closed = CloseKeyHandle(key);
     return closed != ERROR_SUCCESS ? closed : written;
 }
@@ -118,7 +118,7 @@ extern "C" LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey)
     if (status != ERROR_SUCCESS)
         return status;
     file.Registry().Remove(path);
-    status = file.Commit();
+    status = file.Commit(FlushFileAndRename);
     if (status == ERROR_SUCCESS)
         MarkKeyDeleted(path);
     return status;

@@ -133,6 +133,11 @@ std::string FormatRegistryText(const Tree &tree);
 // a text of MaxFileSize can write.
 void SalvageRegistryText(const std::string &text, Tree *tree);
 
+// How far a commit is flushed: the new file and its rename, so that the
+// change survives a crash, or the new file only, so that a crash leaves the
+// old file or the new one, whole.
+enum CommitFlush { FlushFileAndRename, FlushFileOnly };
+
 // One call's view of the registry file. StartReading reads the file fresh,
 // without the lock: the file only ever changes by a rename, so a reader
 // sees one whole version (the same text as the last call's is not parsed
@@ -158,8 +163,10 @@ public:
     bool Unreadable() const { return unreadable_; }
     // Writes the tree back, keeping an unreadable file aside first; refused
     // with ERROR_NO_SYSTEM_RESOURCES, before anything is written, when the
-    // text would be too large to read back.
-    LONG Commit();
+    // text would be too large to read back. The new file is always flushed
+    // before it takes the name; the rename is flushed too unless asked
+    // not to, and a crash may then find the file as it was before.
+    LONG Commit(CommitFlush flush);
     void Finish();
 
     Tree &Registry() { return tree_; }
@@ -217,13 +224,14 @@ LONG CreateKey(Tree *tree, const std::string &path, bool *created);
 std::mutex &CallMutex();
 
 // The changes deferred with RegDeferWrites (advapi32_deferred.cpp). Every
-// call but a value set through their key writes them first; their key's
-// flush or close writes them and ends them, with the result of the write
-// (ERROR_SUCCESS for any other key). A value set through their key goes
-// into them, and deferredHere says so; otherwise nothing is done.
+// call but a value set through their key writes them first, flushed as
+// any change; their key's flush or close writes them and ends them, with
+// the result of the write (ERROR_SUCCESS for any other key), the close
+// flushing the file only. A value set through their key goes into them,
+// and deferredHere says so; otherwise nothing is done.
 void WriteDeferredChanges();
 LONG SetDeferredValue(HKEY key, const Value &value, bool *deferredHere);
-LONG EndDeferredWrites(HKEY key);
+LONG EndDeferredWrites(HKEY key, CommitFlush flush);
 
 // A file that could not be parsed is recovered by the call that opens a key
 // in it: kept aside, and what could be salvaged written in its place. True

@@ -56,7 +56,7 @@ static LONG StoreValue(HKEY key, LPCSTR subKey, REGSAM rights,
         return status;
     if (file.Registry().SetValue(path, value))
         changed = true;
-    return changed ? file.Commit() : ERROR_SUCCESS;
+    return changed ? file.Commit(FlushFileAndRename) : ERROR_SUCCESS;
 }
 
 extern "C" LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved,

@@ -97,9 +97,12 @@ DWORD OpenMutexFolder(int *folder, char *path, size_t size)
 {
     int error = PrivateFolderPath(path, size);
     if (error == 0)
-        error = MakePrivateFolders(path);
-    if (error == 0)
         error = OpenPrivateFolder(path, folder);
+    if (error == ENOENT) {
+        error = MakePrivateFolders(path);
+        if (error == 0)
+            error = OpenPrivateFolder(path, folder);
+    }
     return ErrorFromErrno(error);
 }
 
