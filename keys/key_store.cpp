@@ -262,8 +262,8 @@ static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart,
     return found;
 }
 
-// Something that is not the lock's file sits at its name: the user hears
-// its path, or, when it does not fit, that the lock could not be had.
+// Something that is not a lock's file sits at its name: the user hears its
+// path, which only they can clear.
 static void ReportRefusedLock()
 {
     static_assert(sizeof TextLockNotOurs + MAX_PATH + sizeof TextLockNotOursEnd <=
@@ -277,6 +277,8 @@ static void ReportRefusedLock()
 }
 
 // Tells why the run has no key, and whether it may go on with one in memory.
+// A refused lock whose path does not fit is told as the lock that cannot
+// be had, or as the store that cannot keep a key.
 static BOOL GoOnWithoutAStoredKey(StoreLock lock, bool missing,
                                   KeyKeeping keeping)
 {
