@@ -37,11 +37,15 @@ constexpr OutcomeRecord Outcomes[] = {
     {OutcomeAssociationNotSet, TextAssociationNotSet, BatchNotMapped, false, false},
     {OutcomeAssociationNotRemoved, TextAssociationNotRemoved, BatchNotMapped,
      false, false},
-    // The key store's outcomes come before any file's, which alone
-    // decides the status.
+    // The key store's outcomes come before any file's: a key the window
+    // keeps in memory lets the files decide the status; without a key
+    // that is kept the command line begins no file.
     {OutcomeKeyNotKept, TextKeyNotKept, BatchDone, false, false},
-    {OutcomeKeyStoreBusy, TextKeyStoreBusy, BatchDone, false, false},
-    {OutcomeKeyStoreNotLocked, TextKeyStoreNotLocked, BatchDone, false, false},
+    {OutcomeKeyNotKeptNothingDone, TextKeyNotKeptNothingDone, BatchNoKey,
+     false, false},
+    {OutcomeLockNotOurs, App.KeyStoreMessage, BatchNoKey, false, false},
+    {OutcomeKeyStoreBusy, TextKeyStoreBusy, BatchNoKey, false, false},
+    {OutcomeKeyStoreNotLocked, TextKeyStoreNotLocked, BatchNoKey, false, false},
     {OutcomeKeyStoreDamaged, App.KeyStoreMessage, BatchDone, false, false},
     {OutcomeConfKeyNotKept, TextConfKeyNotKept, BatchDone, false, false},
     // The command line's own: the key's conf file, and streams.

@@ -18,7 +18,7 @@ enum BatchExitStatus {
     BatchNoDestination = 7,
     BatchNotReplaced = 8,
     BatchStopped = 9,
-    // 10 is kept for a command line that finds no key to work with.
+    BatchNoKey = 10, // no key that a later run would have: no file begun
 };
 
 enum Outcome {
@@ -40,6 +40,9 @@ enum Outcome {
     OutcomeAssociationNotSet,
     OutcomeAssociationNotRemoved,
     OutcomeKeyNotKept,
+    OutcomeKeyNotKeptNothingDone,
+    // Its text is made at the time, in App.KeyStoreMessage.
+    OutcomeLockNotOurs,
     OutcomeKeyStoreBusy,
     OutcomeKeyStoreNotLocked,
     // Its text is made at the time, in App.KeyStoreMessage.

@@ -57,6 +57,17 @@
 #define TextKeyStoreBusy                                                      \
     "Another Kestrine is using your key store and does not let it go !\r\n"  \
     "Close the other Kestrine, then start this one again !"
+// When something that is no lock of Kestrine's sits at the name of one of
+// its locks (a link, a pipe, a folder, another user's file), which only
+// the user can remove; its path follows TextLockNotOurs. The program ends.
+#define TextLockNotOurs                                                       \
+    "Something that is not Kestrine's lock is in its place: "
+#define TextLockNotOursEnd " ; remove it, then start Kestrine again !"
+// When the command line finds that no key can be kept on this computer:
+// every file it ciphered would be lost with the run, so it does nothing.
+#define TextKeyNotKeptNothingDone                                             \
+    "Your key cannot be kept on this computer, so nothing has been "         \
+    "ciphered or deciphered !"
 // When the key store's lock cannot be had at all and the store has no key
 // yet: none is made without it, and the program ends.
 #define TextKeyStoreNotLocked                                                 \
@@ -152,8 +163,9 @@
     "terminal, 3 no such file, 4 not a .xor file, 5 a file not read or\n"     \
     "written whole, or too large for its drive, 6 a name too long, 7 a .xor\n"\
     "file whose name does not end in .xor, 8 a file or the key not replaced,\n"\
-    "9 stopped with Ctrl-C; 1 this text or the version not written, or no\n"  \
-    "display for the window.\n"
+    "9 stopped with Ctrl-C, 10 no key that this computer keeps: no file was\n"\
+    "begun; 1 this text or the version not written, or no display for the\n" \
+    "window.\n"
 
 // A command line the program cannot take: "kestrine: ", the text before
 // the word at fault, the word, the text after it, then TextSeeHelp.

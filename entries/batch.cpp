@@ -100,7 +100,10 @@ int DoEachFile(BOOL decipher, BOOL replace, const char *files)
     BeginConsole();
     App.Console.Replace = replace;
     SetConsoleCtrlHandler(StopOnCtrlC, TRUE);
-    LoadKeyState();
+    // Without a key that a later run has too, every output would be lost:
+    // no file is begun, and the user has heard why.
+    if (!LoadKeyState(KeyMustBeKept))
+        return BatchNoKey;
     App.Instance = GetModuleHandleA(NULL);
     int status = BatchDone;
     BOOL fits = TRUE;
@@ -132,10 +135,12 @@ int DoKeyRequest(BOOL import, BOOL replace)
     lstrcpyA(App.InFileName, App.CommandLine.KeyFileName);
     App.Instance = GetModuleHandleA(NULL);
     // No key is written out, nor one taken in over a store another
-    // instance holds, without the installation's own.
-    int status = BatchNotMapped;
-    if (LoadKeyState())
-        status = import ? ImportKeyFromFile() : ExportKeyToFile();
+    // instance holds, without the installation's own; a key taken in is
+    // one the store keeps. A key that lives in memory only may be written
+    // out: that is how it gets kept.
+    if (!LoadKeyState(import ? KeyMustBeKept : KeyMayLiveInMemory))
+        return BatchNoKey;
+    int status = import ? ImportKeyFromFile() : ExportKeyToFile();
     SaveKeyState();
     App.InFileName[0] = '\0';
     return status;

@@ -40,6 +40,6 @@ int ImportKeyFromFile()
     // the work writes it again, to the same values.
     SaveKeyState();
     if (App.OwnerKeySource != OwnerKeyFromConfFile)
-        return BatchNotMapped; // told by SaveKeyState
+        return BatchNoKey; // told by SaveKeyState
     return TellOutcome(OutcomeKeyImported);
 }

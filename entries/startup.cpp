@@ -12,7 +12,7 @@ void RunProgram()
 {
     BOOL nameFits = ReadCommandLine(GetCommandLineA());
     // Without a key nothing can be ciphered: the user has been told why.
-    if (!LoadKeyState())
+    if (!LoadKeyState(KeyMayLiveInMemory))
         ExitProcess(0);
     App.Instance = GetModuleHandleA(NULL);
     // A name left out for its length would otherwise show as an empty field

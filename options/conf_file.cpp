@@ -6,27 +6,38 @@
 #include "cipher/part_file.h"
 #include "keys/key_mask.h"
 
-// The one open file of a conf command: handle, mapping, view and its length.
+// The one open file of a conf command: handle, mapping, view and its length;
+// for the part of a new conf file, whether it is marked to vanish.
 struct ConfView {
     HANDLE file;
     HANDLE mapping;
     BYTE *bytes;
     DWORD size;
+    bool vanishes;
 };
 
-// False when the view could not be released cleanly, which means the file
-// could not be read or written in full.
-static bool CloseConfView(ConfView &conf)
+// Lets the view and the mapping go, the file still open. False when the
+// view could not be released cleanly, which means the file could not be
+// read or written in full.
+static bool UnmapConfView(ConfView &conf)
 {
     BOOL released = TRUE;
     if (conf.bytes != NULL)
         released = UnmapViewOfFile(conf.bytes);
     if (conf.mapping != NULL)
         CloseHandle(conf.mapping);
+    conf.bytes = NULL;
+    conf.mapping = NULL;
+    return released != FALSE;
+}
+
+static bool CloseConfView(ConfView &conf)
+{
+    bool released = UnmapConfView(conf);
     if (conf.file != INVALID_HANDLE_VALUE && conf.file != NULL)
         CloseHandle(conf.file);
     conf = ConfView();
-    return released != FALSE;
+    return released;
 }
 
 // Maps the open conf.file at size bytes (0: as long as it is) and views it
@@ -73,7 +84,10 @@ static bool ViewForReading(ConfView &conf, LPCSTR name, bool &empty)
 }
 
 // Creates the conf file's part under a free name, at size bytes, and views
-// it whole for writing. Without a template it is private to its owner.
+// it whole for writing. Without a template it is private to its owner. It
+// holds the owner key in clear: marked to vanish before it is written, it
+// goes with a run killed before it takes the conf file's name. On failure
+// nothing is left of it.
 static bool ViewPartForWriting(ConfView &conf, LPCSTR name, DWORD size)
 {
     conf = ConfView();
@@ -82,8 +96,18 @@ static bool ViewPartForWriting(ConfView &conf, LPCSTR name, DWORD size)
         conf.file = NULL;
         return false;
     }
+    const bool vanishes = LetPartVanishAtClose(conf.file);
     conf.size = size;
-    return MapConfView(conf, true, size);
+    if (MapConfView(conf, true, size)) {
+        conf.vanishes = vanishes;
+        return true;
+    }
+    // Closed, a part marked to vanish is gone, and its name free for
+    // someone else's file.
+    if (!vanishes)
+        DeleteFileA(App.ConfPartFileName);
+    App.ConfPartFileName[0] = '\0';
+    return false;
 }
 
 // The new conf file is written whole under a temporary name and renamed over
@@ -103,9 +127,6 @@ bool WriteConfFile(LPCSTR name)
     ConfView part;
     if (!ViewPartForWriting(part, name, size)) {
         CloseConfView(old);
-        if (App.ConfPartFileName[0] != '\0')
-            DeleteFileA(App.ConfPartFileName);
-        App.ConfPartFileName[0] = '\0';
         return false;
     }
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
@@ -118,13 +139,17 @@ bool WriteConfFile(LPCSTR name)
         part.bytes[i] = old.bytes[i];
 
     // The old file is let go first: its handle would hold the rename off.
+    // A part marked to vanish takes its name back only to be placed; left
+    // marked, its close removes it, and the name is not touched again.
     bool read = CloseConfView(old);
-    bool written = CloseConfView(part);
-    bool placed = read && written &&
+    bool written = UnmapConfView(part);
+    bool named = !part.vanishes || (read && written && KeepPartAtClose(part.file));
+    CloseConfView(part);
+    bool placed = read && written && named &&
                   PlacePartFile(App.ConfPartFileName, name,
                                 MOVEFILE_REPLACE_EXISTING |
                                     MOVEFILE_WRITE_THROUGH);
-    if (!placed)
+    if (!placed && named)
         DeleteFileA(App.ConfPartFileName);
     App.ConfPartFileName[0] = '\0';
     return placed;

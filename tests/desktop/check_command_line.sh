@@ -376,6 +376,45 @@ PYTHON
 [ "$(cat "$work/one.txt")" = changed ] || fail "Ctrl-C at the question replaced one.txt"
 ! grep -q "two.txt.xor" "$root/question.log" || fail "Ctrl-C at the question went on: $(cat "$root/question.log")"
 
+# --- no key that a later run would have ----------------------------------
+
+# Each case gets a store of its own with no key yet, blocked one way; the
+# key store's lock and the registry's are the two names to plant at. No
+# file may be begun, the reason is told once, and the status is 10.
+NothingDone="Your key cannot be kept on this computer, so nothing has been ciphered or deciphered !"
+refused() { printf "Something that is not Kestrine's lock is in its place: %s ; remove it, then start Kestrine again !" "$1"; }
+fresh; cipher_all
+for case in "pipe:mutex-OvK Kestrine Key Store" "link:mutex-OvK Kestrine Key Store" \
+            "folder:mutex-OvK Kestrine Key Store" "pipe:mutex-registry.reg" \
+            "link:mutex-registry.reg" "folder:mutex-registry.reg" "linked store folder:"; do
+    kind=${case%%:*} name=${case#*:}
+    store=$root/blocked/config
+    rm -rf "$root/blocked" "$root/elsewhere"
+    mkdir -p -m 700 "$store/kestrine" "$root/elsewhere"
+    lock=$store/kestrine/$name
+    case $kind in
+        pipe) mkfifo "$lock"; expected=$(refused "$lock") ;;
+        link) ln -s "$root/elsewhere/lock" "$lock"; expected=$(refused "$lock") ;;
+        folder) mkdir "$lock"; expected=$(refused "$lock") ;;
+        *) rmdir "$store/kestrine"; ln -s "$root/elsewhere" "$store/kestrine"
+           expected=$NothingDone ;;
+    esac
+    before=$(contents)
+    for words in "--cipher one.txt" "--decipher --replace two.txt.xor"; do
+        got=0
+        # shellcheck disable=SC2086
+        shown=$(XDG_CONFIG_HOME=$store kestrine $words 2>&1 >/dev/null) || got=$?
+        [ "$got" = 10 ] || fail "$kind $name, $words: exit status $got, not 10 ($shown)"
+        [ "$shown" = "kestrine: $expected" ] ||
+            fail "$kind $name, $words: told \"$shown\", not \"kestrine: $expected\""
+        [ "$(contents)" = "$before" ] || fail "$kind $name, $words: the files changed"
+    done
+    [ -z "$(ls -A "$root/elsewhere")" ] || fail "$kind $name: something was made through the link"
+    [ "$kind" = "linked store folder" ] || [ ! -e "$store/kestrine/registry.reg" ] ||
+        fail "$kind $name: a registry file was made: $(cat "$store/kestrine/registry.reg")"
+done
+rm -rf "$root/blocked" "$root/elsewhere"
+
 # --- Ctrl-C in the middle of a large file --------------------------------
 
 fresh
