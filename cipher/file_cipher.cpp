@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/long_work.h"
 #include "app/messages.h"
+#include "app/recent_documents.h"
 #include "app/texts.h"
 #include "keys/random.h"
 #include "body_windows.h"
@@ -110,6 +111,15 @@ static void ReportUnfinished(HWND owner)
         ReportError(owner, TextNotMapped);
 }
 
+// An output the window wrote goes to the desktop's recent files once it is
+// in place and before its outcome is told, so that the desktop can name it
+// with the outcome; the command line's go nowhere.
+static void AddWindowOutputToRecentFiles(HWND owner, LPCSTR outName)
+{
+    if (owner != NULL)
+        AddToRecentDocuments(outName);
+}
+
 DWORD CheckSignature(LPCSTR name)
 {
     App.SignatureResult = 0;
@@ -157,6 +167,7 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         ReportUnfinished(owner);
         return 1;
     }
+    AddWindowOutputToRecentFiles(owner, outName);
     ShowMessage(owner, TextCiphered);
     ReleaseReplacedOutput();
     return 0;
@@ -186,6 +197,7 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         ReportUnfinished(owner);
         return 1;
     }
+    AddWindowOutputToRecentFiles(owner, outName);
     ShowMessage(owner, TextDeciphered);
     ReleaseReplacedOutput();
     return 0;

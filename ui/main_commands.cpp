@@ -6,7 +6,6 @@
 #include "cipher/file_cipher.h"
 #include "resources/resource_ids.h"
 #include "file_dialogs.h"
-#include "recent_documents.h"
 
 #define CipheredSuffix ".xor"
 const int CipheredSuffixLength = 4;
@@ -57,8 +56,7 @@ void CipherNamedFile(HWND window)
         return;
     }
     // An existing output file is overwritten without a question.
-    if (CipherFile(App.InFileName, App.OutFileName, window) == 0)
-        AddToRecentDocuments(App.OutFileName);
+    CipherFile(App.InFileName, App.OutFileName, window);
 }
 
 // Compared byte for byte: ".XOR" is not the program's own ending.
@@ -124,6 +122,5 @@ void DecipherNamedFile(HWND window)
         ReportError(window, TextNoDestinationName);
         return;
     }
-    if (DecipherFile(App.InFileName, App.OutFileName, window) == 0)
-        AddToRecentDocuments(App.OutFileName);
+    DecipherFile(App.InFileName, App.OutFileName, window);
 }
