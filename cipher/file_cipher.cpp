@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/long_work.h"
 #include "app/messages.h"
+#include "app/recent_documents.h"
 #include "app/texts.h"
 #include "keys/random.h"
 #include "body_transform.h"
@@ -139,6 +140,15 @@ static void ReportUnfinished(HWND owner)
                                                  : OutcomeNotMapped);
 }
 
+// An output the window wrote goes to the desktop's recent files once it is
+// in place and before its outcome is told, so that the desktop can name it
+// with the outcome; the command line's go nowhere.
+static void AddWindowOutputToRecentFiles(HWND owner, LPCSTR outName)
+{
+    if (owner != NULL)
+        AddToRecentDocuments(outName);
+}
+
 DWORD CheckSignature(LPCSTR name)
 {
     App.SignatureResult = 0;
@@ -191,6 +201,7 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         ReportUnfinished(owner);
         return 1;
     }
+    AddWindowOutputToRecentFiles(owner, outName);
     ShowMessage(owner, OutcomeCiphered);
     ReleaseReplacedOutput();
     return 0;
@@ -225,6 +236,7 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
         ReportUnfinished(owner);
         return 1;
     }
+    AddWindowOutputToRecentFiles(owner, outName);
     ShowMessage(owner, OutcomeDeciphered);
     ReleaseReplacedOutput();
     return 0;

@@ -8,7 +8,6 @@
 #include "cipher/output_names.h"
 #include "resources/resource_ids.h"
 #include "file_dialogs.h"
-#include "recent_documents.h"
 
 void OpenInFile(HWND window)
 {
@@ -44,8 +43,7 @@ void CipherNamedFile(HWND window)
         return;
     }
     // An existing output file is overwritten without a question.
-    if (CipherFile(App.InFileName, App.OutFileName, window) == 0)
-        AddToRecentDocuments(App.OutFileName);
+    CipherFile(App.InFileName, App.OutFileName, window);
 }
 
 // The name without ".xor" may be a file the user has changed since, or one
@@ -97,6 +95,5 @@ void DecipherNamedFile(HWND window)
         ReportError(window, OutcomeNoDestinationName);
         return;
     }
-    if (DecipherFile(App.InFileName, App.OutFileName, window) == 0)
-        AddToRecentDocuments(App.OutFileName);
+    DecipherFile(App.InFileName, App.OutFileName, window);
 }

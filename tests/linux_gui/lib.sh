@@ -7,6 +7,7 @@
 
 readonly Driver=linux_gui
 READER=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/read_windows.py")
+NOTIFICATION_SERVER=(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/notification_server.py")
 TestDir=$WORK
 Files="$WORK/files"
 FilesHost=$Files
@@ -388,6 +389,20 @@ is_recent_document() {
     sleep 0.1
   done
   return 1
+}
+
+# recent_document_command HOSTPATH: the command that opens the recent file
+# in each program that added it, as GTK gives it, with the file in it.
+recent_document_command() {
+  /usr/bin/python3 -c '
+import sys
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gtk
+info = Gtk.RecentManager.get_default().lookup_item(GLib.filename_to_uri(sys.argv[1], None))
+for name in info.get_applications():
+    print(info.get_application_info(name)[0])
+' "$1"
 }
 
 # key_store_value NAME: a REG_DWORD as 0x..., as the Windows driver gives

@@ -24,6 +24,12 @@ trap stop_background EXIT
 background+=($!)
 openbox --config-file /dev/null >"$WORK/openbox.log" 2>&1 &
 background+=($!)
+# On a busy machine the window manager may take its time: until it manages
+# the screen, no window can be made the active one.
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 export NO_AT_BRIDGE=0 GTK_A11Y=atk
 
 # shellcheck source=lib.sh

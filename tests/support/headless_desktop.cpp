@@ -32,7 +32,7 @@ bool headless_parts::IsUrgent(HWND window)
     return window != NULL && window == urgentWindow;
 }
 
-void headless_parts::Notify(const char *, const char *text)
+void headless_parts::Notify(HWND, const char *, const char *text)
 {
     notifications.push_back(text);
 }

@@ -29,6 +29,6 @@ void DrawPending();
 HWND ActiveWindow();
 void SetUrgent(HWND window, bool urgent);
 bool IsUrgent(HWND window);
-void Notify(const char *caption, const char *text);
+void Notify(HWND owner, const char *caption, const char *text);
 
 } // namespace headless_parts

@@ -107,8 +107,10 @@ int gtk_parts::MessageBox(HWND owner, const char *text, const char *caption,
         AddButton(box, "_OK", IDOK);
         gtk_dialog_set_default_response(GTK_DIALOG(box), IDOK);
     }
+    gtk_parts::WatchForAttention(window);
     int answer = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
+    gtk_parts::ForgetNotedDocument();
     DrawPending(); // gone from the screen before the program goes on
     if (yesNo)
         return answer == IDYES ? IDYES : IDNO;

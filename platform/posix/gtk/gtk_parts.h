@@ -47,13 +47,21 @@ void BringToFront(HWND window);
 // The dialog window shown as that GTK window, or NULL.
 HWND WindowShownAs(GtkWidget *shown);
 
-// The desktop's side of an outcome the user did not see (gtk_attention.cpp).
+// The desktop's side of an outcome the user did not see (gtk_attention.cpp):
+// the active window, and the urgency hint, which a window watched clears
+// from itself and every window it stands over once it is active.
 HWND ActiveWindow();
 void SetUrgent(HWND window, bool urgent);
 bool IsUrgent(HWND window);
-void Notify(const char *caption, const char *text);
-// SHAddToRecentDocs, as shell32 gives it, into GTK's recent files.
+void WatchForAttention(GtkWindow *shown);
+// The notification of a box of the owner (gtk_notification.cpp).
+void Notify(HWND owner, const char *caption, const char *text);
+// SHAddToRecentDocs, as shell32 gives it, into GTK's recent files
+// (gtk_recent_files.cpp). The document it was last given is the one the
+// next box tells of, and is forgotten as that box closes; NULL for none.
 void ProvideRecentDocuments();
+const char *NotedDocument();
+void ForgetNotedDocument();
 
 // The program's icon of that number as a picture (the image of its group
 // that gdk-pixbuf finds best), or NULL. The caller unrefs it.

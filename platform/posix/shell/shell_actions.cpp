@@ -64,9 +64,11 @@ std::string NemoAction(const std::string &program)
            ActionMarker + "\n";
 }
 
-// Nautilus runs the script with the chosen files as its arguments, in the
-// folder shown. A name that starts with '-' gets "./" before it, so that
-// the program takes it as a file, never as one of its options.
+// Nautilus runs the script with the chosen files as its arguments, names
+// relative to the folder shown, which is the script's current one. Each
+// is made absolute there: the program shows and keeps the name it is
+// given, and one starting with '-' can then never be taken for an option.
+// The shell sets PWD to that folder as it starts.
 std::string NautilusScript(const std::string &program)
 {
     return std::string("#!/bin/sh\n"
@@ -75,7 +77,7 @@ std::string NautilusScript(const std::string &program)
            "for file in \"$@\"; do\n"
            "    case $file in\n"
            "    /*) ;;\n"
-           "    *) file=./$file ;;\n"
+           "    *) file=${PWD%/}/$file ;;\n"
            "    esac\n"
            "    " + ShellQuoted(program) + " \"$file\" &\n"
            "done\n";

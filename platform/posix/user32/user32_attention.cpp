@@ -37,5 +37,5 @@ void user32::NotifyIfUnseen(HWND owner, const char *caption, const char *text)
         presentation.isUrgent == NULL || presentation.notify == NULL)
         return;
     if (presentation.isUrgent(owner))
-        presentation.notify(caption, text);
+        presentation.notify(owner, caption, text);
 }

@@ -59,8 +59,9 @@ struct Presentation {
     // clears it itself once the window is active again.
     void (*setUrgent)(HWND window, bool urgent);
     bool (*isUrgent)(HWND window);
-    // A desktop notification with a box's caption and text.
-    void (*notify)(const char *caption, const char *text);
+    // A desktop notification with a box's caption and text, for its
+    // owner, which a click on it brings back.
+    void (*notify)(HWND owner, const char *caption, const char *text);
 };
 
 // The presentation in use; NULL puts back the plain one.

@@ -1,21 +1,25 @@
 # Long work that ends while another window is the active one: the main
-# window gets the desktop's urgency hint (cleared once it is active again),
-# its outcome is a notification on the session bus, and the output goes to
-# the desktop's recent files. Work that ends in the active window adds its
-# output to the recent files only.
+# window gets the desktop's urgency hint (cleared once its box is the
+# active window), its outcome is a notification that names the output,
+# and a click on which brings the box back, and the output goes to the
+# desktop's recent files, for the program to open by its path. Work that
+# ends in the active window adds its output to the recent files only.
 
 readonly LargeSize=$((4 * 1024 * 1024 * 1024))
 truncate -s "$LargeSize" "$Files/large.bin"
 printf 'small' >"$Files/small.txt"
 
-dbus-monitor --session \
-  "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
-  >"$TestDir/bus.log" 2>&1 &
-monitor=$!
-background+=("$monitor")
+"${NOTIFICATION_SERVER[@]}" "$TestDir/notifications.log" >"$TestDir/notification_server.log" 2>&1 &
+server=$!
+background+=("$server")
+for _ in $(seq 50); do grep -qx ready "$TestDir/notifications.log" 2>/dev/null && break; sleep 0.1; done
+grep -qx ready "$TestDir/notifications.log" ||
+  fail "the notification service did not start: $(cat "$TestDir/notification_server.log")"
 
-notifications() { grep -c 'string "Kestrine"' "$TestDir/bus.log" || true; }
+notifications() { grep -c '^[0-9]*|Kestrine|' "$TestDir/notifications.log" || true; }
 main_xid() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name "^$AppCaption" 2>/dev/null | head -n 1 || true; }
+# The box has the main window's caption too.
+box_xid() { xdotool search --onlyvisible --pid "$PROGRAM_PID" --name "^$AppCaption" 2>/dev/null | grep -vx "$xid" | head -n 1 || true; }
 urgent() { xprop -id "$1" WM_HINTS | grep -qi urgency; }
 
 start_first_time large.bin
@@ -34,27 +38,45 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [ -n "$other_xid" ] || fail "the other window did not open"
-press_control "$Main" "$IDC_MAIN_CIPHER"
-xdotool windowactivate --sync "$other_xid" || true
+# The click and the other window's activation in one go: between two
+# commands the work could end.
+read -r x y <<<"$(control_centre "$Main" "$IDC_MAIN_CIPHER")"
+xdotool mousemove "$x" "$y" click 1 windowactivate --sync "$other_xid" || true
 expect_box "$TextCiphered" information
 urgent "$xid" || fail "the main window has no urgency hint: $(xprop -id "$xid" WM_HINTS WM_NAME)"
 for _ in $(seq 50); do [ "$(notifications)" = 1 ] && break; sleep 0.1; done
-[ "$(notifications)" = 1 ] || fail "no notification on the session bus: $(cat "$TestDir/bus.log")"
-grep -qF "string \"$TextCiphered\"" "$TestDir/bus.log" ||
-  fail "the notification does not tell the outcome: $(cat "$TestDir/bus.log")"
+[ "$(notifications)" = 1 ] || fail "no notification on the session bus: $(cat "$TestDir/notifications.log")"
+grep -qF "|$(one_line "$TextCiphered"$'\n'large.bin.xor)|" "$TestDir/notifications.log" ||
+  fail "the notification does not tell the outcome and name the output: $(cat "$TestDir/notifications.log")"
+
+note "the urgency hint goes once the box is the active window"
+box=$(box_xid)
+[ -n "$box" ] || fail "no X window of the box"
+xdotool windowactivate --sync "$box" || true
+for _ in $(seq 50); do urgent "$xid" || break; sleep 0.1; done
+urgent "$xid" && fail "the urgency hint stays while the box is the active window"
+
+note "a click on the notification brings the box back"
+xdotool windowactivate --sync "$other_xid" || true
+for _ in $(seq 50); do [ "$(xdotool getactivewindow 2>/dev/null)" = "$other_xid" ] && break; sleep 0.1; done
+[ "$(xdotool getactivewindow 2>/dev/null)" = "$other_xid" ] || fail "the other window did not come in front again"
+kill -USR1 "$server"
+wait_active alert "$AppCaption"
+in_front "$AppCaption" ||
+  fail "the box did not come back at a click on the notification: $(xdotool getactivewindow getwindowname 2>&1)"
 kill "$other" 2>/dev/null || true
 press_box_button "$IDOK"
 is_recent_document "$Files/large.bin.xor" || fail "large.bin.xor is not among the recent files"
-xdotool windowactivate --sync "$xid" || true
-for _ in $(seq 50); do urgent "$xid" || break; sleep 0.1; done
-urgent "$xid" && fail "the urgency hint stays once the window is active again"
+# The program takes the file's path, not its URI.
+expect_equal "the command that opens the recent large.bin.xor" \
+  "kestrine $Files/large.bin.xor" "$(recent_document_command "$Files/large.bin.xor")"
 
 note "work that ends in the active window is no notification"
 type_into "$Main" "$IDC_MAIN_FILENAME" small.txt
 press_control "$Main" "$IDC_MAIN_CIPHER"
 acknowledge "$TextCiphered" information
 urgent "$xid" && fail "an outcome seen set the urgency hint"
-[ "$(notifications)" = 1 ] || fail "an outcome seen was notified: $(cat "$TestDir/bus.log")"
+[ "$(notifications)" = 1 ] || fail "an outcome seen was notified: $(cat "$TestDir/notifications.log")"
 is_recent_document "$Files/small.txt.xor" || fail "small.txt.xor is not among the recent files"
 rm -f "$Files/large.bin" "$Files/large.bin.xor"
 quit_program

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "keys/key_store.h"
 #include "options/association.h"
 #include "shell_actions.h"
@@ -726,14 +729,20 @@ TEST_F(ShellAssociationTest, EachActionStartsTheProgramWithTheFile)
     ASSERT_EQ(system(("rm -f " + Quoted(folder_.Path("started"))).c_str()), 0);
 
     // The script, run as Nautilus runs it: in the folder shown, with the
-    // chosen names.
-    std::string run = "cd " + Quoted(folder_.Root()) + " && " +
-                      Quoted(Data(shell::ActionFiles[3])) + " -x " + Quoted(file) +
+    // chosen names relative to it, from a file manager whose own PWD is
+    // elsewhere; the program is given each by its full path, once.
+    std::string run = "cd " + Quoted(folder_.Root()) + " && PWD=/ " +
+                      Quoted(Data(shell::ActionFiles[3])) + " -x " +
+                      Quoted("a file's \"name\".txt") + " " + Quoted(folder_.Path("other.bin")) +
                       " && wait && sleep 0.2";
     ASSERT_EQ(system(run.c_str()), 0);
-    std::string started = folder_.Read("started");
-    EXPECT_NE(started.find("./-x\n"), std::string::npos) << started;
-    EXPECT_NE(started.find(file + "\n"), std::string::npos) << started;
+    std::vector<std::string> started;
+    std::istringstream lines(folder_.Read("started"));
+    for (std::string line; std::getline(lines, line);)
+        started.push_back(line);
+    std::sort(started.begin(), started.end());
+    EXPECT_EQ(started, (std::vector<std::string>{folder_.Path("-x"), file,
+                                                 folder_.Path("other.bin")}));
 }
 
 // A file of the same name that is not ours, or a link there, stays as it

@@ -25,13 +25,40 @@ cp "$output" "$TestDir/previous"
 # What the folder holds beside the input and its output.
 others() { ls -A "$docs" | grep -vxF -e large.bin -e large.bin.xor || true; }
 
-# end_by_force: ends the program as Task Manager does.
+# The program's own process on this machine: the one kestrine.exe of this
+# test's prefix.
+program_process()
+{
+    local each
+    for each in /proc/[0-9]*; do
+        [ "$(cat "$each/comm" 2>/dev/null)" = kestrine.exe ] || continue
+        { tr '\0' '\n' <"$each/environ"; } 2>/dev/null |
+            grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "${each#/proc/}"
+    done
+    return 0
+}
+
+# end_by_force: ends the program as Task Manager does, at this moment. Wine
+# takes a while to start taskkill, seconds on a busy machine, time enough
+# for the work to end before the kill: the program is held still from the
+# moment chosen until it is ended, and the kill is over once its process
+# has gone too. PartAtKill tells whether the part was being written then.
+PartAtKill=
 end_by_force()
 {
+    local process
+    process=$(program_process)
+    [[ $process =~ ^[0-9]+$ ]] || fail "one process of the program was expected; there are: ${process:-none}"
+    kill -STOP "$process"
+    PartAtKill=no
+    [ ! -e "$output.part" ] || PartAtKill=yes
     wine taskkill /F /PID "$ProgramPid" >/dev/null 2>&1 </dev/null ||
         fail "taskkill could not end the program"
+    kill -CONT "$process" 2>/dev/null || true
     wait_program_ended "after taskkill"
+    wait_for "the program's process to end" process_gone "$process"
 }
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # expect_no_part_left WHOSE: nothing beside the input and its output once
 # the system has deleted what was marked, as it closes the handles.
@@ -51,7 +78,11 @@ for round in 1 2 3 4; do
     sleep "$moment"
     end_by_force
     expect_no_part_left "the killed run"
-    cmp -s "$output" "$TestDir/previous" || fail "the previous output was expected as it was; it changed"
+    if ! cmp -s "$output" "$TestDir/previous"; then
+        [ "$PartAtKill" = no ] ||
+            fail "the previous output was expected as it was; it changed ($(file_size "$output") bytes now)"
+        fail "the work had ended by its kill $moment s in: the input is too small for this machine"
+    fi
     start_again "$plainWin"
 done
 

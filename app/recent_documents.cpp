@@ -1,7 +1,7 @@
 #include "recent_documents.h"
 
-#include "app/app_state.h"
-#include "app/shell_calls.h"
+#include "app_state.h"
+#include "shell_calls.h"
 
 typedef void(WINAPI *AddToRecentDocsProc)(UINT flags, LPCVOID path);
 
