@@ -28,11 +28,15 @@ const HWND Owner = (HWND)0x1234;
 const DWORD OwnerKey = 0x02C0FFEEu;
 const BYTE Guard = 0xA5;
 
+// The one box shown says text, followed for a failure of the system by its
+// reason on a line of its own.
 bool OnlyBoxIs(const char *text)
 {
     const auto &boxes = headless::MessageBoxes();
-    return boxes.size() == 1 && boxes[0].text == text &&
-           boxes[0].owner == Owner;
+    if (boxes.size() != 1 || boxes[0].owner != Owner)
+        return false;
+    const std::string &told = boxes[0].text;
+    return told == text || told.rfind(std::string(text) + "\r\n", 0) == 0;
 }
 
 // How an operation ended: with its result, the one box it showed, and the
