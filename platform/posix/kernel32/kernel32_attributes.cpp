@@ -38,7 +38,7 @@ int BasicInfoDescriptor(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
 extern "C" BOOL WINAPI GetFileInformationByHandleEx(
     HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int descriptor =
         BasicInfoDescriptor(file, kind, info, size, GENERIC_READ);
     struct stat status;
@@ -69,7 +69,7 @@ extern "C" BOOL WINAPI SetFileInformationByHandle(
     // The delete disposition (kernel32_disposition.cpp).
     if (kind == FileDispositionInfo)
         return SetDisposition(file, info, size);
-    TableGuard guard(file);
+    TableGuard guard;
     int descriptor =
         BasicInfoDescriptor(file, kind, info, size, GENERIC_WRITE);
     if (descriptor < 0)

@@ -135,6 +135,23 @@ DWORD TakeBackMark(int index)
     return ERROR_SUCCESS;
 }
 
+// The folder part of a name ("." for a bare name) and its last part, or
+// NULL when the folder does not fit.
+const char *SplitName(LPCSTR name, char *folder, size_t size)
+{
+    const char *slash = strrchr(name, '/');
+    if (slash == NULL) {
+        strcpy(folder, ".");
+        return name;
+    }
+    size_t length = slash == name ? 1 : (size_t)(slash - name);
+    if (length >= size)
+        return NULL;
+    memcpy(folder, name, length);
+    folder[length] = '\0';
+    return slash + 1;
+}
+
 } // namespace
 
 namespace kernel32 {
@@ -152,20 +169,34 @@ void RemoveNameForDeleteOnClose(const KernelObject &file)
 // Called by CreateFileA for a file opened with the DELETE right.
 void KeepNameForDisposition(KernelObject &file, LPCSTR name)
 {
-    const char *slash = strrchr(name, '/');
-    const char *leaf = slash != NULL ? slash + 1 : name;
-    if (strlen(leaf) >= sizeof file.leaf)
+    char folder[4096];
+    const char *leaf = SplitName(name, folder, sizeof folder);
+    if (leaf == NULL || strlen(leaf) >= sizeof file.leaf)
         return;
-    char folder[4096] = ".";
-    if (slash != NULL) {
-        size_t length = slash == name ? 1 : (size_t)(slash - name);
-        if (length >= sizeof folder)
-            return;
-        memcpy(folder, name, length);
-        folder[length] = '\0';
-    }
     file.folder = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
     strcpy(file.leaf, leaf);
+}
+
+bool NameMarkedForDeletion(LPCSTR name)
+{
+    char folder[4096];
+    const char *leaf = SplitName(name, folder, sizeof folder);
+    struct stat named;
+    bool folderSeen = false;
+    for (int i = 0; leaf != NULL && i < MaxObjects; ++i) {
+        const KernelObject &file = ObjectAt(i);
+        if (file.kind != FileObject || !file.deletePending || file.folder < 0 ||
+            strcmp(file.leaf, leaf) != 0)
+            continue;
+        if (!folderSeen && stat(folder, &named) != 0)
+            return false;
+        folderSeen = true;
+        struct stat marked;
+        if (fstat(file.folder, &marked) == 0 && marked.st_dev == named.st_dev &&
+            marked.st_ino == named.st_ino)
+            return true;
+    }
+    return false;
 }
 
 } // namespace kernel32
@@ -176,7 +207,7 @@ BOOL kernel32::SetDisposition(HANDLE handle, LPVOID info, DWORD size)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    TableGuard guard(handle);
+    TableGuard guard;
     int index = FileIndexWith(handle, DELETE);
     if (index < 0)
         return FALSE;

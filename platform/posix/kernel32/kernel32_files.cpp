@@ -1,7 +1,5 @@
 // Files: opening with Windows dispositions, share modes and templates,
-// reading, sizes and times, the file pointer and the end of file. Each call
-// first finishes the writes behind (kernel32_write.cpp), so that it sees the
-// file as written.
+// reading, sizes and times, the file pointer and the end of file.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -45,29 +43,6 @@ bool IsWildcardName(LPCSTR name)
     return strpbrk(name, "*?") != NULL;
 }
 
-// Windows tells a missing folder from a missing file.
-DWORD MissingNameError(LPCSTR name)
-{
-    const char *slash = strrchr(name, '/');
-    if (slash == NULL)
-        return ERROR_FILE_NOT_FOUND;
-    char folder[4096];
-    size_t length = slash == name ? 1 : (size_t)(slash - name);
-    if (length >= sizeof folder)
-        return ERROR_PATH_NOT_FOUND;
-    memcpy(folder, name, length);
-    folder[length] = '\0';
-    struct stat info;
-    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
-        return ERROR_PATH_NOT_FOUND;
-    return ERROR_FILE_NOT_FOUND;
-}
-
-DWORD OpenError(LPCSTR name, int error)
-{
-    return error == ENOENT ? MissingNameError(name) : ErrorFromErrno(error);
-}
-
 int AccessFlags(DWORD access)
 {
     bool reads = (access & GENERIC_READ) != 0;
@@ -83,25 +58,28 @@ bool ShareAllows(DWORD share, DWORD access)
         return false;
     if ((access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE))
         return false;
+    if ((access & DELETE) && !(share & FILE_SHARE_DELETE))
+        return false;
     return true;
 }
 
-bool AccessesData(DWORD access)
+bool TakesPartInSharing(DWORD access)
 {
-    return (access & (GENERIC_READ | GENERIC_WRITE)) != 0;
+    return (access & (GENERIC_READ | GENERIC_WRITE | DELETE)) != 0;
 }
 
 // Every open of a file, handle closed or not while a mapping keeps it, must
 // allow the new access, and the new share mode must allow each of theirs.
-// As on Windows, an open that neither reads nor writes takes no part.
+// As on Windows, an open that neither reads, writes nor deletes takes no
+// part.
 bool SharingAllowed(dev_t device, ino_t inode, DWORD access, DWORD share)
 {
-    if (!AccessesData(access))
+    if (!TakesPartInSharing(access))
         return true;
     for (int i = 0; i < MaxObjects; ++i) {
         const KernelObject &other = ObjectAt(i);
         if (other.kind != FileObject || other.device != device ||
-            other.inode != inode || !AccessesData(other.access))
+            other.inode != inode || !TakesPartInSharing(other.access))
             continue;
         if (!ShareAllows(other.share, access) ||
             !ShareAllows(share, other.access))
@@ -138,6 +116,9 @@ DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
         return ErrorFromErrno(errno);
     if (!S_ISREG(info.st_mode))
         return ERROR_ACCESS_DENIED;
+    // A read-only file refuses every writer, the superuser too.
+    if (!created && (access & GENERIC_WRITE) && !(info.st_mode & S_IWUSR))
+        return ERROR_ACCESS_DENIED;
     if (!SharingAllowed(info.st_dev, info.st_ino, access, share))
         return ERROR_SHARING_VIOLATION;
     int flags = fcntl(descriptor, F_GETFL);
@@ -157,11 +138,11 @@ DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
     return ERROR_SUCCESS;
 }
 
-// What fstat says of an open file, as written so far; false with the last
+// What fstat says of an open file; false with the last
 // error set.
 bool StatOfFile(HANDLE file, struct stat &info)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return false;
@@ -174,9 +155,9 @@ bool StatOfFile(HANDLE file, struct stat &info)
 
 // A read at an OVERLAPPED's offset on a synchronous handle, done when it
 // returns, as Windows makes it: short only at the end of the file, and
-// refused with ERROR_HANDLE_EOF from there on (the file pointer is left
-// alone). Outside the table's lock, so that the workers of one operation
-// read at once.
+// refused with ERROR_HANDLE_EOF from there on; the file pointer ends after
+// the bytes read. Outside the table's lock, so that the workers of one
+// operation read at once.
 BOOL ReadAt(HANDLE file, BYTE *bytes, DWORD length, LPDWORD read,
             const OVERLAPPED &at)
 {
@@ -203,6 +184,8 @@ BOOL ReadAt(HANDLE file, BYTE *bytes, DWORD length, LPDWORD read,
         else if (errno != EINTR)
             error = errno;
     }
+    if (error == 0 && done > 0)
+        lseek(descriptor, (off_t)(offset + done), SEEK_SET);
     LetFileGo(index);
     if (read != NULL)
         *read = done;
@@ -242,6 +225,12 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     }
 
     TableGuard guard;
+    // Windows keeps a marked file's name until its last close, and opens
+    // nothing under it meanwhile.
+    if (NameMarkedForDeletion(name)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     mode_t newMode;
     if (!ModeOfTemplate(templateFile, newMode))
         return INVALID_HANDLE_VALUE;
@@ -252,7 +241,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     int descriptor =
         OpenDescriptor(name, access, disposition, newMode, created);
     if (descriptor < 0) {
-        DWORD error = OpenError(name, errno);
+        DWORD error = NameErrorFromErrno(name, errno);
         Release(index);
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
@@ -290,7 +279,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
         return FALSE;
     if (overlapped != NULL)
         return ReadAt(file, (BYTE *)buffer, toRead, read, *overlapped);
-    TableGuard guard(file);
+    TableGuard guard;
     int index = FileIndexWith(file, GENERIC_READ);
     if (index < 0)
         return FALSE;
@@ -350,7 +339,7 @@ extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
                                        PLONG distanceHigh, DWORD method)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return INVALID_SET_FILE_POINTER;
@@ -402,15 +391,11 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
 
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)
         return FALSE;
     const KernelObject &object = ObjectAt(index);
-    if (object.writeError != ERROR_SUCCESS) {
-        SetLastError(object.writeError);
-        return FALSE;
-    }
     off_t position = lseek(object.descriptor, 0, SEEK_CUR);
     struct stat info;
     if (position < 0 || fstat(object.descriptor, &info) != 0) {
@@ -438,7 +423,7 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
 // the bytes are written.
 extern "C" BOOL WINAPI SetFileValidData(HANDLE file, LONGLONG validDataLength)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)
         return FALSE;

@@ -151,7 +151,7 @@ DWORD Move(LPCSTR from, LPCSTR to, DWORD flags)
             return ERROR_SUCCESS;
         bool changedMeanwhile = exists ? error == ENOENT : error == EEXIST;
         if (!changedMeanwhile || (exists && access(from, F_OK) != 0))
-            return ErrorFromErrno(error);
+            return NameErrorFromErrno(to, error);
     }
     return ERROR_ACCESS_DENIED;
 }
@@ -165,7 +165,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
     TableGuard guard;
     struct stat source;
     if (lstat(from, &source) != 0) {
-        SetLastErrorFromErrno(errno);
+        SetLastErrorOfName(from, errno);
         return FALSE;
     }
     if (HeldWithoutDeleteSharing(source)) {
@@ -192,7 +192,7 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR name)
     TableGuard guard;
     struct stat info;
     if (lstat(name, &info) != 0) {
-        SetLastErrorFromErrno(errno);
+        SetLastErrorOfName(name, errno);
         return FALSE;
     }
     if (S_ISDIR(info.st_mode)) {
@@ -230,7 +230,7 @@ extern "C" BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing,
                  error == EXDEV)
             SetLastError(ERROR_NOT_SUPPORTED);
         else
-            SetLastErrorFromErrno(error);
+            SetLastErrorOfName(existing, error);
         return FALSE;
     }
     SetLastError(ERROR_SUCCESS);

@@ -465,8 +465,7 @@ std::string WriteAView(HANDLE file, const std::string &)
     return "";
 }
 
-// Writes behind meet the full disk after WriteFile has returned: a later
-// call on the handle must say so.
+// A write that meets the full disk fails with ERROR_DISK_FULL.
 std::string WriteInPieces(HANDLE file, const std::string &)
 {
     std::string piece(256 * 1024, 'w');
@@ -480,8 +479,6 @@ std::string WriteInPieces(HANDLE file, const std::string &)
         return "16 MiB were written onto a 1 MiB disk";
     if (GetLastError() != ERROR_DISK_FULL)
         return "error " + std::to_string(GetLastError());
-    if (SetEndOfFile(file) || GetLastError() != ERROR_DISK_FULL)
-        return "SetEndOfFile did not report the full disk again";
     return "";
 }
 

@@ -1,0 +1,318 @@
+// kernel32: what happens to names: delete dispositions, moves, deletes and
+// links, search, full paths and the module's own name.
+#include "conformance.h"
+#include "known_differences.h"
+#include "side.h"
+
+namespace {
+
+const DWORD ReadWrite = GENERIC_READ | GENERIC_WRITE;
+const DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE Open(const char *path, DWORD access, DWORD share, DWORD disposition)
+{
+    return CreateFileA(path, access, share, NULL, disposition,
+                       FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+bool Mark(HANDLE file, bool deletes)
+{
+    FILE_DISPOSITION_INFO disposition;
+    disposition.DeleteFile = deletes ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                      sizeof disposition) != FALSE;
+}
+
+bool Holds(const char *path, const char *text)
+{
+    char read[64];
+    return strcmp(ReadText(path, read, sizeof read), text) == 0;
+}
+
+} // namespace
+
+// A file marked for deletion goes at its last close; the mark can be taken
+// back until then; marking needs the DELETE right; the marked name can be
+// neither opened nor made anew meanwhile.
+CONFORMANCE_GROUP(DeleteDispositions)
+{
+    Case("marked, then closed");
+    WriteText(In("marked"), "marked");
+    HANDLE file = Open(In("marked"), ReadWrite | DELETE, 0, OPEN_EXISTING);
+    ok(Mark(file, true), "error %lu", (unsigned long)TakeError());
+    CloseHandle(file);
+    ok(!Exists(In("marked")), "the file is still there");
+
+    Case("marked, taken back, then closed");
+    WriteText(In("kept"), "kept");
+    file = Open(In("kept"), ReadWrite | DELETE, 0, OPEN_EXISTING);
+    ok(Mark(file, true), "mark: error %lu", (unsigned long)TakeError());
+    ok(Mark(file, false), "take back: error %lu", (unsigned long)TakeError());
+    CloseHandle(file);
+    ok(Holds(In("kept"), "kept"), "the file did not stay whole");
+
+    Case("a mark without the DELETE right");
+    file = Open(In("kept"), ReadWrite, 0, OPEN_EXISTING);
+    SetLastError(NoError);
+    ok(!Mark(file, true) && TakeError() == ERROR_ACCESS_DENIED,
+       "marked without the right");
+    CloseHandle(file);
+    ok(Exists(In("kept")), "the file went");
+
+    Case("the name of a marked file, while it is open");
+    WriteText(In("pending"), "pending");
+    file = Open(In("pending"), ReadWrite | DELETE, ShareAll, OPEN_EXISTING);
+    ok(Mark(file, true), "mark: error %lu", (unsigned long)TakeError());
+    HANDLE again = Open(In("pending"), GENERIC_READ, ShareAll, OPEN_EXISTING);
+    DWORD error = TakeError();
+    ok(again == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED,
+       "opened: error %lu", (unsigned long)error);
+    if (again != INVALID_HANDLE_VALUE)
+        CloseHandle(again);
+    HANDLE made = Open(In("pending"), ReadWrite, 0, CREATE_NEW);
+    error = TakeError();
+    ok(made == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED,
+       "made anew: error %lu", (unsigned long)error);
+    if (made != INVALID_HANDLE_VALUE)
+        CloseHandle(made);
+    ok(Exists(In("pending")) == Expected(StandInFreesMarkedNames, true, false),
+       "the name is there: %d", Exists(In("pending")));
+    CloseHandle(file);
+    ok(!Exists(In("pending")), "the file stayed");
+
+    Case("FILE_FLAG_DELETE_ON_CLOSE");
+    file = CreateFileA(In("temporary"), ReadWrite | DELETE, ShareAll, NULL,
+                       CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, NULL);
+    ok(file != INVALID_HANDLE_VALUE, "error %lu", (unsigned long)TakeError());
+    ok(Exists(In("temporary")) ==
+           Expected(StandInFreesMarkedNames, true, false),
+       "the name is there: %d", Exists(In("temporary")));
+    CloseHandle(file);
+    ok(!Exists(In("temporary")), "the file stayed");
+}
+
+// MoveFileExA to a free and a taken name, with and without
+// MOVEFILE_REPLACE_EXISTING; a file held open without FILE_SHARE_DELETE can
+// be neither moved nor replaced nor deleted; DeleteFileA; CreateHardLinkA.
+CONFORMANCE_GROUP(MovesDeletesAndLinks)
+{
+    Case("a move to a free name");
+    WriteText(In("a"), "a");
+    ok(MoveFileExA(In("a"), In("b"), MOVEFILE_WRITE_THROUGH), "error %lu",
+       (unsigned long)TakeError());
+    ok(!Exists(In("a")) && Holds(In("b"), "a"), "not moved");
+
+    Case("a move to a taken name");
+    WriteText(In("c"), "c");
+    SetLastError(NoError);
+    ok(!MoveFileExA(In("c"), In("b"), 0) &&
+           TakeError() == ERROR_ALREADY_EXISTS,
+       "replaced without being asked");
+    ok(Holds(In("b"), "a") && Holds(In("c"), "c"), "a file changed");
+
+    Case("a move that replaces");
+    ok(MoveFileExA(In("c"), In("b"),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+       "error %lu", (unsigned long)TakeError());
+    ok(!Exists(In("c")) && Holds(In("b"), "c"), "not replaced");
+
+    struct {
+        DWORD share;
+        bool movable;
+    } const holds[] = {{FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+                       {ShareAll, true}};
+    for (const auto &hold : holds) {
+        bool shared = (hold.share & FILE_SHARE_DELETE) != 0;
+        Case("the source held %s FILE_SHARE_DELETE",
+             shared ? "with" : "without");
+        WriteText(In("held"), "held");
+        HANDLE file = Open(In("held"), GENERIC_READ, hold.share, OPEN_EXISTING);
+        SetLastError(NoError);
+        BOOL moved = MoveFileExA(In("held"), In("moved"), 0);
+        DWORD error = TakeError();
+        ok(moved == hold.movable, "moved: %d", moved);
+        if (!hold.movable)
+            ok(error == ERROR_SHARING_VIOLATION, "error %lu",
+               (unsigned long)error);
+        CloseHandle(file);
+        DeleteFileA(In("moved"));
+        DeleteFileA(In("held"));
+
+        Case("the target held %s FILE_SHARE_DELETE",
+             shared ? "with" : "without");
+        WriteText(In("target"), "target");
+        WriteText(In("source"), "source");
+        file = Open(In("target"), GENERIC_READ, hold.share, OPEN_EXISTING);
+        SetLastError(NoError);
+        moved = MoveFileExA(In("source"), In("target"),
+                            MOVEFILE_REPLACE_EXISTING);
+        error = TakeError();
+        if (!hold.movable) {
+            ok(!moved && error == ERROR_ACCESS_DENIED, "moved: %d, error %lu",
+               moved, (unsigned long)error);
+            ok(Holds(In("target"), "target"), "the target changed");
+        }
+        CloseHandle(file);
+        DeleteFileA(In("target"));
+        DeleteFileA(In("source"));
+
+        Case("DeleteFileA of a file held %s FILE_SHARE_DELETE",
+             shared ? "with" : "without");
+        WriteText(In("deleted"), "deleted");
+        file = Open(In("deleted"), GENERIC_READ, hold.share, OPEN_EXISTING);
+        SetLastError(NoError);
+        BOOL deleted = DeleteFileA(In("deleted"));
+        error = TakeError();
+        ok(deleted == hold.movable, "deleted: %d", deleted);
+        if (!hold.movable)
+            ok(error == ERROR_SHARING_VIOLATION, "error %lu",
+               (unsigned long)error);
+        CloseHandle(file);
+        DeleteFileA(In("deleted"));
+        ok(!Exists(In("deleted")), "the file stayed after its close");
+    }
+
+    Case("DeleteFileA of a folder");
+    MakeFolder(In("folder"));
+    SetLastError(NoError);
+    ok(!DeleteFileA(In("folder")) && TakeError() == ERROR_ACCESS_DENIED,
+       "a folder deleted as a file");
+
+    Case("a hard link");
+    WriteText(In("first"), "linked");
+    ok(CreateHardLinkA(In("second"), In("first"), NULL), "error %lu",
+       (unsigned long)TakeError());
+    DeleteFileA(In("first"));
+    ok(Holds(In("second"), "linked"), "the second name lost the file");
+    WriteText(In("third"), "third");
+    SetLastError(NoError);
+    ok(!CreateHardLinkA(In("third"), In("second"), NULL) &&
+           TakeError() == ERROR_ALREADY_EXISTS,
+       "a link replaced a file");
+    ok(Holds(In("third"), "third"), "the taken name changed");
+}
+
+// FindFirstFileA on a plain name and on wildcards: in a folder that is not
+// a drive's root, "*" gives "." first.
+CONFORMANCE_GROUP(Search)
+{
+    WriteText(In("beta.txt"), "four");
+    WriteText(In("alpha"), "one");
+    MakeFolder(In("gamma"));
+    struct {
+        const char *name;
+        DWORD error;
+        const char *found;
+        DWORD attributes;
+    } const cases[] = {
+        {"beta.txt", ERROR_SUCCESS, "beta.txt", FILE_ATTRIBUTE_ARCHIVE},
+        {"gamma", ERROR_SUCCESS, "gamma", FILE_ATTRIBUTE_DIRECTORY},
+        {"*", ERROR_SUCCESS, ".", FILE_ATTRIBUTE_DIRECTORY},
+        {"*.txt", ERROR_SUCCESS, "beta.txt", FILE_ATTRIBUTE_ARCHIVE},
+        {"al?ha", ERROR_SUCCESS, "alpha", FILE_ATTRIBUTE_ARCHIVE},
+        {"alpha.*", ERROR_SUCCESS, "alpha", FILE_ATTRIBUTE_ARCHIVE},
+        {"*.none", ERROR_FILE_NOT_FOUND, NULL, 0},
+        {"missing", ERROR_FILE_NOT_FOUND, NULL, 0},
+    };
+    for (const auto &c : cases) {
+        Case("FindFirstFileA %s", c.name);
+        WIN32_FIND_DATAA found;
+        memset(&found, 0, sizeof found);
+        SetLastError(NoError);
+        HANDLE search = FindFirstFileA(In(c.name), &found);
+        DWORD error = TakeError();
+        if (c.found == NULL) {
+            ok(search == INVALID_HANDLE_VALUE && error == c.error,
+               "error %lu", (unsigned long)error);
+            continue;
+        }
+        if (!ok(search != INVALID_HANDLE_VALUE, "error %lu",
+                (unsigned long)error))
+            continue;
+        ok(strcmp(found.cFileName, c.found) == 0, "found %s, not %s",
+           found.cFileName, c.found);
+        ok(found.dwFileAttributes == c.attributes, "attributes %lx",
+           (unsigned long)found.dwFileAttributes);
+        if (strcmp(c.found, "beta.txt") == 0)
+            ok(found.nFileSizeLow == 4 && found.nFileSizeHigh == 0,
+               "size %lu", (unsigned long)found.nFileSizeLow);
+        ok(FindClose(search), "FindClose: error %lu",
+           (unsigned long)TakeError());
+    }
+}
+
+// GetFullPathNameA joins a relative name to the current folder and takes
+// "." and ".." out; it asks nothing of the file itself.
+CONFORMANCE_GROUP(FullPaths)
+{
+    char here[MAX_PATH];
+    DWORD length = GetFullPathNameA(".", sizeof here, here, NULL);
+    ok(length > 0 && length < sizeof here, "the current folder: %lu",
+       (unsigned long)length);
+    const char s = Separator;
+    char name[64], expected[2 * MAX_PATH], full[MAX_PATH];
+    struct {
+        const char *name;  // '|' stands for the separator
+        const char *after; // what follows the current folder
+        const char *leaf;
+    } const cases[] = {
+        {"file.txt", "|file.txt", "file.txt"},
+        {"a|.|b|..|c.txt", "|a|c.txt", "c.txt"},
+        {"a|b|..|..|d", "|d", "d"},
+        {"a||b", "|a|b", "b"},
+    };
+    for (const auto &c : cases) {
+        snprintf(name, sizeof name, "%s", c.name);
+        for (char *p = name; *p != '\0'; ++p)
+            if (*p == '|')
+                *p = s;
+        Case("GetFullPathNameA %s", name);
+        // The current folder may be a drive's root, which ends in a separator.
+        size_t base = strlen(here);
+        if (base > 0 && here[base - 1] == s)
+            --base;
+        snprintf(expected, sizeof expected, "%.*s%s", (int)base, here, c.after);
+        for (char *p = expected + base; *p != '\0'; ++p)
+            if (*p == '|')
+                *p = s;
+        char *leaf = NULL;
+        length = GetFullPathNameA(name, sizeof full, full, &leaf);
+        ok(length == strlen(expected) && strcmp(full, expected) == 0,
+           "%s, not %s", full, expected);
+        ok(leaf != NULL && strcmp(leaf, c.leaf) == 0, "the leaf %s",
+           leaf != NULL ? leaf : "(none)");
+    }
+    Case("a buffer too small");
+    length = GetFullPathNameA("file.txt", 4, full, NULL);
+    ok(length == strlen(here) + (here[strlen(here) - 1] == s ? 0 : 1) + 9,
+       "the size needed: %lu", (unsigned long)length);
+}
+
+// The module's own handle and file name, cut to a small buffer.
+CONFORMANCE_GROUP(ModuleName)
+{
+    Case("GetModuleHandleA(NULL)");
+    HMODULE module = GetModuleHandleA(NULL);
+    ok(module != NULL, "no handle");
+
+    Case("GetModuleFileNameA");
+    char name[MAX_PATH];
+    DWORD length = GetModuleFileNameA(module, name, sizeof name);
+    ok(length > 0 && length == strlen(name), "length %lu",
+       (unsigned long)length);
+    const char *leaf = strrchr(name, Separator);
+    ok(leaf != NULL && strncmp(leaf + 1, "conformance_", 12) == 0,
+       "the name %s", name);
+    ok(Exists(name), "no file %s", name);
+    DWORD fullLength = GetFullPathNameA(name, sizeof name, name, NULL);
+    ok(fullLength == length, "not a full path: %s", name);
+
+    Case("GetModuleFileNameA into a small buffer");
+    char small[8];
+    SetLastError(NoError);
+    length = GetModuleFileNameA(NULL, small, sizeof small);
+    DWORD error = TakeError();
+    ok(length == sizeof small && small[sizeof small - 1] == '\0' &&
+           error == ERROR_INSUFFICIENT_BUFFER,
+       "length %lu, error %lu", (unsigned long)length, (unsigned long)error);
+}
