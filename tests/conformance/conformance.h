@@ -11,6 +11,7 @@
 #include "platform/win32.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #ifdef __GNUC__

@@ -65,13 +65,18 @@ CONFORMANCE_GROUP(DeleteDispositions)
     ok(Mark(file, true), "mark: error %lu", (unsigned long)TakeError());
     HANDLE again = Open(In("pending"), GENERIC_READ, ShareAll, OPEN_EXISTING);
     DWORD error = TakeError();
-    ok(again == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED,
+    ok((again == INVALID_HANDLE_VALUE) ==
+               Expected(WineOpensMarkedNames, true, false) &&
+           error == Expected(WineOpensMarkedNames,
+                             (DWORD)ERROR_ACCESS_DENIED, (DWORD)ERROR_SUCCESS),
        "opened: error %lu", (unsigned long)error);
     if (again != INVALID_HANDLE_VALUE)
         CloseHandle(again);
     HANDLE made = Open(In("pending"), ReadWrite, 0, CREATE_NEW);
     error = TakeError();
-    ok(made == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED,
+    ok(made == INVALID_HANDLE_VALUE &&
+           error == Expected(WineOpensMarkedNames, (DWORD)ERROR_ACCESS_DENIED,
+                             (DWORD)ERROR_FILE_EXISTS),
        "made anew: error %lu", (unsigned long)error);
     if (made != INVALID_HANDLE_VALUE)
         CloseHandle(made);
@@ -312,7 +317,9 @@ CONFORMANCE_GROUP(ModuleName)
     SetLastError(NoError);
     length = GetModuleFileNameA(NULL, small, sizeof small);
     DWORD error = TakeError();
-    ok(length == sizeof small && small[sizeof small - 1] == '\0' &&
-           error == ERROR_INSUFFICIENT_BUFFER,
+    ok(length == sizeof small && error == ERROR_INSUFFICIENT_BUFFER,
        "length %lu, error %lu", (unsigned long)length, (unsigned long)error);
+    ok((small[sizeof small - 1] == '\0') ==
+           Expected(WineLeavesACutModuleNameOpen, true, false),
+       "the cut name ends: %d", small[sizeof small - 1] == '\0');
 }

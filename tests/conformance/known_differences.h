@@ -22,6 +22,55 @@ T Expected(const KnownDifference &difference, T documented, T departed)
 
 inline bool OnWine() { return ThisSide() == Wine; }
 inline bool OnStandIn() { return ThisSide() == StandIn; }
+// Wine leaves some checks to the Unix call it makes, which the superuser
+// passes; its run script says so (KESTRINE_WINE_AS_ROOT=1).
+bool OnWineAsRoot();
+
+// --- Wine ------------------------------------------------------------------
+
+// Wine 8 opens the name of a file that another handle marked for deletion,
+// and CREATE_NEW fails there with ERROR_FILE_EXISTS; Windows refuses both
+// with ERROR_ACCESS_DENIED until the last handle closes. The program never
+// opens a name it marked.
+inline const KnownDifference WineOpensMarkedNames = {
+    OnWine, "Wine's server does not check a pending deletion at an open",
+    "DeleteFileA: \"Subsequent calls to CreateFile to open the file fail "
+    "with ERROR_ACCESS_DENIED\""};
+
+// Run as root, Wine opens a read-only file for writing: it leaves the check
+// to the Unix open, which root passes. Windows refuses every writer of a
+// read-only file, an administrator's too; the stand-in checks the owner's
+// write bit itself.
+inline const KnownDifference WineAsRootWritesReadOnly = {
+    OnWineAsRoot, "a Unix permission check, which the superuser passes",
+    "File Attribute Constants, FILE_ATTRIBUTE_READONLY: \"Applications can "
+    "read the file, but cannot write to it or delete it\""};
+
+// A file created with a template file: Windows gives it the template's
+// attributes, read-only among them; Wine 8 gives it none. The program's
+// part file takes the attributes of the output it replaces that way.
+inline const KnownDifference WineIgnoresTemplates = {
+    OnWine, "Wine does not read the template file",
+    "CreateFileA, hTemplateFile: \"The template file supplies file "
+    "attributes and extended attributes for the file that is being "
+    "created\""};
+
+// A mapping whose file's handle is closed: on Windows the mapping keeps
+// the file open, with its share mode; Wine 8 lets a writer open the file
+// then. The program keeps its input's handle open beside its mapping.
+inline const KnownDifference WineMappingsDropShareModes = {
+    OnWine, "Wine's server drops the share mode with the file's handle",
+    "CreateFileMappingA: \"the file ... remains open until the last view "
+    "and the mapping object are closed\"; CreateFileA, dwShareMode"};
+
+// GetModuleFileNameA cut to a small buffer: Windows since Vista ends the cut
+// name with a zero in the buffer's last byte; Wine 8 leaves it without one,
+// as Windows XP did. The program's buffer is MAX_PATH, which a module's
+// name fits.
+inline const KnownDifference WineLeavesACutModuleNameOpen = {
+    OnWine, "Wine keeps Windows XP's behaviour",
+    "GetModuleFileNameA: \"the string is truncated to nSize characters "
+    "including the terminating null character\""};
 
 // --- the stand-in, on purpose ----------------------------------------------
 
@@ -36,3 +85,30 @@ inline const KnownDifference StandInFreesMarkedNames = {
     "also after a kill",
     "SetFileInformationByHandle, FILE_DISPOSITION_INFO; CreateFileA, "
     "FILE_FLAG_DELETE_ON_CLOSE"};
+
+// Share modes count between the handles of one process only: a handle of
+// another process refuses nothing here. The program's own instances keep
+// out of each other's way with a named mutex and parts of their own.
+inline const KnownDifference StandInSharesWithinTheProcess = {
+    OnStandIn,
+    "Linux has no share modes; the stand-in's table is its process's own",
+    "CreateFileA, dwShareMode"};
+
+// lstrcmpA orders by bytes, where Windows orders by its word sort ("a"
+// before "B"). The program asks lstrcmpA for equality only.
+inline const KnownDifference StandInComparesBytes = {
+    OnStandIn, "the program needs equality only",
+    "lstrcmpA: \"uses a word sort\" (Handling Sorting in Your Applications)"};
+
+// CreateMutexA says ERROR_ALREADY_EXISTS only for a name this process
+// already has a handle to: the name of another process's mutex is a file
+// that outlives it, so its being there tells nothing. Windows tells of
+// every process's handles. The program does not ask. Nor does the stand-in
+// take initial ownership, which the program takes with a wait.
+inline const KnownDifference StandInNamesMutexesWithinTheProcess = {
+    OnStandIn,
+    "the mutex's file stays after its last handle; the program takes the "
+    "mutex by a wait",
+    "CreateMutexA: \"If the mutex is a named mutex and the object existed "
+    "before this function call, ... GetLastError returns "
+    "ERROR_ALREADY_EXISTS\""};

@@ -12,6 +12,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/kestrine-conformance.XXXXXX")
 export WINEPREFIX=$work/prefix WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+# Wine leaves some checks to Unix, which root passes (known_differences.h).
+if [ "$(id -u)" -eq 0 ]; then export KESTRINE_WINE_AS_ROOT=1; fi
 end() {
     wineserver -k >/dev/null 2>&1 || true
     timeout 10 wineserver -w >/dev/null 2>&1 || true

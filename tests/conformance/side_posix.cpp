@@ -1,5 +1,6 @@
 // The suite's own needs over the stand-in, with POSIX calls.
 #include "side.h"
+#include "known_differences.h"
 
 #include <ftw.h>
 #include <signal.h>
@@ -17,6 +18,11 @@ const char Separator = '/';
 Side ThisSide()
 {
     return StandIn;
+}
+
+bool OnWineAsRoot()
+{
+    return false;
 }
 
 const char *SideName()

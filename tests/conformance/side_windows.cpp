@@ -1,6 +1,7 @@
 // The suite's own needs on Windows and under Wine, with Win32 calls that
 // the suite does not test.
 #include "side.h"
+#include "known_differences.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -17,6 +18,15 @@ Side ThisSide()
                    : RealWindows;
     }
     return (Side)side;
+}
+
+bool OnWineAsRoot()
+{
+    char value[4];
+    return ThisSide() == Wine &&
+           GetEnvironmentVariableA("KESTRINE_WINE_AS_ROOT", value,
+                                   sizeof value) == 1 &&
+           value[0] == '1';
 }
 
 const char *SideName()
