@@ -60,7 +60,8 @@ const char *In(const char *leaf);
 const char *Folder();
 
 // Small file helpers over the calls under test, for the cases' setup.
-// Writes the text as the whole file; false when it could not.
+// Writes the text as a new file in the name's place; false when it could
+// not.
 bool WriteText(const char *path, const char *text);
 // The whole file, up to size - 1 bytes, or "<missing>".
 const char *ReadText(const char *path, char *buffer, DWORD size);

@@ -59,16 +59,21 @@ CONFORMANCE_GROUP(CreateFileDispositions)
         SetLastError(NoError);
         HANDLE file = Open(path, ReadWrite, 0, c.disposition);
         DWORD error = TakeError();
-        ok((file != INVALID_HANDLE_VALUE) == c.opens, "opened: %d",
-           file != INVALID_HANDLE_VALUE);
-        if (c.error != Unchanged)
-            ok(error == c.error, "error %lu, not %lu", (unsigned long)error,
-               (unsigned long)c.error);
+        bool refused = c.disposition != CREATE_NEW &&
+                       c.disposition != OPEN_EXISTING &&
+                       Expected(StandInOpensTwoWays, false, true);
+        ok((file != INVALID_HANDLE_VALUE) == (c.opens && !refused),
+           "opened: %d", file != INVALID_HANDLE_VALUE);
+        DWORD expected = refused ? (DWORD)ERROR_INVALID_PARAMETER : c.error;
+        if (expected != Unchanged)
+            ok(error == expected, "error %lu, not %lu", (unsigned long)error,
+               (unsigned long)expected);
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
         char text[16];
-        ok(strcmp(ReadText(path, text, sizeof text), c.after) == 0,
-           "the file holds '%s', not '%s'", text, c.after);
+        const char *after = refused ? (c.existed ? "old" : "<missing>") : c.after;
+        ok(strcmp(ReadText(path, text, sizeof text), after) == 0,
+           "the file holds '%s', not '%s'", text, after);
     }
 
     HANDLE file;
@@ -196,7 +201,7 @@ CONFORMANCE_GROUP(MissingNames)
 // at an offset.
 CONFORMANCE_GROUP(Transfers)
 {
-    HANDLE file = Open(In("data"), ReadWrite, 0, CREATE_ALWAYS);
+    HANDLE file = Open(In("data"), ReadWrite, 0, CREATE_NEW);
     if (!ok(file != INVALID_HANDLE_VALUE, "open: %lu",
             (unsigned long)TakeError()))
         return;
@@ -253,7 +258,7 @@ CONFORMANCE_GROUP(Transfers)
     ok(PointerOf(file) == 5, "pointer %lu", (unsigned long)PointerOf(file));
 
     Case("a read from a handle without GENERIC_READ");
-    HANDLE writer = Open(In("write-only"), GENERIC_WRITE, 0, CREATE_ALWAYS);
+    HANDLE writer = Open(In("write-only"), GENERIC_WRITE, 0, CREATE_NEW);
     SetLastError(NoError);
     read = ReadFile(writer, bytes, 4, &done, NULL);
     error = TakeError();
@@ -284,7 +289,7 @@ CONFORMANCE_GROUP(Transfers)
 // cutting or growing the file at the pointer.
 CONFORMANCE_GROUP(PointerAndEnd)
 {
-    HANDLE file = Open(In("data"), ReadWrite, 0, CREATE_ALWAYS);
+    HANDLE file = Open(In("data"), ReadWrite, 0, CREATE_NEW);
     DWORD done = 0;
     WriteFile(file, "0123456789", 10, &done, NULL);
 
@@ -350,7 +355,7 @@ CONFORMANCE_GROUP(PointerAndEnd)
 // file its attributes; and the handle's times.
 CONFORMANCE_GROUP(AttributesAndTimes)
 {
-    HANDLE file = Open(In("file"), ReadWrite, ShareAll, CREATE_ALWAYS);
+    HANDLE file = Open(In("file"), ReadWrite, ShareAll, CREATE_NEW);
     FILE_BASIC_INFO basic;
     Case("a new file");
     ok(GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic),

@@ -197,49 +197,71 @@ CONFORMANCE_GROUP(MovesDeletesAndLinks)
     ok(Holds(In("third"), "third"), "the taken name changed");
 }
 
-// FindFirstFileA on a plain name and on wildcards: in a folder that is not
-// a drive's root, "*" gives "." first.
+// FindFirstFileA on a plain name and on wildcards: '*' takes any run, '?'
+// any one character, a pattern ending in ".*" also names without a dot, and
+// wildcards count in the last part only. In a folder that is not a drive's
+// root "." and ".." come first. Which of several other matches comes first
+// is not written down, so each pattern here matches one name.
 CONFORMANCE_GROUP(Search)
 {
-    WriteText(In("beta.txt"), "four");
-    WriteText(In("alpha"), "one");
-    MakeFolder(In("gamma"));
+    WriteText(In("alpha.txt"), "12345");
+    WriteText(In("beta.txt"), "");
+    WriteText(In("noext"), "n");
+    MakeFolder(In("sub"));
+    char inner[4 * MAX_PATH];
+    snprintf(inner, sizeof inner, "%s%cinner.bin", In("sub"), Separator);
+    WriteText(inner, "inner");
     struct {
-        const char *name;
+        const char *name; // '|' stands for the separator
+        const char *found; // NULL: nothing
         DWORD error;
-        const char *found;
         DWORD attributes;
+        DWORD size;
     } const cases[] = {
-        {"beta.txt", ERROR_SUCCESS, "beta.txt", FILE_ATTRIBUTE_ARCHIVE},
-        {"gamma", ERROR_SUCCESS, "gamma", FILE_ATTRIBUTE_DIRECTORY},
-        {"*", ERROR_SUCCESS, ".", FILE_ATTRIBUTE_DIRECTORY},
-        {"*.txt", ERROR_SUCCESS, "beta.txt", FILE_ATTRIBUTE_ARCHIVE},
-        {"al?ha", ERROR_SUCCESS, "alpha", FILE_ATTRIBUTE_ARCHIVE},
-        {"alpha.*", ERROR_SUCCESS, "alpha", FILE_ATTRIBUTE_ARCHIVE},
-        {"*.none", ERROR_FILE_NOT_FOUND, NULL, 0},
-        {"missing", ERROR_FILE_NOT_FOUND, NULL, 0},
+        {"alpha.txt", "alpha.txt", 0, FILE_ATTRIBUTE_ARCHIVE, 5},
+        {"sub", "sub", 0, FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"sub|inner.bin", "inner.bin", 0, FILE_ATTRIBUTE_ARCHIVE, 5},
+        {"*", ".", 0, FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"?", ".", 0, FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"b*", "beta.txt", 0, FILE_ATTRIBUTE_ARCHIVE, 0},
+        {"?eta.txt", "beta.txt", 0, FILE_ATTRIBUTE_ARCHIVE, 0},
+        {"n*.*", "noext", 0, FILE_ATTRIBUTE_ARCHIVE, 1},
+        {"s?b", "sub", 0, FILE_ATTRIBUTE_DIRECTORY, 0},
+        {"sub|i*", "inner.bin", 0, FILE_ATTRIBUTE_ARCHIVE, 5},
+        {"*.zip", NULL, ERROR_FILE_NOT_FOUND, 0, 0},
+        {"[ab]*", NULL, ERROR_FILE_NOT_FOUND, 0, 0},
+        {"alpha.tx", NULL, ERROR_FILE_NOT_FOUND, 0, 0},
+        {"missing.txt", NULL, ERROR_FILE_NOT_FOUND, 0, 0},
+        {"s*|inner.bin", NULL, ERROR_INVALID_NAME, 0, 0},
+        {"missing|*", NULL, ERROR_PATH_NOT_FOUND, 0, 0},
+        {"missing|inner.bin", NULL, ERROR_PATH_NOT_FOUND, 0, 0},
     };
     for (const auto &c : cases) {
-        Case("FindFirstFileA %s", c.name);
+        char name[64];
+        snprintf(name, sizeof name, "%s", c.name);
+        for (char *p = name; *p != '\0'; ++p)
+            if (*p == '|')
+                *p = Separator;
+        Case("FindFirstFileA %s", name);
         WIN32_FIND_DATAA found;
-        memset(&found, 0, sizeof found);
+        memset(&found, 0xCC, sizeof found);
         SetLastError(NoError);
-        HANDLE search = FindFirstFileA(In(c.name), &found);
+        HANDLE search = FindFirstFileA(In(name), &found);
         DWORD error = TakeError();
         if (c.found == NULL) {
             ok(search == INVALID_HANDLE_VALUE && error == c.error,
                "error %lu", (unsigned long)error);
             continue;
         }
-        if (!ok(search != INVALID_HANDLE_VALUE, "error %lu",
-                (unsigned long)error))
+        if (!ok(search != INVALID_HANDLE_VALUE && search != NULL,
+                "error %lu", (unsigned long)error))
             continue;
         ok(strcmp(found.cFileName, c.found) == 0, "found %s, not %s",
            found.cFileName, c.found);
         ok(found.dwFileAttributes == c.attributes, "attributes %lx",
            (unsigned long)found.dwFileAttributes);
-        if (strcmp(c.found, "beta.txt") == 0)
-            ok(found.nFileSizeLow == 4 && found.nFileSizeHigh == 0,
+        if (c.attributes != FILE_ATTRIBUTE_DIRECTORY)
+            ok(found.nFileSizeLow == c.size && found.nFileSizeHigh == 0,
                "size %lu", (unsigned long)found.nFileSizeLow);
         ok(FindClose(search), "FindClose: error %lu",
            (unsigned long)TakeError());

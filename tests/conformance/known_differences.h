@@ -74,6 +74,13 @@ inline const KnownDifference WineLeavesACutModuleNameOpen = {
 
 // --- the stand-in, on purpose ----------------------------------------------
 
+// CreateFileA opens with CREATE_NEW and OPEN_EXISTING only, the two ways
+// the program opens a file: the others fail with ERROR_INVALID_PARAMETER
+// and touch nothing.
+inline const KnownDifference StandInOpensTwoWays = {
+    OnStandIn, "the stand-in implements what the program calls",
+    "CreateFileA, dwCreationDisposition"};
+
 // A file marked for deletion (or opened with FILE_FLAG_DELETE_ON_CLOSE)
 // loses its name at once: the stand-in moves it into an unnamed file, which
 // the kernel removes at the last close even after a kill. Windows keeps the

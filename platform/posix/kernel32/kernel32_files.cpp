@@ -1,5 +1,6 @@
-// Files: opening with Windows dispositions, share modes and templates,
-// reading, sizes and times, the file pointer and the end of file.
+// Files: opening them as the program does (CREATE_NEW and OPEN_EXISTING),
+// with share modes and templates, reading, sizes and times, the file
+// pointer and the end of file.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -88,29 +89,20 @@ bool SharingAllowed(dev_t device, ino_t inode, DWORD access, DWORD share)
     return true;
 }
 
-// Opens the name without creating or truncating anything yet; created tells
-// whether the file is new. Non-blocking, so that a FIFO cannot hang the open.
+// Opens the name, creating it for CREATE_NEW. Non-blocking, so that a FIFO
+// cannot hang the open.
 int OpenDescriptor(LPCSTR name, DWORD access, DWORD disposition,
-                   mode_t newMode, bool &created)
+                   mode_t newMode)
 {
     int flags = AccessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    created = false;
-    if (disposition == CREATE_NEW) {
-        created = true;
+    if (disposition == CREATE_NEW)
         return open(name, flags | O_CREAT | O_EXCL, newMode);
-    }
-    int descriptor = open(name, flags);
-    if (descriptor >= 0 || errno != ENOENT || disposition == OPEN_EXISTING ||
-        disposition == TRUNCATE_EXISTING)
-        return descriptor;
-    created = true;
-    return open(name, flags | O_CREAT, newMode);
+    return open(name, flags);
 }
 
-// Checks what the open found, then applies the disposition. Returns the
-// error, or ERROR_SUCCESS with nothing touched before every check passed.
-DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
-                    DWORD disposition, bool created, struct stat &info)
+// Checks what the open found. Returns the error, or ERROR_SUCCESS.
+DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share, bool created,
+                    struct stat &info)
 {
     if (fstat(descriptor, &info) != 0)
         return ErrorFromErrno(errno);
@@ -124,17 +116,6 @@ DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
     int flags = fcntl(descriptor, F_GETFL);
     if (flags != -1)
         fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-
-    bool truncates = !created && (disposition == CREATE_ALWAYS ||
-                                  disposition == TRUNCATE_EXISTING);
-    if (!truncates || info.st_size == 0)
-        return ERROR_SUCCESS;
-    if (!(access & GENERIC_WRITE))
-        return ERROR_ACCESS_DENIED;
-    if (FileHasMapping(info.st_dev, info.st_ino))
-        return ERROR_USER_MAPPED_FILE;
-    if (ftruncate(descriptor, 0) != 0)
-        return ErrorFromErrno(errno);
     return ERROR_SUCCESS;
 }
 
@@ -217,8 +198,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
-        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE)) ||
+    // The program opens files in two ways only.
+    if ((disposition != CREATE_NEW && disposition != OPEN_EXISTING) ||
         ((flags & FILE_FLAG_DELETE_ON_CLOSE) && !(access & DELETE))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
@@ -237,9 +218,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     int index = NewObject(FileObject);
     if (index < 0)
         return INVALID_HANDLE_VALUE;
-    bool created = false;
-    int descriptor =
-        OpenDescriptor(name, access, disposition, newMode, created);
+    bool created = disposition == CREATE_NEW;
+    int descriptor = OpenDescriptor(name, access, disposition, newMode);
     if (descriptor < 0) {
         DWORD error = NameErrorFromErrno(name, errno);
         Release(index);
@@ -247,8 +227,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
         return INVALID_HANDLE_VALUE;
     }
     struct stat info;
-    DWORD error =
-        AdmitOpenFile(descriptor, access, share, disposition, created, info);
+    DWORD error = AdmitOpenFile(descriptor, access, share, created, info);
     if (error != ERROR_SUCCESS) {
         close(descriptor);
         Release(index);
@@ -266,9 +245,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
         KeepNameForDisposition(file, name);
     if (flags & FILE_FLAG_DELETE_ON_CLOSE)
         RemoveNameForDeleteOnClose(file);
-    bool existed = !created &&
-                   (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
-    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    SetLastError(ERROR_SUCCESS);
     return HandleOf(index);
 }
 

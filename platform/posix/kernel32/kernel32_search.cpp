@@ -157,6 +157,9 @@ DWORD Search(LPCSTR name, LPWIN32_FIND_DATAA record)
         return ERROR_FILENAME_EXCED_RANGE;
     if (*last == '\0')
         return ERROR_FILE_NOT_FOUND;
+    // Wildcards count in the last part only.
+    if (HasWildcard(folder))
+        return ERROR_INVALID_NAME;
     if (strlen(last) >= MAX_PATH)
         return ERROR_FILENAME_EXCED_RANGE;
 

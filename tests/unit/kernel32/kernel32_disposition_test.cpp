@@ -132,7 +132,9 @@ TEST_F(DispositionMarkTest, RefusalsLeaveTheFileNamed)
     // Another handle of the file would go on seeing the named one.
     HANDLE part = Create("part");
     HANDLE second = CreateFileA(folder_.Path("part").c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                    FILE_SHARE_DELETE,
+                                NULL,
                                 OPEN_EXISTING,
                                 FILE_ATTRIBUTE_ARCHIVE, NULL);
     ASSERT_NE(second, INVALID_HANDLE_VALUE);

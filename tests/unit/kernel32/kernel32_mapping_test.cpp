@@ -30,8 +30,12 @@ HANDLE OpenInput(const std::string &name)
 
 HANDLE OpenOutput(const std::string &name)
 {
-    return CreateFileA(name.c_str(), ReadWrite, FILE_SHARE_WRITE, NULL,
-                       OPEN_ALWAYS, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    HANDLE file = CreateFileA(name.c_str(), ReadWrite, FILE_SHARE_WRITE, NULL,
+                              CREATE_NEW, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
+        file = CreateFileA(name.c_str(), ReadWrite, FILE_SHARE_WRITE, NULL,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    return file;
 }
 
 HANDLE MapForWriting(HANDLE file, unsigned long long size)

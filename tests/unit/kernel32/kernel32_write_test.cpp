@@ -19,7 +19,7 @@ const size_t MiB = 1024 * 1024;
 HANDLE OpenForWriting(const std::string &name)
 {
     return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, CREATE_ALWAYS,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, CREATE_NEW,
                        FILE_ATTRIBUTE_ARCHIVE, NULL);
 }
 
