@@ -334,14 +334,29 @@ CONFORMANCE_GROUP(ModuleName)
     DWORD fullLength = GetFullPathNameA(name, sizeof name, name, NULL);
     ok(fullLength == length, "not a full path: %s", name);
 
-    Case("GetModuleFileNameA into a small buffer");
-    char small[8];
-    SetLastError(NoError);
-    length = GetModuleFileNameA(NULL, small, sizeof small);
-    DWORD error = TakeError();
-    ok(length == sizeof small && error == ERROR_INSUFFICIENT_BUFFER,
-       "length %lu, error %lu", (unsigned long)length, (unsigned long)error);
-    ok((small[sizeof small - 1] == '\0') ==
-           Expected(WineLeavesACutModuleNameOpen, true, false),
-       "the cut name ends: %d", small[sizeof small - 1] == '\0');
+    // A buffer one byte too short, or shorter, gets the name cut to fit
+    // with its size returned; one byte more fits it whole.
+    const int spares[] = {1, 0, -5};
+    for (int spare : spares) {
+        Case("GetModuleFileNameA into the name's length %+d", spare);
+        char cut[MAX_PATH + 1];
+        memset(cut, '#', sizeof cut);
+        DWORD size = (DWORD)((int)length + spare);
+        SetLastError(NoError);
+        DWORD result = GetModuleFileNameA(NULL, cut, size);
+        DWORD error = TakeError();
+        ok(cut[size] == '#', "wrote past the buffer");
+        if (spare > 0) {
+            ok(result == length && strcmp(cut, name) == 0, "%lu",
+               (unsigned long)result);
+            continue;
+        }
+        ok(result == size && error == ERROR_INSUFFICIENT_BUFFER,
+           "length %lu, error %lu", (unsigned long)result,
+           (unsigned long)error);
+        ok(strncmp(cut, name, size - 1) == 0, "not the name's start");
+        ok((cut[size - 1] == '\0') ==
+               Expected(WineLeavesACutModuleNameOpen, true, false),
+           "the cut name ends: %d", cut[size - 1] == '\0');
+    }
 }

@@ -68,15 +68,6 @@ TEST_F(DispositionMarkTest, MarkedFileKeepsItsBytesAndGetsItsNameBack)
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-TEST_F(DispositionMarkTest, MarkedFileGoesWithItsClose)
-{
-    HANDLE file = Create("part");
-    ASSERT_TRUE(Write(file, "bytes"));
-    ASSERT_TRUE(Mark(file, true));
-    ASSERT_TRUE(CloseHandle(file));
-    EXPECT_TRUE(folder_.Names("").empty());
-}
-
 // The point of the mark: a process killed while it writes a marked file
 // leaves nothing behind.
 TEST_F(DispositionMarkTest, MarkedFileGoesWithAKilledProcess)

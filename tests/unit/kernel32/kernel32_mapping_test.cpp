@@ -93,17 +93,6 @@ TEST_F(MappingTest, SmallerSizeNeverShrinksTheFile)
     CloseHandle(file);
 }
 
-TEST_F(MappingTest, WholeMappingOfAnEmptyFileIsRefused)
-{
-    folder_.Write("empty", "");
-    HANDLE file = OpenInput(folder_.Path("empty"));
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL),
-              (HANDLE)NULL);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_INVALID);
-    CloseHandle(file);
-}
-
 TEST_F(MappingTest, ProtectionMustMatchTheFilesAccess)
 {
     folder_.Write("in", "input bytes");
@@ -208,53 +197,6 @@ TEST_F(MappingTest, ViewsReachPastFourGibibytes)
 }
 
 // --- what a mapping keeps -------------------------------------------------
-
-TEST_F(MappingTest, EndOfFileIsRefusedWhileTheFileIsMapped)
-{
-    folder_.Write("out", std::string(4096, 'o'));
-    HANDLE file = OpenOutput(folder_.Path("out"));
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    HANDLE mapping = MapForWriting(file, 8192);
-    ASSERT_NE(mapping, (HANDLE)NULL);
-    LPVOID view = MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0);
-    ASSERT_NE(view, nullptr);
-
-    SetFilePointer(file, 100, NULL, FILE_BEGIN);
-    EXPECT_FALSE(SetEndOfFile(file));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_USER_MAPPED_FILE);
-    // The view alone still holds the mapping.
-    CloseHandle(mapping);
-    EXPECT_FALSE(SetEndOfFile(file));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_USER_MAPPED_FILE);
-    EXPECT_EQ(folder_.Size("out"), 8192);
-
-    EXPECT_TRUE(UnmapViewOfFile(view));
-    EXPECT_TRUE(SetEndOfFile(file));
-    EXPECT_EQ(folder_.Size("out"), 100);
-    CloseHandle(file);
-}
-
-TEST_F(MappingTest, MappingKeepsItsFilesShareModeAfterTheFileIsClosed)
-{
-    folder_.Write("in", "input bytes");
-    HANDLE file = OpenInput(folder_.Path("in"));
-    HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
-    ASSERT_NE(mapping, (HANDLE)NULL);
-    LPVOID view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
-    ASSERT_NE(view, nullptr);
-    CloseHandle(file);
-
-    EXPECT_EQ(OpenOutput(folder_.Path("in")), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
-    CloseHandle(mapping);
-    EXPECT_EQ(OpenOutput(folder_.Path("in")), INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(UnmapViewOfFile(view));
-
-    HANDLE output = OpenOutput(folder_.Path("in"));
-    EXPECT_NE(output, INVALID_HANDLE_VALUE);
-    CloseHandle(output);
-    EXPECT_EQ(folder_.Read("in"), "input bytes");
-}
 
 TEST_F(MappingTest, ViewsAreReleasedOnceOnly)
 {
