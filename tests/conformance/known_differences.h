@@ -81,6 +81,13 @@ inline const KnownDifference StandInOpensTwoWays = {
     OnStandIn, "the stand-in implements what the program calls",
     "CreateFileA, dwCreationDisposition"};
 
+// SetFilePointer moves from the file's start only (FILE_BEGIN), the one way
+// the program moves it; FILE_CURRENT and FILE_END fail with
+// ERROR_INVALID_PARAMETER and leave the pointer.
+inline const KnownDifference StandInMovesFromTheStartOnly = {
+    OnStandIn, "the stand-in implements what the program calls",
+    "SetFilePointer, dwMoveMethod"};
+
 // A file marked for deletion (or opened with FILE_FLAG_DELETE_ON_CLOSE)
 // loses its name at once: the stand-in moves it into an unnamed file, which
 // the kernel removes at the last close even after a kill. Windows keeps the

@@ -313,6 +313,7 @@ extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
     return TRUE;
 }
 
+// From the file's start, the one way the program moves the pointer.
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
                                        PLONG distanceHigh, DWORD method)
 {
@@ -320,42 +321,19 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return INVALID_SET_FILE_POINTER;
-    int descriptor = ObjectAt(index).descriptor;
-
-    long long distance = distanceLow;
+    if (method != FILE_BEGIN) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    long long position = distanceLow;
     if (distanceHigh != NULL)
-        distance = (long long)(((unsigned long long)(DWORD)*distanceHigh << 32) |
+        position = (long long)(((unsigned long long)(DWORD)*distanceHigh << 32) |
                                (DWORD)distanceLow);
-    long long base = 0;
-    if (method == FILE_CURRENT) {
-        base = (long long)lseek(descriptor, 0, SEEK_CUR);
-    } else if (method == FILE_END) {
-        struct stat info;
-        base = fstat(descriptor, &info) == 0 ? (long long)info.st_size : -1;
-    } else if (method != FILE_BEGIN) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (base < 0) {
-        SetLastErrorFromErrno(errno);
-        return INVALID_SET_FILE_POINTER;
-    }
-
-    long long position = 0;
-    if (__builtin_add_overflow(base, distance, &position)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
     if (position < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK);
         return INVALID_SET_FILE_POINTER;
     }
-    // Without a high part the caller could not learn a position past 4 GiB.
-    if (distanceHigh == NULL && position > 0xFFFFFFFFll) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (lseek(descriptor, (off_t)position, SEEK_SET) < 0) {
+    if (lseek(ObjectAt(index).descriptor, (off_t)position, SEEK_SET) < 0) {
         SetLastErrorFromErrno(errno);
         return INVALID_SET_FILE_POINTER;
     }
