@@ -353,6 +353,21 @@ CONFORMANCE_GROUP(PointerAndEnd)
     ok(GetFileSize(file, NULL) == 4, "size %lu",
        (unsigned long)GetFileSize(file, NULL));
     ok(PointerOf(file) == 4, "pointer %lu", (unsigned long)PointerOf(file));
+
+    // The program asks, and starts from an empty file where it is refused.
+    Case("SetFileValidData without the volume right");
+    SetFilePointer(file, 65536, NULL, FILE_BEGIN);
+    SetEndOfFile(file);
+    SetLastError(NoError);
+    BOOL valid = SetFileValidData(file, 65536);
+    error = TakeError();
+    ok(valid == Expected(WineMakesDataValid,
+                         Expected(StandInMakesDataValid, FALSE, TRUE), TRUE),
+       "valid: %d", valid);
+    if (!valid)
+        ok(error == ERROR_PRIVILEGE_NOT_HELD, "error %lu", (unsigned long)error);
+    ok(GetFileSize(file, NULL) == 65536, "size %lu",
+       (unsigned long)GetFileSize(file, NULL));
     CloseHandle(file);
 }
 

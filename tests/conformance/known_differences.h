@@ -63,6 +63,12 @@ inline const KnownDifference WineMappingsDropShareModes = {
     "CreateFileMappingA: \"the file ... remains open until the last view "
     "and the mapping object are closed\"; CreateFileA, dwShareMode"};
 
+// Wine 8 grants SetFileValidData without the volume right.
+inline const KnownDifference WineMakesDataValid = {
+    OnWine, "Wine checks no privilege there",
+    "SetFileValidData: \"the SE_MANAGE_VOLUME_NAME privilege must be "
+    "enabled\""};
+
 // GetModuleFileNameA cut to a small buffer: Windows since Vista ends the cut
 // name with a zero in the buffer's last byte; Wine 8 leaves it without one,
 // as Windows XP did. The program's buffer is MAX_PATH, which a module's
@@ -87,6 +93,15 @@ inline const KnownDifference StandInOpensTwoWays = {
 inline const KnownDifference StandInMovesFromTheStartOnly = {
     OnStandIn, "the stand-in implements what the program calls",
     "SetFilePointer, dwMoveMethod"};
+
+// SetFileValidData needs a right (SE_MANAGE_VOLUME_NAME) that the program
+// never holds on Windows, since the bytes made valid would show what the
+// disk held before. The stand-in allocates the blocks as zeros, which shows
+// nothing, and grants it.
+inline const KnownDifference StandInMakesDataValid = {
+    OnStandIn, "its blocks read as zeros, so no right is needed",
+    "SetFileValidData: \"the SE_MANAGE_VOLUME_NAME privilege must be "
+    "enabled\""};
 
 // A file marked for deletion (or opened with FILE_FLAG_DELETE_ON_CLOSE)
 // loses its name at once: the stand-in moves it into an unnamed file, which
