@@ -60,7 +60,8 @@ CONFORMANCE_ROLE(HoldMutex)
     return WaitForFile(argv[1], 20000) ? 0 : 4;
 }
 
-// Another process's handle refuses what its share mode does not allow.
+// Another process's handle refuses what its share mode does not allow:
+// opens, and without FILE_SHARE_DELETE a delete or a move of its name.
 CONFORMANCE_GROUP(ShareModesBetweenProcesses)
 {
     WriteText(In("held"), "held");
@@ -93,14 +94,22 @@ CONFORMANCE_GROUP(ShareModesBetweenProcesses)
         if (ok(WaitForFile(readyPath, 20000), "the child did not get ready")) {
             HANDLE file = Open(In("held"), c.access, ShareAll, OPEN_EXISTING);
             DWORD error = TakeError();
-            bool opens = Expected(StandInSharesWithinTheProcess, c.opens, true);
-            ok((file != INVALID_HANDLE_VALUE) == opens, "opened: %d",
+            ok((file != INVALID_HANDLE_VALUE) == c.opens, "opened: %d",
                file != INVALID_HANDLE_VALUE);
-            if (!opens)
+            if (!c.opens)
                 ok(error == ERROR_SHARING_VIOLATION, "error %lu",
                    (unsigned long)error);
             if (file != INVALID_HANDLE_VALUE)
                 CloseHandle(file);
+            if (!(c.share & FILE_SHARE_DELETE)) {
+                SetLastError(NoError);
+                ok(!DeleteFileA(In("held")) &&
+                       TakeError() == ERROR_SHARING_VIOLATION,
+                   "deleted while another process holds it");
+                ok(!MoveFileExA(In("held"), In("moved"), 0) &&
+                       TakeError() == ERROR_SHARING_VIOLATION,
+                   "moved while another process holds it");
+            }
         }
         WriteText(goPath, "go");
         ok(WaitForChild(child, 20000) == 0, "the child failed");

@@ -115,14 +115,6 @@ inline const KnownDifference StandInFreesMarkedNames = {
     "SetFileInformationByHandle, FILE_DISPOSITION_INFO; CreateFileA, "
     "FILE_FLAG_DELETE_ON_CLOSE"};
 
-// Share modes count between the handles of one process only: a handle of
-// another process refuses nothing here. The program's own instances keep
-// out of each other's way with a named mutex and parts of their own.
-inline const KnownDifference StandInSharesWithinTheProcess = {
-    OnStandIn,
-    "Linux has no share modes; the stand-in's table is its process's own",
-    "CreateFileA, dwShareMode"};
-
 // lstrcmpA orders by bytes, where Windows orders by its word sort ("a"
 // before "B"). The program asks lstrcmpA for equality only.
 inline const KnownDifference StandInComparesBytes = {

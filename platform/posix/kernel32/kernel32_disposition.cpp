@@ -102,6 +102,10 @@ DWORD MarkForDeletion(int index)
     }
     dup3(unnamed, file.descriptor, O_CLOEXEC);
     close(unnamed);
+    // The unnamed file's open records the handle's share mode anew, for the
+    // opens of other processes once the mark is taken back; none can be
+    // open meanwhile.
+    OtherOpensAllow(file.descriptor, file.access, file.share);
     file.device = info.st_dev;
     file.inode = info.st_ino;
     file.deletePending = true;

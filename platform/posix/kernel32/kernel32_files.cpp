@@ -90,13 +90,22 @@ bool SharingAllowed(dev_t device, ino_t inode, DWORD access, DWORD share)
 }
 
 // Opens the name, creating it for CREATE_NEW. Non-blocking, so that a FIFO
-// cannot hang the open.
+// cannot hang the open. A writer's descriptor reads too where the file
+// lets it, since the share mode's record between processes is a lock that
+// only a reader's descriptor may take; the handle's own access still
+// decides what the calls do.
 int OpenDescriptor(LPCSTR name, DWORD access, DWORD disposition,
                    mode_t newMode)
 {
     int flags = AccessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     if (disposition == CREATE_NEW)
-        return open(name, flags | O_CREAT | O_EXCL, newMode);
+        return open(name, (flags & ~O_ACCMODE) | O_RDWR | O_CREAT | O_EXCL,
+                    newMode);
+    if ((flags & O_ACCMODE) == O_WRONLY) {
+        int descriptor = open(name, (flags & ~O_ACCMODE) | O_RDWR);
+        if (descriptor >= 0 || errno != EACCES)
+            return descriptor;
+    }
     return open(name, flags);
 }
 
@@ -111,7 +120,9 @@ DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share, bool created,
     // A read-only file refuses every writer, the superuser too.
     if (!created && (access & GENERIC_WRITE) && !(info.st_mode & S_IWUSR))
         return ERROR_ACCESS_DENIED;
-    if (!SharingAllowed(info.st_dev, info.st_ino, access, share))
+    if (!SharingAllowed(info.st_dev, info.st_ino, access, share) ||
+        (TakesPartInSharing(access) &&
+         !OtherOpensAllow(descriptor, access, share)))
         return ERROR_SHARING_VIOLATION;
     int flags = fcntl(descriptor, F_GETFL);
     if (flags != -1)

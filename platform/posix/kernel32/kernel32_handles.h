@@ -130,6 +130,15 @@ void RemoveNameForDeleteOnClose(const KernelObject &file);
 // SetFileInformationByHandle with FileDispositionInfo.
 BOOL SetDisposition(HANDLE file, LPVOID info, DWORD size);
 
+// For an open that reads, writes or deletes: records on the open file what
+// it holds and denies, for other processes' opens to see, and says whether
+// every other open of the file allows it (kernel32_shares.cpp). The record
+// goes with the descriptor's last close.
+bool OtherOpensAllow(int descriptor, DWORD access, DWORD share);
+// Whether an open of another process holds the regular file of that name
+// without FILE_SHARE_DELETE, so that it may be neither renamed nor deleted.
+bool AnotherOpenDeniesDelete(const char *name);
+
 // Whether a mapping of that file is alive, its handle open or not.
 bool FileHasMapping(dev_t device, ino_t inode);
 

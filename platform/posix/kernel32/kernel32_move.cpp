@@ -1,5 +1,5 @@
-// Renaming and deleting files. As on Windows, a file that one of the
-// process's handles holds open without FILE_SHARE_DELETE can be neither
+// Renaming and deleting files. As on Windows, a file that a handle of this
+// or another process holds open without FILE_SHARE_DELETE can be neither
 // renamed nor deleted, nor replaced by a rename; a mapping keeps its file
 // open for this too. Links are renamed or deleted themselves, never
 // followed. A rename that may not replace never does, even when the name
@@ -18,7 +18,7 @@ using namespace kernel32;
 
 namespace {
 
-bool HeldWithoutDeleteSharing(const struct stat &info)
+bool HeldWithoutDeleteSharing(LPCSTR name, const struct stat &info)
 {
     for (int i = 0; i < MaxObjects; ++i) {
         const KernelObject &file = ObjectAt(i);
@@ -26,7 +26,7 @@ bool HeldWithoutDeleteSharing(const struct stat &info)
             file.inode == info.st_ino && !(file.share & FILE_SHARE_DELETE))
             return true;
     }
-    return false;
+    return S_ISREG(info.st_mode) && AnotherOpenDeniesDelete(name);
 }
 
 // The folder part of a name, "." for a bare name.
@@ -131,7 +131,7 @@ DWORD CheckTarget(LPCSTR to, DWORD flags, bool &exists)
         return ERROR_SUCCESS;
     if (!(flags & MOVEFILE_REPLACE_EXISTING))
         return ERROR_ALREADY_EXISTS;
-    if (S_ISDIR(target.st_mode) || HeldWithoutDeleteSharing(target))
+    if (S_ISDIR(target.st_mode) || HeldWithoutDeleteSharing(to, target))
         return ERROR_ACCESS_DENIED;
     return ERROR_SUCCESS;
 }
@@ -168,7 +168,7 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
         SetLastErrorOfName(from, errno);
         return FALSE;
     }
-    if (HeldWithoutDeleteSharing(source)) {
+    if (HeldWithoutDeleteSharing(from, source)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
@@ -199,7 +199,7 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR name)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (HeldWithoutDeleteSharing(info)) {
+    if (HeldWithoutDeleteSharing(name, info)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
