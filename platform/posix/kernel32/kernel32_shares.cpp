@@ -3,15 +3,19 @@
 // shared locks of the open file itself (open file description locks, which
 // belong to the open, not to the process), on bytes far past any data:
 // one byte for each access held and one for each access denied. An open
-// takes its own locks first and then looks for another open's lock on the
-// byte that would conflict, so that of two opens at once neither gets in
-// unseen; at worst both are refused, as one of them would be on Windows.
+// takes its own locks and then looks for another open's lock on the byte
+// that would conflict, and does both while it holds the file's flock, so
+// that of two opens at once the first gets in and the second is refused,
+// as on Windows. Without the flock (a file system that refuses it, or a
+// program that keeps it), neither of two opens at once gets in unseen: at
+// worst both are refused.
 // The locks go with the open's last descriptor, also when the process is
 // killed. A file system without such locks leaves the process's own table
 // to decide, as before.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "kernel32_handles.h"
@@ -61,11 +65,23 @@ bool HeldByAnother(int descriptor, int byte)
            lock.l_type != F_UNLCK;
 }
 
-} // namespace
+// Another program may keep a flock for long: the open goes on without it
+// after a while.
+const int GateWaitMilliseconds = 200;
 
-namespace kernel32 {
+bool EnterGate(int descriptor)
+{
+    for (int waited = 0; waited < GateWaitMilliseconds; ++waited) {
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return false;
+        usleep(1000);
+    }
+    return false;
+}
 
-bool OtherOpensAllow(int descriptor, DWORD access, DWORD share)
+bool RecordAndCheck(int descriptor, DWORD access, DWORD share)
 {
     for (int i = 0; i < 3; ++i) {
         if ((access & Rights[i].access) && !Hold(descriptor, Reads + i))
@@ -81,6 +97,19 @@ bool OtherOpensAllow(int descriptor, DWORD access, DWORD share)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+namespace kernel32 {
+
+bool OtherOpensAllow(int descriptor, DWORD access, DWORD share)
+{
+    bool gated = EnterGate(descriptor);
+    bool allowed = RecordAndCheck(descriptor, access, share);
+    if (gated)
+        flock(descriptor, LOCK_UN);
+    return allowed;
 }
 
 bool AnotherOpenDeniesDelete(const char *name)

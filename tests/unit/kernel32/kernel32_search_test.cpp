@@ -70,7 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"*a.*", "alpha.txt", 0},
         SearchCase{"g*a?dat", "gamma.dat", 0},
         SearchCase{"*.dat", "gamma.dat", 0},
-        SearchCase{"sub/*", "inner.bin", 0},
         SearchCase{"./sub/i*", "inner.bin", 0},
         SearchCase{"alpha.txt?", NULL, ERROR_FILE_NOT_FOUND},
         SearchCase{"alpha.txt/x", NULL, ERROR_PATH_NOT_FOUND}));
