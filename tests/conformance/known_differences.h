@@ -34,8 +34,8 @@ bool OnWineAsRoot();
 // opens a name it marked.
 inline const KnownDifference WineOpensMarkedNames = {
     OnWine, "Wine's server does not check a pending deletion at an open",
-    "DeleteFileA: \"Subsequent calls to CreateFile to open the file fail "
-    "with ERROR_ACCESS_DENIED\""};
+    "DeleteFileA, Remarks: once a file is marked for deletion, CreateFile "
+    "fails on it with ERROR_ACCESS_DENIED until its last handle closes"};
 
 // Run as root, Wine opens a read-only file for writing: it leaves the check
 // to the Unix open, which root passes. Windows refuses every writer of a
@@ -43,31 +43,30 @@ inline const KnownDifference WineOpensMarkedNames = {
 // write bit itself.
 inline const KnownDifference WineAsRootWritesReadOnly = {
     OnWineAsRoot, "a Unix permission check, which the superuser passes",
-    "File Attribute Constants, FILE_ATTRIBUTE_READONLY: \"Applications can "
-    "read the file, but cannot write to it or delete it\""};
+    "File Attribute Constants, FILE_ATTRIBUTE_READONLY: a read-only file "
+    "can be read, not written or deleted"};
 
 // A file created with a template file: Windows gives it the template's
 // attributes, read-only among them; Wine 8 gives it none. The program's
 // part file takes the attributes of the output it replaces that way.
 inline const KnownDifference WineIgnoresTemplates = {
     OnWine, "Wine does not read the template file",
-    "CreateFileA, hTemplateFile: \"The template file supplies file "
-    "attributes and extended attributes for the file that is being "
-    "created\""};
+    "CreateFileA, hTemplateFile: the template supplies the attributes of "
+    "the file being created"};
 
 // A mapping whose file's handle is closed: on Windows the mapping keeps
 // the file open, with its share mode; Wine 8 lets a writer open the file
 // then. The program keeps its input's handle open beside its mapping.
 inline const KnownDifference WineMappingsDropShareModes = {
     OnWine, "Wine's server drops the share mode with the file's handle",
-    "CreateFileMappingA: \"the file ... remains open until the last view "
-    "and the mapping object are closed\"; CreateFileA, dwShareMode"};
+    "CreateFileMappingA, Remarks: the mapping keeps its file open until "
+    "its last view and handle close; CreateFileA, dwShareMode"};
 
 // Wine 8 grants SetFileValidData without the volume right.
 inline const KnownDifference WineMakesDataValid = {
     OnWine, "Wine checks no privilege there",
-    "SetFileValidData: \"the SE_MANAGE_VOLUME_NAME privilege must be "
-    "enabled\""};
+    "SetFileValidData, Remarks: the caller must hold "
+    "SE_MANAGE_VOLUME_NAME"};
 
 // GetModuleFileNameA cut to a small buffer: Windows since Vista ends the cut
 // name with a zero in the buffer's last byte; Wine 8 leaves it without one,
@@ -75,8 +74,8 @@ inline const KnownDifference WineMakesDataValid = {
 // name fits.
 inline const KnownDifference WineLeavesACutModuleNameOpen = {
     OnWine, "Wine keeps Windows XP's behaviour",
-    "GetModuleFileNameA: \"the string is truncated to nSize characters "
-    "including the terminating null character\""};
+    "GetModuleFileNameA, Return value: a name cut to nSize characters "
+    "ends with a null character (since Windows Vista)"};
 
 // --- the stand-in, on purpose ----------------------------------------------
 
@@ -100,8 +99,8 @@ inline const KnownDifference StandInMovesFromTheStartOnly = {
 // nothing, and grants it.
 inline const KnownDifference StandInMakesDataValid = {
     OnStandIn, "its blocks read as zeros, so no right is needed",
-    "SetFileValidData: \"the SE_MANAGE_VOLUME_NAME privilege must be "
-    "enabled\""};
+    "SetFileValidData, Remarks: the caller must hold "
+    "SE_MANAGE_VOLUME_NAME"};
 
 // A file marked for deletion (or opened with FILE_FLAG_DELETE_ON_CLOSE)
 // loses its name at once: the stand-in moves it into an unnamed file, which
@@ -119,7 +118,7 @@ inline const KnownDifference StandInFreesMarkedNames = {
 // before "B"). The program asks lstrcmpA for equality only.
 inline const KnownDifference StandInComparesBytes = {
     OnStandIn, "the program needs equality only",
-    "lstrcmpA: \"uses a word sort\" (Handling Sorting in Your Applications)"};
+    "lstrcmpA, Remarks: the comparison is a word sort, as CompareString's"};
 
 // CreateMutexA says ERROR_ALREADY_EXISTS only for a name this process
 // already has a handle to: the name of another process's mutex is a file
@@ -130,6 +129,5 @@ inline const KnownDifference StandInNamesMutexesWithinTheProcess = {
     OnStandIn,
     "the mutex's file stays after its last handle; the program takes the "
     "mutex by a wait",
-    "CreateMutexA: \"If the mutex is a named mutex and the object existed "
-    "before this function call, ... GetLastError returns "
-    "ERROR_ALREADY_EXISTS\""};
+    "CreateMutexA, Return value: a named mutex that existed before the call "
+    "gives ERROR_ALREADY_EXISTS"};
