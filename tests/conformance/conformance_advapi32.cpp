@@ -30,18 +30,20 @@ LSTATUS OpenStatus(const char *path)
     return status;
 }
 
+// Leaves first: a key with subkeys cannot be deleted.
 void DeleteTree()
 {
-    RegDeleteKeyA(HKEY_CURRENT_USER,
-                  "Software\\Kestrine Conformance\\Store\\Shell\\Open\\Command");
-    RegDeleteKeyA(HKEY_CURRENT_USER,
-                  "Software\\Kestrine Conformance\\Store\\Shell\\Open");
-    RegDeleteKeyA(HKEY_CURRENT_USER,
-                  "Software\\Kestrine Conformance\\Store\\Shell");
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Kestrine Conformance\\Store");
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Kestrine Conformance\\Deep\\Er");
-    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Kestrine Conformance\\Deep");
-    RegDeleteKeyA(HKEY_CURRENT_USER, Root);
+    const char *const keys[] = {
+        "Software\\Kestrine Conformance\\Store\\Shell\\Open\\Command",
+        "Software\\Kestrine Conformance\\Store\\Shell\\Open",
+        "Software\\Kestrine Conformance\\Store\\Shell",
+        "Software\\Kestrine Conformance\\Store",
+        "Software\\Kestrine Conformance\\Deep\\Er",
+        "Software\\Kestrine Conformance\\Deep",
+        Root,
+    };
+    for (const char *key : keys)
+        RegDeleteKeyA(HKEY_CURRENT_USER, key);
 }
 
 } // namespace
@@ -158,8 +160,9 @@ CONFORMANCE_GROUP(RegistryKeys)
 CONFORMANCE_GROUP(RegistryValues)
 {
     DeleteTree();
-    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Kestrine Conformance\\Store",
-                      KEY_ALL_ACCESS, NULL);
+    HKEY key = Create(HKEY_CURRENT_USER,
+                      "Software\\Kestrine Conformance\\Store", KEY_ALL_ACCESS,
+                      NULL);
     if (!ok(key != NULL, "no key"))
         return;
     DWORD number = 0x01020304;
@@ -176,8 +179,10 @@ CONFORMANCE_GROUP(RegistryValues)
         DWORD typeAfter;
         const char *bufferAfter; // of 10 bytes, all '#' before
     } const cases[] = {
-        {"Owner Key", true, 4, ERROR_SUCCESS, 4, REG_DWORD, "\x04\x03\x02\x01######"},
-        {"OWNER KEY", true, 10, ERROR_SUCCESS, 4, REG_DWORD, "\x04\x03\x02\x01######"},
+        {"Owner Key", true, 4, ERROR_SUCCESS, 4, REG_DWORD,
+         "\x04\x03\x02\x01######"},
+        {"OWNER KEY", true, 10, ERROR_SUCCESS, 4, REG_DWORD,
+         "\x04\x03\x02\x01######"},
         {"Owner Key", true, 3, ERROR_MORE_DATA, 4, REG_DWORD, "##########"},
         {"Owner Key", false, 0, ERROR_SUCCESS, 4, REG_DWORD, "##########"},
         {"Text", true, 8, ERROR_SUCCESS, 8, REG_SZ, "xorfile\0##"},

@@ -32,9 +32,9 @@ DWORD PointerOf(HANDLE file)
 
 } // namespace
 
-// Each disposition on an existing and on a missing name. The last error is
-// documented for CREATE_ALWAYS and OPEN_ALWAYS on success, and for every
-// failure.
+// Each disposition on an existing and on a missing name (the stand-in has
+// the program's two only). The last error is documented for CREATE_ALWAYS
+// and OPEN_ALWAYS on success, and for every failure.
 CONFORMANCE_GROUP(CreateFileDispositions)
 {
     struct {
@@ -79,16 +79,15 @@ CONFORMANCE_GROUP(CreateFileDispositions)
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
         char text[16];
-        const char *after = refused ? (c.existed ? "old" : "<missing>") : c.after;
+        const char *after =
+            refused ? (c.existed ? "old" : "<missing>") : c.after;
         ok(strcmp(ReadText(path, text, sizeof text), after) == 0,
            "the file holds '%s', not '%s'", text, after);
     }
 
-    HANDLE file;
-    DWORD error;
     Case("a folder opened as a file");
-    file = Open(Folder(), GENERIC_READ, ShareAll, OPEN_EXISTING);
-    error = TakeError();
+    HANDLE file = Open(Folder(), GENERIC_READ, ShareAll, OPEN_EXISTING);
+    DWORD error = TakeError();
     ok(file == INVALID_HANDLE_VALUE && error == ERROR_ACCESS_DENIED,
        "error %lu", (unsigned long)error);
     if (file != INVALID_HANDLE_VALUE)
@@ -276,7 +275,8 @@ CONFORMANCE_GROUP(Transfers)
 
     Case("a write to a handle without GENERIC_WRITE");
     HANDLE reader = Open(In("data"), GENERIC_READ, ShareAll, OPEN_EXISTING);
-    ok(reader == INVALID_HANDLE_VALUE, "opened beside a handle that shares nothing");
+    ok(reader == INVALID_HANDLE_VALUE,
+       "opened beside a handle that shares nothing");
     CloseHandle(file);
     reader = Open(In("data"), GENERIC_READ, ShareAll, OPEN_EXISTING);
     SetLastError(NoError);
@@ -365,7 +365,8 @@ CONFORMANCE_GROUP(PointerAndEnd)
                          Expected(StandInMakesDataValid, FALSE, TRUE), TRUE),
        "valid: %d", valid);
     if (!valid)
-        ok(error == ERROR_PRIVILEGE_NOT_HELD, "error %lu", (unsigned long)error);
+        ok(error == ERROR_PRIVILEGE_NOT_HELD, "error %lu",
+           (unsigned long)error);
     ok(GetFileSize(file, NULL) == 65536, "size %lu",
        (unsigned long)GetFileSize(file, NULL));
     CloseHandle(file);
@@ -402,9 +403,11 @@ CONFORMANCE_GROUP(AttributesAndTimes)
                                         sizeof now) &&
                now.FileAttributes == basic.FileAttributes,
            "attributes %lx", (unsigned long)now.FileAttributes);
-        HANDLE writer = Open(In("file"), GENERIC_WRITE, ShareAll, OPEN_EXISTING);
+        HANDLE writer =
+            Open(In("file"), GENERIC_WRITE, ShareAll, OPEN_EXISTING);
         DWORD error = TakeError();
-        bool refused = readOnly && !Expected(WineAsRootWritesReadOnly, false, true);
+        bool refused =
+            readOnly && !Expected(WineAsRootWritesReadOnly, false, true);
         ok((writer == INVALID_HANDLE_VALUE) == refused,
            "another writer opened: %d", writer != INVALID_HANDLE_VALUE);
         if (refused)

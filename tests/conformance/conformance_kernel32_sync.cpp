@@ -190,7 +190,8 @@ CONFORMANCE_GROUP(Mappings)
 
     Case("a view for reading");
     WriteText(In("read"), "mapped bytes");
-    HANDLE file = Open(In("read"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    HANDLE file =
+        Open(In("read"), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     HANDLE mapping = CreateFileMappingA(file, NULL, PAGE_READONLY, 0, 0, NULL);
     ok(mapping != NULL, "error %lu", (unsigned long)TakeError());
     const char *view =
@@ -239,7 +240,8 @@ CONFORMANCE_GROUP(Mappings)
     error = TakeError();
     ok(misaligned == NULL && error == ERROR_MAPPED_ALIGNMENT, "error %lu",
        (unsigned long)error);
-    char *written = (char *)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 65536, 10);
+    char *written =
+        (char *)MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 65536, 10);
     ok(written != NULL, "error %lu", (unsigned long)TakeError());
     if (written != NULL)
         memcpy(written, "view", 4);

@@ -13,9 +13,9 @@ Side ThisSide()
     static int side = -1;
     if (side < 0) {
         HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-        side = ntdll != NULL && GetProcAddress(ntdll, "wine_get_version") != NULL
-                   ? Wine
-                   : RealWindows;
+        bool wine = ntdll != NULL &&
+                    GetProcAddress(ntdll, "wine_get_version") != NULL;
+        side = wine ? Wine : RealWindows;
     }
     return (Side)side;
 }
