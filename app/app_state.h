@@ -6,6 +6,7 @@
 #include <stddef.h>
 
 #include "platform/win32.h"
+#include "outcomes.h"
 
 // A body worker reads the input into its buffer, transforms it there and
 // writes it from there: shorter than the range the transform writes past
@@ -13,11 +14,19 @@
 // enough that under Wine, where every read and write costs more than on
 // Linux, the calls take little of the time (measured, median of a GiB
 // ciphered: 0.29 s against 0.39 s with 512 KiB). A power of two, so that
-// each write fills whole large pages of the page cache (body_window.cpp).
+// each write fills whole large pages of the page cache (window_transform.cpp).
 const DWORD FileBufferBytes = 1u << 20;
 // The body is shared out among its workers one window of this size at a
 // time.
 const DWORD FileWindowBytes = 4u << 20;
+
+// A file as the system tells it from every other: its volume and its
+// index there.
+struct FileIdentity {
+    DWORD Volume;
+    DWORD IndexHigh;
+    DWORD IndexLow;
+};
 
 // The files of one cipher or decipher operation: the input with its mapping
 // and the window of it in view, the output's own name held as the output
@@ -25,7 +34,7 @@ const DWORD FileWindowBytes = 4u << 20;
 // it is whole.
 struct FilePair {
     HANDLE InputFile;
-    FILETIME InputWriteTime; // as the input was opened
+    LONGLONG InputChangeTime; // as the input was opened
     HANDLE InputMapping;
     LPVOID InputView;
     HANDLE HeldOutputFile;
@@ -38,10 +47,18 @@ struct FilePair {
     // The old output while its name goes to the new one: held until the
     // outcome has been told, so that the system frees its blocks then.
     HANDLE ReplacedOutputFile;
+    // The file at the output's name that the user has said may be
+    // replaced, noted before the question; a decipher replaces that file
+    // and no other. A cipher replaces any file at its own ".xor" name.
+    bool OutputToReplaceNoted;
+    FileIdentity OutputToReplace;
+    bool ReplacesAnyOutput;
+    // The output's name was taken by a file that may not be replaced.
+    bool NotReplaced;
     // The window and buffer sizes of the next operation; 0 means
     // FileWindowBytes and FileBufferBytes. Tests choose small ones to reach
     // every seam with small files. WorkerCount, 0 for as many as the
-    // processors allow (DefaultBodyWorkers at most), is how many threads
+    // processors allow (BodyWorkers at most), is how many threads
     // transform the body; tests and the bench choose it.
     DWORD WindowBytes;
     DWORD BufferBytes;
@@ -50,10 +67,11 @@ struct FilePair {
 
 // The body's workers (body_workers.h): each takes the next window of the
 // input, reads it piece by piece into its own buffer, transforms it there
-// and writes it at its place in the output. The counters are shared with the window's thread and
-// changed by interlocked calls only.
-const DWORD MaxBodyWorkers = 8;
-const DWORD DefaultBodyWorkers = 4;
+// and writes it at its place in the output. The counters are shared with
+// the window's thread and changed by interlocked calls only. A body is
+// shared among this many workers at most, one a processor, each with its
+// own buffer in the record.
+const DWORD BodyWorkers = 4;
 
 struct BodyWorker {
     HANDLE Thread;
@@ -80,7 +98,7 @@ struct BodyWork {
     volatile LONG Stopping;
     HANDLE WindowDone; // an auto-reset event, set by each window done
     HANDLE Going;      // a manual-reset event, reset while the work waits
-    BodyWorker Workers[MaxBodyWorkers];
+    BodyWorker Workers[BodyWorkers];
 };
 
 // Where this run's owner key came from. A close writes back only a key that
@@ -132,9 +150,22 @@ struct ConsoleState {
     HANDLE ErrorOutput;
     BOOL ErrorIsTerminal;
     volatile LONG StopAsked; // set by the Ctrl-C handler, on its own
-    LPCSTR LastReported;     // the last text told, for the exit status
+    Outcome LastOutcome;     // the last one told, for the exit status
     DWORD ProgressLength;    // the length of the progress line shown
     char Line[MAX_PATH + 512];
+};
+
+// What the command line's options asked for besides the request itself
+// (command_line.h), and the one mistake that keeps it from being taken.
+struct CommandLineState {
+    BOOL Quiet;
+    char OutputName[MAX_PATH];  // after -o; "" when none was given
+    char KeyFileName[MAX_PATH]; // after --export-key or --import-key
+    BOOL OptionsEnded;          // "--" has been passed
+    char PartFileName[MAX_PATH]; // a stream's -o file while it is written
+    LPCSTR MistakeBefore;       // the mistake's text, around its word
+    char MistakeWord[MAX_PATH];
+    LPCSTR MistakeAfter;
 };
 
 struct AppState {
@@ -151,7 +182,6 @@ struct AppState {
     HANDLE SearchHandle;
     WIN32_FIND_DATAA SearchRecord;
     FilePair Files;
-    BYTE FileBuffer[FileBufferBytes];
     BodyWork Body;
     DWORD SignatureBuffer;
     DWORD SignatureByteCount;
@@ -177,8 +207,16 @@ struct AppState {
     // The message about a damaged key store, and where its copy is.
     char KeyStoreCopyName[MAX_PATH];
     char KeyStoreMessage[MAX_PATH + 256];
+    // What sits at the name of a lock in place of its file.
+    char RefusedLockName[MAX_PATH];
     LongWorkState LongWork;
     ConsoleState Console;
+    // The system's error where the last failure happened (NoteFailure),
+    // told as its reason; 0 when none is noted.
+    volatile LONG FailureError;
+    // An outcome's text with its reason, as it is told.
+    char OutcomeText[1024];
+    CommandLineState CommandLine;
     // The full name of an output, for the desktop's recent files.
     char RecentDocumentName[MAX_PATH];
 };

@@ -2,6 +2,7 @@
 
 #include "app_state.h"
 #include "percent_text.h"
+#include "texts.h"
 
 static void Put(LPCSTR text)
 {
@@ -17,7 +18,6 @@ void BeginConsole()
     console.ErrorOutput = GetStdHandle(STD_ERROR_HANDLE);
     DWORD mode = 0;
     console.ErrorIsTerminal = GetConsoleMode(console.ErrorOutput, &mode);
-    console.LastReported = NULL;
     console.ProgressLength = 0;
 }
 
@@ -34,7 +34,6 @@ static char *StartLine()
 void TellConsole(LPCSTR text)
 {
     ClearConsoleProgress();
-    App.Console.LastReported = text;
     const char *const end = App.Console.Line + sizeof App.Console.Line - 2;
     while (*text) {
         char *to = StartLine();
@@ -73,4 +72,30 @@ void ClearConsoleProgress()
         Put(" ");
     Put("\r");
     console.ProgressLength = 0;
+}
+
+BOOL AskConsole(LPCSTR question)
+{
+    ConsoleState &console = App.Console;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    if (!console.ErrorIsTerminal || !GetConsoleMode(input, &mode))
+        return FALSE;
+    ClearConsoleProgress();
+    char *line = StartLine();
+    lstrcpyA(line, question);
+    Put(console.Line);
+    Put(TextYesOrNo);
+    char answer[16];
+    DWORD read = 0;
+    if (!ReadFile(input, answer, sizeof answer, &read, NULL) || read == 0) {
+        Put("\n"); // the end of the input: no answer, and so no
+        return FALSE;
+    }
+    BOOL yes = answer[0] == 'y' || answer[0] == 'Y';
+    // The rest of a long answer, up to its line end, is no next answer.
+    while (answer[read - 1] != '\n' && ReadFile(input, answer, sizeof answer, &read, NULL) &&
+           read > 0) {
+    }
+    return yes;
 }

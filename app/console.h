@@ -10,10 +10,14 @@ void BeginConsole();
 
 // Writes "NAME: TEXT" and a line end, the name being InFileName's, or
 // "kestrine" before any file; each line of a text of several its own.
-// Notes the text for the exit status.
 void TellConsole(LPCSTR text);
 
 // Shows "NAME: 37 %" in place of the previous progress line, on a
 // terminal only; ClearConsoleProgress takes the line away again.
 void ShowConsoleProgress(DWORD percent);
 void ClearConsoleProgress();
+
+// On a terminal (standard input and error both), asks "NAME: TEXT [y/N]"
+// and reads the answer: TRUE only for one that begins with "y". Without a
+// terminal nobody can answer, and it is FALSE without a word.
+BOOL AskConsole(LPCSTR question);

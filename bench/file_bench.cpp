@@ -374,7 +374,7 @@ void PrintMedians(const std::vector<Contender> &contenders,
 
 // One size: cp, the program as it chooses its workers and the program on
 // one thread (a machine with one processor), fresh and over existing
-// outputs; with KESTRINE_BENCH_SCALING=1, also 1, 2, 4 and 8 workers.
+// outputs; with KESTRINE_BENCH_SCALING=1, also 1, 2, 3 and 4 workers.
 void RunFileBenchmark(const std::string &self, const std::string &program,
                       const std::string &folder, const FileSize &size,
                       bool coldMemory)
@@ -434,7 +434,7 @@ void RunFileBenchmark(const std::string &self, const std::string &program,
     if (scaling == NULL || strcmp(scaling, "1") != 0)
         return;
     std::vector<Contender> workers = {cp};
-    for (int count : {1, 2, 4, 8})
+    for (int count : {1, 2, 3, 4})
         workers.push_back(CipherWith(self, count, input, ciphered));
     medians = RunRounds(workers, input, outputs, fileBytes, coldMemory, false,
                         tag, peakKiB);

@@ -2,7 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/long_work.h"
-#include "body_window.h"
+#include "window_transform.h"
 
 // A shared counter as its last interlocked change left it.
 static LONG SharedValue(volatile LONG *value)

@@ -6,7 +6,7 @@
 #include "platform/win32.h"
 
 // Runs workers threads over the windows of App.Body, set up by
-// TransformInWindows, until every window is done, one failed or the user
+// TransformBody, until every window is done, one failed or the user
 // stopped the work; returns only once every worker has ended. 0 when every
 // window is written, else 1; NoWorkers, with nothing done, when no thread
 // could be had.

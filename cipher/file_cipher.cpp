@@ -5,7 +5,7 @@
 #include "app/messages.h"
 #include "app/texts.h"
 #include "keys/random.h"
-#include "body_windows.h"
+#include "body_transform.h"
 #include "cipher_format.h"
 #include "file_pair.h"
 
@@ -21,7 +21,7 @@ static bool FindInput(LPCSTR inName, HWND owner)
     App.SearchHandle = FindFirstFileA(inName, &App.SearchRecord);
     if (App.SearchHandle == INVALID_HANDLE_VALUE) {
         App.SearchHandle = NULL;
-        ReportError(owner, TextNoSuchFile);
+        ReportError(owner, OutcomeNoSuchFile);
         return false;
     }
     return true;
@@ -41,43 +41,64 @@ static unsigned long long InputLength()
     return ((unsigned long long)high << 32) | low;
 }
 
+// When the input last changed, in bytes or in name: the change time, which
+// every write moves and which no program can set back, as it can the last
+// write time.
+static bool InputChangeTime(LONGLONG &changed)
+{
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(App.Files.InputFile, FileBasicInfo,
+                                      &basic, sizeof basic))
+        return false;
+    changed = basic.ChangeTime.QuadPart;
+    return true;
+}
+
 // The input was sized by the search; a file that changed its length since
-// then would not match its view. Its last write time is taken now, so that
-// the end of the work can tell whether it was rewritten meanwhile.
+// then would not match its view. Its change time is taken now, so that the
+// end of the work can tell whether it was rewritten meanwhile.
 static bool InputAsSearched(unsigned long long length)
 {
     return InputLength() == length &&
-           GetFileTime(App.Files.InputFile, NULL, NULL,
-                       &App.Files.InputWriteTime);
+           InputChangeTime(App.Files.InputChangeTime);
 }
 
 // An input rewritten in place while it was read gives an output that is
-// neither its old content nor its new one: its length or its last write
-// time has changed.
+// neither its old content nor its new one: its length or its change time
+// has moved, also when its last write time was put back.
 static bool InputUnchanged(unsigned long long length)
 {
-    const FILETIME &opened = App.Files.InputWriteTime;
-    FILETIME written;
-    return InputLength() == length &&
-           GetFileTime(App.Files.InputFile, NULL, NULL, &written) &&
-           written.dwLowDateTime == opened.dwLowDateTime &&
-           written.dwHighDateTime == opened.dwHighDateTime;
+    LONGLONG changed = 0;
+    return InputLength() == length && InputChangeTime(changed) &&
+           changed == App.Files.InputChangeTime;
+}
+
+// An input that is no longer the file that was searched or opened: the
+// system's word for it is the reason told.
+static void NoteInputChanged()
+{
+    SetLastError(ERROR_FILE_INVALID);
+    NoteFailure();
 }
 
 // Opens both files, or tells the user and releases everything.
 static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
                           unsigned long long inLength,
-                          unsigned long long outLength, HWND owner)
+                          unsigned long long outLength,
+                          OutputReplacing replacing, HWND owner)
 {
+    // A failure the system gives no error for leaves no reason.
+    SetLastError(ERROR_SUCCESS);
     if (OpenFilePair(inName, outName, (DWORD)(outLength >> 32),
-                     (DWORD)outLength, owner) != 0) {
+                     (DWORD)outLength, replacing, owner) != 0) {
         EndSearch();
         return false;
     }
     if (!InputAsSearched(inLength)) {
+        NoteInputChanged();
         CloseFilePair(false);
         EndSearch();
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return false;
     }
     return true;
@@ -88,26 +109,34 @@ static bool OpenBothFiles(LPCSTR inName, LPCSTR outName,
 // input changing meanwhile included. Either way everything is released.
 static bool TransformAndClose(bool ready, BodyTransform transform,
                               unsigned long long inLength, DWORD bodyOffset,
-                              DWORD headerBytes, DWORD key)
+                              const BYTE *header, DWORD headerBytes, DWORD key)
 {
     bool whole = ready &&
-                 TransformInWindows(transform, inLength, bodyOffset,
-                                    headerBytes, key) == 0 &&
-                 InputUnchanged(inLength);
+                 TransformBody(transform, inLength, bodyOffset, header,
+                               headerBytes, key) == 0;
+    if (whole && !InputUnchanged(inLength)) {
+        NoteInputChanged();
+        whole = false;
+    }
     int failed = CloseFilePair(whole);
+    // The output's placing failed, unless a failure before it, noted
+    // first, stays the reason.
+    if (failed != 0)
+        NoteFailure();
     EndSearch();
     EndLongWork();
     return failed == 0;
 }
 
-// The outcome of work that wrote nothing: the user's own stop, or a
-// failure.
+// The outcome of work that wrote nothing: the user's own stop, a file
+// that took the output's name meanwhile, or a failure.
 static void ReportUnfinished(HWND owner)
 {
     if (LongWorkWasStopped())
-        ShowMessage(owner, TextWorkStopped);
+        ShowMessage(owner, OutcomeWorkStopped);
     else
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, App.Files.NotReplaced ? OutcomeNotReplaced
+                                                 : OutcomeNotMapped);
 }
 
 DWORD CheckSignature(LPCSTR name)
@@ -117,8 +146,10 @@ DWORD CheckSignature(LPCSTR name)
     App.SignatureByteCount = 0;
     HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        NoteFailure();
         return 0;
+    }
     BYTE *bytes = (BYTE *)&App.SignatureBuffer;
     if (ReadFile(file, bytes, 4, &App.SignatureByteCount, NULL) &&
         App.SignatureByteCount == 4 && bytes[0] == CipherSignature[0] &&
@@ -137,11 +168,13 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     // The ciphered length must still be a file length.
     if (plainLength > ~0ull - CipherHeaderSize) {
         EndSearch();
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return 1;
     }
     unsigned long long outLength = plainLength + CipherHeaderSize;
-    if (!OpenBothFiles(inName, outName, plainLength, outLength, owner))
+    // Cipher overwrites its own ".xor", whatever is there.
+    if (!OpenBothFiles(inName, outName, plainLength, outLength,
+                       ReplaceAnyFile, owner))
         return 1;
     BeginLongWork(owner);
 
@@ -149,15 +182,16 @@ int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     // that a failed operation leaves the generator where it was.
     DWORD savedSeed1 = App.Seed1, savedSeed2 = App.Seed2;
     App.FileKey = NextRandom();
-    WriteCipherHeader(App.FileBuffer, App.FileKey, App.MaskedOwnerKey);
-    if (!TransformAndClose(true, EncipherBody, plainLength, 0, CipherHeaderSize,
-                           App.FileKey)) {
+    BYTE header[CipherHeaderSize];
+    WriteCipherHeader(header, App.FileKey, App.MaskedOwnerKey);
+    if (!TransformAndClose(true, EncipherBody, plainLength, 0, header,
+                           CipherHeaderSize, App.FileKey)) {
         App.Seed1 = savedSeed1;
         App.Seed2 = savedSeed2;
         ReportUnfinished(owner);
         return 1;
     }
-    ShowMessage(owner, TextCiphered);
+    ShowMessage(owner, OutcomeCiphered);
     ReleaseReplacedOutput();
     return 0;
 }
@@ -167,26 +201,31 @@ int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner)
     if (!FindInput(inName, owner))
         return 1;
     unsigned long long cipheredLength = FoundFileSize();
-    // A file shorter than its header has no body to give back.
-    if (cipheredLength < CipherHeaderSize) {
+    // A file no longer than its header has no body to give back.
+    if (cipheredLength <= CipherHeaderSize) {
+        SetLastError(ERROR_HANDLE_EOF);
+        NoteFailure();
         EndSearch();
-        ReportError(owner, TextNotMapped);
+        ReportError(owner, OutcomeNotMapped);
         return 1;
     }
     unsigned long long outLength = cipheredLength - CipherHeaderSize;
-    if (!OpenBothFiles(inName, outName, cipheredLength, outLength, owner))
+    if (!OpenBothFiles(inName, outName, cipheredLength, outLength,
+                       ReplaceNotedFile, owner))
         return 1;
     BeginLongWork(owner);
 
     const BYTE *header = ViewInputWindow(0, CipherHeaderSize);
     if (header != NULL)
         App.FileKey = ReadFileKey(header, App.MaskedOwnerKey);
+    else
+        NoteFailure();
     if (!TransformAndClose(header != NULL, DecipherBody, cipheredLength,
-                           CipherHeaderSize, 0, App.FileKey)) {
+                           CipherHeaderSize, NULL, 0, App.FileKey)) {
         ReportUnfinished(owner);
         return 1;
     }
-    ShowMessage(owner, TextDeciphered);
+    ShowMessage(owner, OutcomeDeciphered);
     ReleaseReplacedOutput();
     return 0;
 }

@@ -7,6 +7,8 @@
 DWORD CheckSignature(LPCSTR name);
 
 // Both return 0 on success and 1 on failure; either way the user has been
-// told, in a box owned by owner.
+// told, in a box owned by owner. CipherFile replaces any file at outName;
+// DecipherFile only the one noted by NoteOutputToReplace (file_pair.h),
+// and tells any other as not replaced.
 int CipherFile(LPCSTR inName, LPCSTR outName, HWND owner);
 int DecipherFile(LPCSTR inName, LPCSTR outName, HWND owner);

@@ -43,17 +43,73 @@ static bool OpenInput(LPCSTR inName)
     return files.InputMapping != NULL;
 }
 
+// The file a handle has open, told from every other.
+static bool IdentityOf(HANDLE file, FileIdentity &identity)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info))
+        return false;
+    identity.Volume = info.dwVolumeSerialNumber;
+    identity.IndexHigh = info.nFileIndexHigh;
+    identity.IndexLow = info.nFileIndexLow;
+    return true;
+}
+
+// A handle that asks for no access and lets every other handle do
+// anything with the file, the rename that takes its name included; NULL
+// when no file has that name.
+static HANDLE OpenForItsIdentity(LPCSTR name)
+{
+    HANDLE file = CreateFileA(
+        name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+        OPEN_EXISTING, FILE_ATTRIBUTE_ARCHIVE, NULL);
+    return file == INVALID_HANDLE_VALUE ? NULL : file;
+}
+
+bool NoteOutputToReplace(LPCSTR name)
+{
+    FilePair &files = App.Files;
+    HANDLE file = OpenForItsIdentity(name);
+    files.OutputToReplaceNoted =
+        file != NULL && IdentityOf(file, files.OutputToReplace);
+    CloseIfOpen(file);
+    return files.OutputToReplaceNoted;
+}
+
+void ForgetOutputToReplace()
+{
+    App.Files.OutputToReplaceNoted = false;
+}
+
+// Whether the file a handle has open may be replaced: any file, or the
+// very one the user said yes to.
+static bool MayReplace(HANDLE file)
+{
+    const FilePair &files = App.Files;
+    if (files.ReplacesAnyOutput)
+        return true;
+    FileIdentity identity;
+    const FileIdentity &noted = files.OutputToReplace;
+    return file != NULL && files.OutputToReplaceNoted &&
+           IdentityOf(file, identity) && identity.Volume == noted.Volume &&
+           identity.IndexHigh == noted.IndexHigh &&
+           identity.IndexLow == noted.IndexLow;
+}
+
 // The output itself is opened as it always was, and kept open while the
 // part file is written, so that whatever refused it before still refuses
-// it: another handle holding it, a read-only file, the input itself.
+// it: another handle holding it, a read-only file, the input itself; and a
+// file that the user has not said may be replaced.
 static bool HoldOutput(LPCSTR outName)
 {
     FilePair &files = App.Files;
     files.HeldOutputFile = CreateFileA(outName, GENERIC_READ | GENERIC_WRITE,
                                        FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_ARCHIVE, NULL);
-    if (files.HeldOutputFile != INVALID_HANDLE_VALUE)
-        return true;
+    if (files.HeldOutputFile != INVALID_HANDLE_VALUE) {
+        files.NotReplaced = !MayReplace(files.HeldOutputFile);
+        return !files.NotReplaced;
+    }
     files.HeldOutputFile = NULL;
     return GetLastError() == ERROR_FILE_NOT_FOUND;
 }
@@ -87,8 +143,11 @@ static bool CreatePart(LPCSTR outName)
     FilePair &files = App.Files;
     HANDLE model = files.HeldOutputFile != NULL ? files.HeldOutputFile
                                                 : files.InputFile;
+    // Shared for deleting, so that the part can be renamed while it is
+    // still open.
     files.PartFile = CreatePartFile(outName, files.PartFileName,
-                                    FILE_SHARE_WRITE, model);
+                                    FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    model);
     if (files.PartFile == INVALID_HANDLE_VALUE) {
         files.PartFile = NULL;
         return false;
@@ -106,8 +165,20 @@ static bool MovePartPointer(unsigned long long offset)
     return low != INVALID_SET_FILE_POINTER || GetLastError() == ERROR_SUCCESS;
 }
 
+static unsigned long long PartLength()
+{
+    DWORD high = 0;
+    DWORD low = GetFileSize(App.Files.PartFile, &high);
+    return ((unsigned long long)high << 32) | low;
+}
+
+// A file system that refuses every change of length (fusefat, even to the
+// length the file has) is never asked for one the part already has: a part
+// written to its end has its length.
 static bool GiveOutputItsLength()
 {
+    if (PartLength() == App.Files.OutputLength)
+        return true;
     return MovePartPointer(App.Files.OutputLength) &&
            SetEndOfFile(App.Files.PartFile) != FALSE;
 }
@@ -128,7 +199,9 @@ static bool PartTooLargeForDrive()
 // allocate them (ext4's delayed allocation does both). Windows grants the
 // call only with a right this program never asks for, since there the
 // blocks would show what the disk held before; refused, the part starts
-// empty as it always did. Either way it is written from its start.
+// empty as it always did. Either way it is written from its start. A
+// length refused for another reason leaves the part as it was created,
+// empty, and asks no more.
 static bool AllocatePartBlocks()
 {
     FilePair &files = App.Files;
@@ -136,8 +209,6 @@ static bool AllocatePartBlocks()
         files.TooLargeForDrive = PartTooLargeForDrive();
         if (files.TooLargeForDrive)
             return false;
-        MovePartPointer(0);
-        SetEndOfFile(files.PartFile);
     } else if (!SetFileValidData(files.PartFile,
                                  (LONGLONG)files.OutputLength)) {
         MovePartPointer(0);
@@ -146,96 +217,111 @@ static bool AllocatePartBlocks()
     return MovePartPointer(0);
 }
 
-// The old output, by one of its names, held so that every other handle
-// may still do anything with it; NULL when it cannot be.
-static HANDLE OpenReplacedOutput(LPCSTR name, DWORD access, DWORD flags)
-{
-    HANDLE file = CreateFileA(
-        name, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        NULL, OPEN_EXISTING, flags, NULL);
-    return file == INVALID_HANDLE_VALUE ? NULL : file;
-}
-
-// The output about to be replaced, held by a handle that asks for no
-// access and lets the rename take its name: once the name has gone, the
+// The file at the output's name now, about to be replaced, held by a
+// handle that lets the rename take its name: once the name has gone, the
 // system frees its blocks at the last close (an ext4 file of a GiB takes
 // half a second to free, as long as writing the new one), which
 // ReleaseReplacedOutput makes after the outcome has been told.
 static void HoldReplacedOutput()
 {
     FilePair &files = App.Files;
-    files.ReplacedOutputFile = NULL;
-    if (files.HeldOutputFile == NULL)
-        return;
-    files.ReplacedOutputFile =
-        OpenReplacedOutput(files.OutputName, 0, FILE_ATTRIBUTE_ARCHIVE);
+    CloseIfOpen(files.ReplacedOutputFile);
+    files.ReplacedOutputFile = OpenForItsIdentity(files.OutputName);
 }
 
-// Where a held file cannot be replaced (Windows, Wine), the old output is
-// let go and given a second name instead, so that the rename only takes
-// one of its names and frees nothing; once the part has the output's
-// name, the second name is opened to vanish at its close, which
-// ReleaseReplacedOutput makes. A kill between the link and that open
-// leaves the previous output whole under a part's name, as a kill just
-// before the rename leaves the new one. Without links the rename frees
-// the old output itself, as it always did.
-static bool PlaceOverUnheldOutput()
+// A name taken by a file refuses a rename that may not replace it.
+static bool NameWasTaken()
+{
+    DWORD error = GetLastError();
+    return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+}
+
+static bool ReplaceOutput()
 {
     FilePair &files = App.Files;
-    CloseIfOpen(files.ReplacedOutputFile);
-    char keptName[MAX_PATH];
-    bool kept = LinkUnderPartName(files.OutputName, keptName);
-    if (!PlacePartFile(files.PartFileName, files.OutputName, 0)) {
-        if (kept)
-            DeleteFileA(keptName);
-        return false;
-    }
-    if (!kept)
+    if (PlacePartFile(files.PartFileName, files.OutputName,
+                      MOVEFILE_REPLACE_EXISTING))
         return true;
-    files.ReplacedOutputFile =
-        OpenReplacedOutput(keptName, DELETE, FILE_FLAG_DELETE_ON_CLOSE);
+    // Where a held file cannot be replaced (Windows, Wine), the old output
+    // is let go first, and the rename frees it.
     if (files.ReplacedOutputFile == NULL)
-        DeleteFileA(keptName);
-    return true;
+        return false;
+    CloseIfOpen(files.ReplacedOutputFile);
+    return PlacePartFile(files.PartFileName, files.OutputName,
+                         MOVEFILE_REPLACE_EXISTING) != FALSE;
 }
 
+// Gives the part, whole and still open, the output's name in one step: a
+// name that is free by a move that may not replace, so that a file put
+// there meanwhile is never lost; a file there by a rename over it, once
+// it is one that may be replaced. A name taken by another file is told
+// as not replaced.
+static bool PlacePart()
+{
+    FilePair &files = App.Files;
+    HoldReplacedOutput();
+    CloseIfOpen(files.HeldOutputFile);
+    if (files.ReplacedOutputFile == NULL) {
+        if (PlacePartFile(files.PartFileName, files.OutputName, 0))
+            return true;
+        files.NotReplaced = NameWasTaken() && !files.ReplacesAnyOutput;
+        if (!NameWasTaken() || files.NotReplaced)
+            return false;
+        // A cipher's own ".xor", put there meanwhile.
+        HoldReplacedOutput();
+    }
+    if (!MayReplace(files.ReplacedOutputFile)) {
+        files.NotReplaced = true;
+        return false;
+    }
+    return ReplaceOutput();
+}
+
+// Takes the part's mark back only to place it; on Linux the part stays
+// unnamed until the move names it. A part that is not placed is marked
+// again, so that its close removes it.
 static bool PlaceOutput()
 {
     FilePair &files = App.Files;
-    if (PlacePartFile(files.PartFileName, files.OutputName, 0))
+    if (files.PartVanishes) {
+        if (!KeepPartAtClose(files.PartFile))
+            return false;
+        files.PartVanishes = false;
+    }
+    if (PlacePart())
         return true;
-    return files.ReplacedOutputFile != NULL && PlaceOverUnheldOutput();
+    files.PartVanishes = LetPartVanishAtClose(files.PartFile);
+    return false;
 }
 
 // Releases every handle; puts the part file in place of the output when
 // asked and nothing failed, and removes it otherwise. True once it is in
-// place. A part marked to vanish is kept only to be placed; unkept, its
-// close removes it, and its name, free from then on, is not touched again:
-// a file there now is someone else's.
+// place. The part is placed while it is still open, so that where it has
+// no name (Linux) it takes none but the output's. A part marked to vanish
+// is removed by its close, and its name, free from then on, is not
+// touched again: a file there now is someone else's.
 static bool ReleaseAll(bool placeOutput)
 {
     FilePair &files = App.Files;
     bool clean = UnmapIfMapped(files.InputView);
     CloseIfOpen(files.InputMapping);
     CloseIfOpen(files.InputFile);
-    bool named = !files.PartVanishes ||
-                 (placeOutput && clean && KeepPartAtClose(files.PartFile));
-    clean = CloseChecked(files.PartFile) && clean;
-    if (placeOutput && clean)
-        HoldReplacedOutput();
+    bool placed = placeOutput && clean && PlaceOutput();
     CloseIfOpen(files.HeldOutputFile);
-    bool placed = placeOutput && clean && named && PlaceOutput();
     if (!placed)
         CloseIfOpen(files.ReplacedOutputFile);
-    if (!placed && named && files.PartFileName[0] != '\0')
+    // Closed once placed, the part can only have finished its writes.
+    bool closed = CloseChecked(files.PartFile);
+    if (!placed && !files.PartVanishes && files.PartFileName[0] != '\0')
         DeleteFileA(files.PartFileName);
     files.PartFileName[0] = '\0';
     files.PartVanishes = false;
-    return placed;
+    files.OutputToReplaceNoted = false;
+    return placed && closed;
 }
 
 int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
-                 DWORD outLengthLow, HWND owner)
+                 DWORD outLengthLow, OutputReplacing replacing, HWND owner)
 {
     FilePair &files = App.Files;
     files.InputFile = NULL;
@@ -247,13 +333,16 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
     files.PartFileName[0] = '\0';
     files.PartVanishes = false;
     files.TooLargeForDrive = false;
+    files.ReplacesAnyOutput = replacing == ReplaceAnyFile;
+    files.NotReplaced = false;
     files.OutputName = outName;
     files.OutputLength =
         ((unsigned long long)outLengthHigh << 32) | outLengthLow;
 
     // A name no file can have is refused before anything is touched.
     if (!FileNameFits(outName)) {
-        ReportError(owner, TextNameTooLong);
+        files.OutputToReplaceNoted = false;
+        ReportError(owner, OutcomeNameTooLong);
         return 1;
     }
     // An empty output cannot be what the user asked for: refuse it before
@@ -262,9 +351,11 @@ int OpenFilePair(LPCSTR inName, LPCSTR outName, DWORD outLengthHigh,
                   HoldOutput(outName) && CreatePart(outName) &&
                   AllocatePartBlocks();
     if (!opened) {
+        NoteFailure();
         ReleaseAll(false);
-        ReportError(owner, files.TooLargeForDrive ? TextTooLargeForDrive
-                                                  : TextNotMapped);
+        ReportError(owner, files.NotReplaced        ? OutcomeNotReplaced
+                           : files.TooLargeForDrive ? OutcomeTooLargeForDrive
+                                                    : OutcomeNotMapped);
         return 1;
     }
     return 0;
@@ -297,9 +388,16 @@ int WriteOutputAt(const BYTE *bytes, DWORD count, unsigned long long offset,
 {
     PositionAt(at, offset);
     written = 0;
-    if (!WriteFile(App.Files.PartFile, bytes, count, &written, &at))
+    if (!WriteFile(App.Files.PartFile, bytes, count, &written, &at)) {
+        NoteFailure();
         return 1;
-    return written == count ? 0 : 1;
+    }
+    // Windows writes short only onto a full drive.
+    if (written == count)
+        return 0;
+    SetLastError(ERROR_HANDLE_DISK_FULL);
+    NoteFailure();
+    return 1;
 }
 
 int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
@@ -307,9 +405,15 @@ int ReadInputAt(BYTE *bytes, DWORD count, unsigned long long offset,
 {
     PositionAt(at, offset);
     read = 0;
-    if (!ReadFile(App.Files.InputFile, bytes, count, &read, &at))
+    if (!ReadFile(App.Files.InputFile, bytes, count, &read, &at)) {
+        NoteFailure();
         return 1;
-    return read == count ? 0 : 1;
+    }
+    if (read == count)
+        return 0;
+    SetLastError(ERROR_HANDLE_EOF);
+    NoteFailure();
+    return 1;
 }
 
 void ReleaseReplacedOutput()

@@ -141,16 +141,6 @@ HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
     return part.File;
 }
 
-static bool LinkTo(LPCSTR name, void *existing)
-{
-    return CreateHardLinkA(name, (LPCSTR)existing, NULL) != FALSE;
-}
-
-bool LinkUnderPartName(LPCSTR target, char *linkName)
-{
-    return UnderFirstFreePartName(target, linkName, LinkTo, (void *)target);
-}
-
 static bool MarkForDeletion(HANDLE part, bool marked)
 {
     FILE_DISPOSITION_INFO disposition;
@@ -169,15 +159,10 @@ bool KeepPartAtClose(HANDLE part)
     return MarkForDeletion(part, false);
 }
 
-// The rename replaces in one step. A rename over an existing file makes
-// ext4 write the new file out before it returns (its guard for a replace by
-// rename): the Linux stand-in exchanges the two names instead and removes
-// the old file, which costs no such write; under Wine, which renames over,
-// the write is the price of a replace that a kill cannot break. Nothing is
-// flushed to the disk first: that would make every operation as slow as the
-// disk, and an input, which the operation never changes, still holds
-// everything a crash could take from an output.
+// Nothing is flushed to the disk first: that would make every operation
+// as slow as the disk, and an input, which the operation never changes,
+// still holds everything a crash could take from an output.
 BOOL PlacePartFile(LPCSTR partName, LPCSTR target, DWORD flags)
 {
-    return MoveFileExA(partName, target, MOVEFILE_REPLACE_EXISTING | flags);
+    return MoveFileExA(partName, target, flags);
 }

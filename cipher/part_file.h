@@ -30,23 +30,21 @@ bool FileNameFits(LPCSTR name);
 HANDLE CreatePartFile(LPCSTR target, char *partName, DWORD share,
                       HANDLE templateFile);
 
-// Gives target a second name, the first of its part names that is free,
-// and puts that name into linkName (MAX_PATH characters): the file keeps
-// its blocks while target's name goes to another file. False, with
-// linkName empty, where the file system has no links.
-bool LinkUnderPartName(LPCSTR target, char *linkName);
-
 // Marks the part to be deleted when its handle closes, so that a run that
 // is killed leaves no part behind. True where the system does
 // this; otherwise the part stays as it is, under its name.
 bool LetPartVanishAtClose(HANDLE part);
 
-// Takes that mark back, just before the part is closed to take its
-// target's name. False when it stays marked: it then vanishes at its close.
+// Takes that mark back, just before the part, still open, is given its
+// target's name (on Linux it has no name until then). False when it stays
+// marked: it then vanishes at its close.
 bool KeepPartAtClose(HANDLE part);
 
-// Puts the part file, closed and whole, in place of target in one step, so
-// that target's name holds the old file or the new one at every instant;
-// flags may add MOVEFILE_WRITE_THROUGH. FALSE when the part is still at its
-// own name.
+// Gives the part file, whole, target's name in one step, so that target's
+// name holds the old file or the new one at every instant. flags are
+// MoveFileExA's: with MOVEFILE_REPLACE_EXISTING it replaces a file there,
+// without it a taken name refuses it with ERROR_ALREADY_EXISTS;
+// MOVEFILE_WRITE_THROUGH flushes the rename. The part may still be open,
+// by a handle that shares deleting. FALSE when the part is still where it
+// was.
 BOOL PlacePartFile(LPCSTR partName, LPCSTR target, DWORD flags);

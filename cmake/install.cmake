@@ -13,7 +13,7 @@ add_dependencies(kestrine kestrine_icons)
 
 install(TARGETS kestrine RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The display module, where the program looks for it from its own folder
-# (platform/posix/linux_main.cpp): a library only it loads, not on any
+# (entries/linux_main.cpp): a library only it loads, not on any
 # search path, and not executable, as Debian wants of such a module. A
 # folder below lib/kestrine, since the .deb would run ldconfig for a
 # library right in a folder of lib/.

@@ -3,7 +3,8 @@
 # The icons are drawn once, for the resources and the install alike.
 include(${PROJECT_SOURCE_DIR}/tools/icons/icons.cmake)
 
-add_library(kestrine_core STATIC ${KESTRINE_PROGRAM_SOURCES})
+add_library(kestrine_core STATIC ${KESTRINE_PROGRAM_SOURCES}
+  ${KESTRINE_CONSOLE_SOURCES})
 target_compile_options(kestrine_core PRIVATE ${KESTRINE_PROGRAM_FLAGS})
 target_include_directories(kestrine_core PUBLIC ${PROJECT_SOURCE_DIR})
 

@@ -92,7 +92,7 @@ Cipher or Decipher; kestrine --cipher and --decipher do many files from a
 terminal. A ciphered file is the original, 8 bytes longer, under its name
 with .xor added; deciphering gives it back.
 .
-A .xor file is only scrambled with a 32-bit key, with no check of the key
+A .xor file is only scrambled with a 27-bit key, with no check of the key
 or of damage: it is no protection against someone who wants to read it.
 .
 The key belongs to the installation: it is made at the first start, and can

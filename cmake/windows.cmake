@@ -11,9 +11,12 @@ set(CMAKE_CXX_STANDARD_LIBRARIES "")
 
 include(${PROJECT_SOURCE_DIR}/tools/icons/icons.cmake)
 
-# The entry routine and the memory routines a compiler may call.
+# The entry routine, the console that tells nothing, and the memory
+# routines a compiler may call.
 set(KESTRINE_WINDOWS_SOURCES
-  ${PROJECT_SOURCE_DIR}/platform/windows/entry.cpp
+  ${KESTRINE_ENTRY_SOURCES}
+  ${PROJECT_SOURCE_DIR}/entries/windows_console.cpp
+  ${PROJECT_SOURCE_DIR}/entries/windows_entry.cpp
   ${PROJECT_SOURCE_DIR}/platform/windows/memory.cpp)
 
 add_executable(kestrine

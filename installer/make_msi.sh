@@ -9,7 +9,9 @@ set -euo pipefail
 version=${1:?usage: make_msi.sh VERSION PROGRAM ICON SOURCE_DIR OUTPUT}
 exe=${2:?} icon=${3:?} source_dir=${4:?} output=${5:?}
 here=$(cd "$(dirname "$0")" && pwd)
-command -v wixl >/dev/null || { echo "make_msi.sh: wixl is missing (Debian: wixl)" >&2; exit 1; }
+for tool in wixl msiinfo msibuild; do
+  command -v $tool >/dev/null || { echo "make_msi.sh: $tool is missing (Debian: wixl and msitools)" >&2; exit 1; }
+done
 for file in "$exe" "$icon" "$source_dir/LICENSE"; do
   [ -f "$file" ] || { echo "make_msi.sh: no $file" >&2; exit 1; }
 done
@@ -25,3 +27,9 @@ output=$(cd "$(dirname "$output")" && pwd)/$(basename "$output")
 (cd "$stage" && wixl --arch x86 -o "$output" -D Version="$version" \
   -D ExeFile=kestrine.exe -D IconFile=kestrine.ico \
   -D ReadmeFile=README.txt -D LicenceFile=LICENSE.txt "$here/kestrine.wxs")
+# wixl leaves out IncludeMaximum (512) of the upgrade's version range, which
+# the same version needs to replace the installed one.
+(cd "$stage" && msiinfo export "$output" Upgrade >Upgrade.idt &&
+  awk -F'\t' -v OFS='\t' 'NR > 3 && $7 ~ /^WIX_UPGRADE_DETECTED\r?$/ && int($5 / 512) % 2 == 0 { $5 += 512 } 1' \
+    Upgrade.idt >Upgrade.new && mv Upgrade.new Upgrade.idt &&
+  msibuild "$output" -i Upgrade.idt)

@@ -47,6 +47,28 @@ static bool WriteDword(HKEY key, LPCSTR name, const DWORD *value)
            ERROR_SUCCESS;
 }
 
+// How soon the values must be on the disk: an owner key new to the store
+// before any file is ciphered with it; a store's own key with new seeds
+// only when the system gets to it, the store holding the old values or the
+// new ones whole meanwhile.
+enum Lasting { OnTheDiskNow, OnTheDiskAtClose };
+
+// The three values as one change of the store: the Linux registry then
+// writes its file once, not once for each value, and flushes it once more
+// for OnTheDiskNow. With OnTheDiskAtClose the write is made, and its
+// outcome known, only as the key closes.
+static bool WriteThreeValues(HKEY key, const DWORD *seed1, const DWORD *seed2,
+                             const DWORD *ownerKey, Lasting lasting)
+{
+    RegDeferWrites(key); // refused, each value is written on its own
+    bool set = WriteDword(key, Seed1Value, seed1) &&
+               WriteDword(key, Seed2Value, seed2) &&
+               WriteDword(key, OwnerKeyValue, ownerKey);
+    if (lasting == OnTheDiskAtClose)
+        return set;
+    return RegFlushKey(key) == ERROR_SUCCESS && set;
+}
+
 // Any value of exactly 4 bytes counts, whatever its type: a key put back by
 // hand as hex:44,33,22,11 is the same key. Otherwise the field stays.
 static bool ReadDword(HKEY key, LPCSTR name, DWORD *field)
@@ -79,7 +101,7 @@ static void KeepKeyInMemoryOnly()
     SeedFromClock();
     App.MaskedOwnerKey = NextRandom() ^ KeyMask;
     App.OwnerKeySource = OwnerKeyInMemoryOnly;
-    ReportError(NULL, TextKeyNotKept);
+    ReportError(NULL, OutcomeKeyNotKept);
 }
 
 bool FirstStart(HKEY key)
@@ -87,10 +109,7 @@ bool FirstStart(HKEY key)
     SeedFromClock();
     const DWORD seed1 = App.Seed1, seed2 = App.Seed2;
     DWORD ownerKey = NextRandom();
-    bool kept = WriteDword(key, Seed1Value, &seed1) &&
-                WriteDword(key, Seed2Value, &seed2) &&
-                WriteDword(key, OwnerKeyValue, &ownerKey);
-    if (!kept)
+    if (!WriteThreeValues(key, &seed1, &seed2, &ownerKey, OnTheDiskNow))
         return false;
     // Memory holds what the store holds: the seeds from before the draw.
     App.Seed1 = seed1;
@@ -141,16 +160,15 @@ static void ReportDamagedStore(bool keyKept)
     } else {
         lstrcat(text, TextStoreCopyBeside);
     }
-    ReportError(NULL, text);
+    ReportError(NULL, OutcomeKeyStoreDamaged);
 }
 
 // Writes all three values as memory holds them.
-static bool WriteKeyState(HKEY key)
+static bool WriteKeyState(HKEY key, Lasting lasting)
 {
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
-    bool written = WriteDword(key, Seed1Value, &App.Seed1) &&
-                   WriteDword(key, Seed2Value, &App.Seed2) &&
-                   WriteDword(key, OwnerKeyValue, &ownerKey);
+    bool written =
+        WriteThreeValues(key, &App.Seed1, &App.Seed2, &ownerKey, lasting);
     ownerKey = 0;
     return written;
 }
@@ -161,23 +179,29 @@ static void NoteRecovery(LSTATUS opened, bool *recovered)
         *recovered = true;
 }
 
-// Opens, creating it when missing, the store this run keeps its key in: the
-// machine's where it opens with every right, as it always was, otherwise
-// the user's own. Leaves it in App.RegistryKey and its root in
-// App.KeyStoreRoot; both NULL when neither opens.
-static void OpenOwnStore(bool *recovered)
+// Opens the store this run keeps its key in: the machine's where it opens
+// with every right, as it always was, otherwise the user's own. Only the
+// holder of the lock creates it when missing; without the lock, missing
+// tells that a store could have been made. Leaves it in App.RegistryKey
+// and its root in App.KeyStoreRoot; both NULL when neither opens.
+static void OpenOwnStore(bool create, bool *recovered, bool *missing)
 {
     const HKEY roots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
     for (HKEY root : roots) {
-        LSTATUS opened = RegCreateKeyExA(
-            root, KeyStorePath, 0, NULL, REG_OPTION_NON_VOLATILE,
-            KEY_ALL_ACCESS, NULL, &App.RegistryKey, &App.Disposition);
+        LSTATUS opened =
+            create ? RegCreateKeyExA(root, KeyStorePath, 0, NULL,
+                                     REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                     NULL, &App.RegistryKey, &App.Disposition)
+                   : RegOpenKeyExA(root, KeyStorePath, 0, KEY_ALL_ACCESS,
+                                   &App.RegistryKey);
         App.RegistryKey = RegistryKeyOpened(opened) ? App.RegistryKey : NULL;
         if (App.RegistryKey != NULL) {
             NoteRecovery(opened, recovered);
             App.KeyStoreRoot = root;
             return;
         }
+        if (opened == ERROR_FILE_NOT_FOUND)
+            *missing = true;
     }
 }
 
@@ -214,16 +238,20 @@ static bool ReadOldKey(bool *recovered)
 
 // The owner key from this run's own store, else from where an older one
 // was left, which then moves into this run's store; else the first start.
-// Only the holder of the lock moves or makes a key: without it, a key found
-// is used where it is. False when the run has no key.
-static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart)
+// Only the holder of the lock moves or makes a key, or makes the store:
+// without it, a key found is used where it is, and nothing is written.
+// False when the run has no key; missing then tells that the lock alone
+// kept a store from being made.
+static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart,
+                          bool *missing)
 {
-    OpenOwnStore(recovered);
+    OpenOwnStore(lock == StoreLocked, recovered, missing);
     const HKEY own = App.RegistryKey;
     bool found = own != NULL && ReadKeyState(own);
     if (!found && ReadOldKey(recovered)) {
         found = true;
-        if (own == NULL || lock != StoreLocked || !WriteKeyState(own))
+        if (own == NULL || lock != StoreLocked ||
+            !WriteKeyState(own, OnTheDiskNow))
             App.OwnerKeySource = OwnerKeyReadOnly;
     }
     if (!found && own != NULL && lock == StoreLocked)
@@ -234,20 +262,60 @@ static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart)
     return found;
 }
 
-BOOL LoadKeyState()
+// Something that is not a lock's file sits at its name: the user hears its
+// path, which only they can clear.
+static void ReportRefusedLock()
+{
+    static_assert(sizeof TextLockNotOurs + MAX_PATH + sizeof TextLockNotOursEnd <=
+                      sizeof(AppState::KeyStoreMessage),
+                  "the message holds the text and the longest name");
+    char *text = App.KeyStoreMessage;
+    lstrcpy(text, TextLockNotOurs);
+    lstrcat(text, App.RefusedLockName);
+    lstrcat(text, TextLockNotOursEnd);
+    ReportError(NULL, OutcomeLockNotOurs);
+}
+
+// Tells why the run has no key, and whether it may go on with one in memory.
+// A refused lock whose path does not fit is told as the lock that cannot
+// be had, or as the store that cannot keep a key.
+static BOOL GoOnWithoutAStoredKey(StoreLock lock, bool missing,
+                                  KeyKeeping keeping)
+{
+    if (TakeRefusedLockNameA(App.RefusedLockName, MAX_PATH) > 0) {
+        ReportRefusedLock();
+        return FALSE;
+    }
+    // A store that could keep a key gets none made without its lock, and
+    // none is made that it would not keep.
+    if ((App.KeyStoreRoot != NULL || missing) && lock != StoreLocked) {
+        ReportError(NULL, lock == StoreBusy ? OutcomeKeyStoreBusy
+                                            : OutcomeKeyStoreNotLocked);
+        return FALSE;
+    }
+    if (keeping == KeyMustBeKept) {
+        ReportError(NULL, OutcomeKeyNotKeptNothingDone);
+        return FALSE;
+    }
+    KeepKeyInMemoryOnly();
+    return TRUE;
+}
+
+BOOL LoadKeyState(KeyKeeping keeping)
 {
     App.OwnerKeySource = OwnerKeyNone;
     App.RegistryKey = NULL;
     App.KeyStoreRoot = NULL;
     App.Disposition = 0;
+    TakeRefusedLockNameA(App.RefusedLockName, MAX_PATH); // an older one
     // The store is read, and made when it has no owner key, under the
     // mutex: a store that a killed first start left without its key is
     // then made again by the next start, which no other instance can be
     // making at the same time.
     HANDLE mutex = NULL;
     const StoreLock lock = TakeKeyStore(&mutex);
-    bool recovered = false, firstStart = false;
-    const bool found = FindOrMakeKey(lock, &recovered, &firstStart);
+    bool recovered = false, firstStart = false, missing = false;
+    const bool found = FindOrMakeKey(lock, &recovered, &firstStart, &missing);
     GiveBackKeyStore(mutex);
 
     // The boxes wait for the user, so they come once others may go on.
@@ -255,17 +323,7 @@ BOOL LoadKeyState()
         ReportDamagedStore(found && !firstStart);
     if (firstStart)
         MessageBoxA(NULL, TextFirstStart, AppCaption, MB_ICONINFORMATION);
-    if (found)
-        return TRUE;
-    // A store that could keep a key gets none made without its lock, and
-    // none is made that it would not keep.
-    if (App.KeyStoreRoot != NULL && lock != StoreLocked) {
-        ReportError(NULL, lock == StoreBusy ? TextKeyStoreBusy
-                                            : TextKeyStoreNotLocked);
-        return FALSE;
-    }
-    KeepKeyInMemoryOnly();
-    return TRUE;
+    return found ? TRUE : GoOnWithoutAStoredKey(lock, missing, keeping);
 }
 
 void SaveKeyState()
@@ -283,8 +341,10 @@ void SaveKeyState()
     if (App.KeyStoreRoot != NULL &&
         RegistryKeyOpened(RegOpenKeyExA(App.KeyStoreRoot, KeyStorePath, 0,
                                         KEY_ALL_ACCESS, &App.RegistryKey))) {
-        saved = WriteKeyState(App.RegistryKey);
-        RegCloseKey(App.RegistryKey);
+        const bool keysOwn = App.OwnerKeySource == OwnerKeyFromStore;
+        saved = WriteKeyState(App.RegistryKey,
+                              keysOwn ? OnTheDiskAtClose : OnTheDiskNow);
+        saved = RegCloseKey(App.RegistryKey) == ERROR_SUCCESS && saved;
         App.RegistryKey = NULL;
     }
     GiveBackKeyStore(mutex);
@@ -292,6 +352,6 @@ void SaveKeyState()
     // with it. Told once: the key now lives in this run's memory only.
     if (!saved && App.OwnerKeySource == OwnerKeyFromConfFile) {
         App.OwnerKeySource = OwnerKeyInMemoryOnly;
-        ReportError(NULL, TextConfKeyNotKept);
+        ReportError(NULL, OutcomeConfKeyNotKept);
     }
 }

@@ -29,17 +29,22 @@
 // values. False when the store would not take them. The caller tells the
 // user, once it has let other instances at the store again.
 bool FirstStart(HKEY key);
+// Whether a run may go on with a key that no store keeps: the window may,
+// since it can still save that key in a conf file; the command line may
+// not, since every file it ciphered would be lost with the run.
+enum KeyKeeping { KeyMayLiveInMemory, KeyMustBeKept };
 // Called once at startup: reads the generator state and the owner key, and
 // makes the first start when no owner key can be read anywhere, all under
 // the store's mutex. A key left in a store this run does not write (the
 // machine's store it may only read, an older run's virtual store) is used,
 // and kept from then on in this run's own store. When no store can keep a
-// key, the run gets one in memory only and the user is told to save it; a
-// damaged store that was recovered is named to the user. Without the mutex
-// (another instance holds it past the wait, or it cannot be had at all) a
-// key that can be read is used and none is made: the user hears why, and
-// FALSE says that the run has no key and must end.
-BOOL LoadKeyState();
+// key, a run that may gets one in memory only and the user is told to save
+// it; a damaged store that was recovered is named to the user. Without the
+// mutex (another instance holds it past the wait, or it cannot be had at
+// all) a key that can be read is used, and nothing is made or written.
+// FALSE says that the run has no key and must end; the user has heard why
+// (and where, when something else sits at a lock's name).
+BOOL LoadKeyState(KeyKeeping keeping);
 // Called when the main window closes: writes all three values back to this
 // run's own store, but only when the owner key came from there or from a
 // conf file. A key from a conf file that cannot be kept is told to the

@@ -6,27 +6,38 @@
 #include "cipher/part_file.h"
 #include "keys/key_mask.h"
 
-// The one open file of a conf command: handle, mapping, view and its length.
+// The one open file of a conf command: handle, mapping, view and its length;
+// for the part of a new conf file, whether it is marked to vanish.
 struct ConfView {
     HANDLE file;
     HANDLE mapping;
     BYTE *bytes;
     DWORD size;
+    bool vanishes;
 };
 
-// False when the view could not be released cleanly, which means the file
-// could not be read or written in full.
-static bool CloseConfView(ConfView &conf)
+// Lets the view and the mapping go, the file still open. False when the
+// view could not be released cleanly, which means the file could not be
+// read or written in full.
+static bool UnmapConfView(ConfView &conf)
 {
     BOOL released = TRUE;
     if (conf.bytes != NULL)
         released = UnmapViewOfFile(conf.bytes);
     if (conf.mapping != NULL)
         CloseHandle(conf.mapping);
+    conf.bytes = NULL;
+    conf.mapping = NULL;
+    return released != FALSE;
+}
+
+static bool CloseConfView(ConfView &conf)
+{
+    bool released = UnmapConfView(conf);
     if (conf.file != INVALID_HANDLE_VALUE && conf.file != NULL)
         CloseHandle(conf.file);
     conf = ConfView();
-    return released != FALSE;
+    return released;
 }
 
 // Maps the open conf.file at size bytes (0: as long as it is) and views it
@@ -73,39 +84,49 @@ static bool ViewForReading(ConfView &conf, LPCSTR name, bool &empty)
 }
 
 // Creates the conf file's part under a free name, at size bytes, and views
-// it whole for writing. Without a template it is private to its owner.
-static bool ViewPartForWriting(ConfView &conf, DWORD size)
+// it whole for writing. Without a template it is private to its owner. It
+// holds the owner key in clear: marked to vanish before it is written, it
+// goes with a run killed before it takes the conf file's name. On failure
+// nothing is left of it.
+static bool ViewPartForWriting(ConfView &conf, LPCSTR name, DWORD size)
 {
     conf = ConfView();
-    conf.file = CreatePartFile(ConfFileName, App.ConfPartFileName, 0, NULL);
+    conf.file = CreatePartFile(name, App.ConfPartFileName, 0, NULL);
     if (conf.file == INVALID_HANDLE_VALUE) {
         conf.file = NULL;
         return false;
     }
+    const bool vanishes = LetPartVanishAtClose(conf.file);
     conf.size = size;
-    return MapConfView(conf, true, size);
+    if (MapConfView(conf, true, size)) {
+        conf.vanishes = vanishes;
+        return true;
+    }
+    // Closed, a part marked to vanish is gone, and its name free for
+    // someone else's file.
+    if (!vanishes)
+        DeleteFileA(App.ConfPartFileName);
+    App.ConfPartFileName[0] = '\0';
+    return false;
 }
 
 // The new conf file is written whole under a temporary name and renamed over
 // the old one only then, so that a failure leaves the old file as it was and
-// a link named kestrine.conf is replaced, never written through. Bytes after
-// the key in the old file are kept, as an overwrite in place kept them.
-static bool WriteConfFile()
+// a link of its name is replaced, never written through. Bytes after the
+// key in the old file are kept, as an overwrite in place kept them.
+bool WriteConfFile(LPCSTR name)
 {
     ConfView old;
     bool empty = false;
     // A missing or empty old file has nothing to keep; one that cannot be
     // read might, so it is left alone.
-    if (!ViewForReading(old, ConfFileName, empty) && !empty)
+    if (!ViewForReading(old, name, empty) && !empty)
         return false;
     const DWORD size = old.size > 4 ? old.size : 4;
 
     ConfView part;
-    if (!ViewPartForWriting(part, size)) {
+    if (!ViewPartForWriting(part, name, size)) {
         CloseConfView(old);
-        if (App.ConfPartFileName[0] != '\0')
-            DeleteFileA(App.ConfPartFileName);
-        App.ConfPartFileName[0] = '\0';
         return false;
     }
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
@@ -118,12 +139,17 @@ static bool WriteConfFile()
         part.bytes[i] = old.bytes[i];
 
     // The old file is let go first: its handle would hold the rename off.
+    // A part marked to vanish takes its name back only to be placed; left
+    // marked, its close removes it, and the name is not touched again.
     bool read = CloseConfView(old);
-    bool written = CloseConfView(part);
-    bool placed = read && written &&
-                  PlacePartFile(App.ConfPartFileName, ConfFileName,
-                                MOVEFILE_WRITE_THROUGH);
-    if (!placed)
+    bool written = UnmapConfView(part);
+    bool named = !part.vanishes || (read && written && KeepPartAtClose(part.file));
+    CloseConfView(part);
+    bool placed = read && written && named &&
+                  PlacePartFile(App.ConfPartFileName, name,
+                                MOVEFILE_REPLACE_EXISTING |
+                                    MOVEFILE_WRITE_THROUGH);
+    if (!placed && named)
         DeleteFileA(App.ConfPartFileName);
     App.ConfPartFileName[0] = '\0';
     return placed;
@@ -131,31 +157,38 @@ static bool WriteConfFile()
 
 void MakeConfFile(HWND owner)
 {
-    if (!WriteConfFile()) {
-        ReportError(owner, TextNotMapped);
+    if (!WriteConfFile(ConfFileName)) {
+        ReportError(owner, OutcomeNotMapped);
         return;
     }
-    ShowMessage(owner, TextConfSaved);
+    ShowMessage(owner, OutcomeConfSaved);
+}
+
+bool ReadConfFile(LPCSTR name, DWORD *ownerKey)
+{
+    ConfView conf;
+    bool empty = false;
+    if (!ViewForReading(conf, name, empty))
+        return false;
+    // A file shorter than 4 bytes reads with its missing bytes as zeros.
+    DWORD key = 0;
+    for (DWORD i = 0; i < 4 && i < conf.size; ++i)
+        key |= (DWORD)conf.bytes[i] << (8 * i);
+    bool read = CloseConfView(conf);
+    *ownerKey = read ? key : 0;
+    key = 0;
+    return read;
 }
 
 void LoadConfFile(HWND owner)
 {
-    ConfView conf;
-    bool empty = false;
-    if (!ViewForReading(conf, ConfFileName, empty)) {
-        ReportError(owner, TextNotMapped);
-        return;
-    }
-    // A file shorter than 4 bytes reads with its missing bytes as zeros.
     DWORD ownerKey = 0;
-    for (DWORD i = 0; i < 4 && i < conf.size; ++i)
-        ownerKey |= (DWORD)conf.bytes[i] << (8 * i);
-    if (!CloseConfView(conf)) {
-        ReportError(owner, TextNotMapped);
+    if (!ReadConfFile(ConfFileName, &ownerKey)) {
+        ReportError(owner, OutcomeNotMapped);
         return;
     }
     App.MaskedOwnerKey = ownerKey ^ KeyMask;
     ownerKey = 0;
     App.OwnerKeySource = OwnerKeyFromConfFile;
-    ShowMessage(owner, TextConfLoaded);
+    ShowMessage(owner, OutcomeConfLoaded);
 }

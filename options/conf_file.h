@@ -1,5 +1,6 @@
 // The conf file: an explicit copy of the owner key, 4 bytes little-endian,
-// in "kestrine.conf" in the current directory.
+// in "kestrine.conf" in the current directory for the Options window, or
+// under any name on the command line.
 #pragma once
 
 #include "platform/win32.h"
@@ -11,3 +12,10 @@
 void MakeConfFile(HWND owner);
 // Replaces the owner key in memory by the conf file's, and tells the user.
 void LoadConfFile(HWND owner);
+
+// The two under them, for a conf file of any name, telling nobody: the
+// owner key written into name, whole or not at all; the key name holds
+// (not masked), read into *ownerKey. False when it failed, the file
+// missing or empty included.
+bool WriteConfFile(LPCSTR name);
+bool ReadConfFile(LPCSTR name, DWORD *ownerKey);

@@ -52,6 +52,8 @@ packages=(
   libx11-dev
   # PCManFM's reading of the file-manager actions, through libfm
   libfm-dev
+  # the benchmark of a small file, against another tool that ciphers files
+  age
   # the fuzzing build (build/fuzz): clang and its libFuzzer runtime
   clang libclang-rt-14-dev
 )

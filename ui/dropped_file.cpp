@@ -36,7 +36,7 @@ void TakeDroppedFile(HWND window, HDROP drop)
     // The user sees the window the file went to.
     SetForegroundWindow(window);
     if (length >= MAX_PATH) {
-        ReportError(window, TextNameTooLong);
+        ReportError(window, OutcomeNameTooLong);
     } else if (length > 0) {
         lstrcpyA(App.InFileName, App.DroppedFileName);
         SendDlgItemMessageA(window, IDC_MAIN_FILENAME, WM_SETTEXT, 0,

@@ -4,15 +4,11 @@
 #include "app/messages.h"
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
+#include "cipher/output_names.h"
 #include "resources/resource_ids.h"
 #include "file_dialogs.h"
 #include "recent_documents.h"
-
-#define CipheredSuffix ".xor"
-const int CipheredSuffixLength = 4;
-
-// The longest input whose name plus ".xor" still fits a name buffer.
-const int LongestCipherInput = MAX_PATH - 1 - CipheredSuffixLength;
 
 void OpenInFile(HWND window)
 {
@@ -28,23 +24,14 @@ static bool ReadInFileName(HWND window)
     LRESULT length = SendDlgItemMessageA(window, IDC_MAIN_FILENAME,
                                          WM_GETTEXTLENGTH, 0, 0);
     if (length >= MAX_PATH) {
-        ReportError(window, TextNameTooLong);
+        ReportError(window, OutcomeNameTooLong);
         return false;
     }
     if (SendDlgItemMessageA(window, IDC_MAIN_FILENAME, WM_GETTEXT, MAX_PATH,
                             (LPARAM)App.InFileName) == 0) {
-        ReportError(window, TextNoSourceName);
+        ReportError(window, OutcomeNoSourceName);
         return false;
     }
-    return true;
-}
-
-bool TakeCipheredName()
-{
-    if (lstrlenA(App.InFileName) > LongestCipherInput)
-        return false;
-    lstrcpyA(App.OutFileName, App.InFileName);
-    lstrcatA(App.OutFileName, CipheredSuffix);
     return true;
 }
 
@@ -53,7 +40,7 @@ void CipherNamedFile(HWND window)
     if (!ReadInFileName(window))
         return;
     if (!TakeCipheredName()) {
-        ReportError(window, TextNameTooLong);
+        ReportError(window, OutcomeNameTooLong);
         return;
     }
     // An existing output file is overwritten without a question.
@@ -61,48 +48,34 @@ void CipherNamedFile(HWND window)
         AddToRecentDocuments(App.OutFileName);
 }
 
-// Compared byte for byte: ".XOR" is not the program's own ending.
-static bool EndsWithCipheredSuffix(LPCSTR name, int length)
-{
-    if (length < CipheredSuffixLength)
-        return false;
-    LPCSTR end = name + length - CipheredSuffixLength;
-    return end[0] == '.' && end[1] == 'x' && end[2] == 'o' && end[3] == 'r';
-}
-
-bool FileExists(LPCSTR name)
-{
-    App.SearchHandle = FindFirstFileA(name, &App.SearchRecord);
-    if (App.SearchHandle == INVALID_HANDLE_VALUE) {
-        App.SearchHandle = NULL;
-        return false;
-    }
-    FindClose(App.SearchHandle);
-    App.SearchHandle = NULL;
-    return (App.SearchRecord.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
 // The name without ".xor" may be a file the user has changed since, or one
 // that a wrong key would turn into garbage: it is replaced only when the
 // user says so. The Save chooser asks the same for a name chosen there.
 // The name is tried in place in InFileName, which is given back whole, so
-// that a No leaves every name as it was.
+// that a No leaves every name as it was. The file asked about is noted
+// before the question: the one a Yes lets the decipher replace.
 static bool MayReplaceDerivedOutput(HWND window, int inLength)
 {
     char *suffix = App.InFileName + inLength - CipheredSuffixLength;
     suffix[0] = '\0';
     bool exists = FileExists(App.InFileName);
+    if (exists)
+        NoteOutputToReplace(App.InFileName);
+    else
+        ForgetOutputToReplace();
     suffix[0] = '.';
-    return !exists || AskYesNo(window, TextAskReplaceDeciphered) != IDNO;
+    if (!exists || AskYesNo(window, TextAskReplaceDeciphered) != IDNO)
+        return true;
+    ForgetOutputToReplace();
+    return false;
 }
 
-bool TakeDecipheredName()
+// A file the Save chooser named has had its question there.
+static bool AskForDecipheredName(HWND window)
 {
-    int length = lstrlenA(App.InFileName);
-    if (!EndsWithCipheredSuffix(App.InFileName, length))
+    if (!AskForOutFile(window))
         return false;
-    lstrcpyA(App.OutFileName, App.InFileName);
-    App.OutFileName[length - CipheredSuffixLength] = '\0';
+    NoteOutputToReplace(App.OutFileName);
     return true;
 }
 
@@ -111,17 +84,17 @@ void DecipherNamedFile(HWND window)
     if (!ReadInFileName(window))
         return;
     // Checked before anything else, so that a missing file has the wrong
-    // format too.
+    // format too; the reason under the text says that it is missing.
     if (CheckSignature(App.InFileName) != 1) {
-        ReportError(window, TextWrongFormat);
+        ReportError(window, OutcomeWrongFormat);
         return;
     }
     int length = lstrlenA(App.InFileName);
     if (EndsWithCipheredSuffix(App.InFileName, length) &&
         !MayReplaceDerivedOutput(window, length))
         return;
-    if (!TakeDecipheredName() && !AskForOutFile(window)) {
-        ReportError(window, TextNoDestinationName);
+    if (!TakeDecipheredName() && !AskForDecipheredName(window)) {
+        ReportError(window, OutcomeNoDestinationName);
         return;
     }
     if (DecipherFile(App.InFileName, App.OutFileName, window) == 0)

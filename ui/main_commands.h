@@ -12,13 +12,3 @@ void CipherNamedFile(HWND window);
 // ".xor" or into a name the user gives.
 void DecipherNamedFile(HWND window);
 
-// The output names of the two commands, the window's and the command
-// line's, from InFileName into OutFileName: the name with ".xor" added,
-// false when that would not fit; the name without its ".xor", false when
-// it does not end so (the window then asks for a name).
-bool TakeCipheredName();
-bool TakeDecipheredName();
-
-// Whether a file (not a folder) has that name: a decipher replaces one
-// only with the user's word, in the window and on the command line.
-bool FileExists(LPCSTR name);

@@ -39,17 +39,17 @@ static void RunCommand(HWND window, WPARAM command)
     case IDC_OPTIONS_SET_ASSOCIATION:
         if (Agrees(window, TextAskSetAssociation)) {
             if (RunAssociationCommand(window, SetAssociation))
-                ShowMessage(window, TextAssociationSet);
+                ShowMessage(window, OutcomeAssociationSet);
             else
-                ReportError(window, TextAssociationNotSet);
+                ReportError(window, OutcomeAssociationNotSet);
         }
         break;
     case IDC_OPTIONS_REMOVE_ASSOCIATION:
         if (Agrees(window, TextAskRemoveAssociation)) {
             if (RunAssociationCommand(window, RemoveAssociation))
-                ShowMessage(window, TextAssociationRemoved);
+                ShowMessage(window, OutcomeAssociationRemoved);
             else
-                ReportError(window, TextAssociationNotRemoved);
+                ReportError(window, OutcomeAssociationNotRemoved);
         }
         break;
     case IDC_OPTIONS_QUIT:

@@ -3,6 +3,7 @@
 // forms), so that the program's code compiles unchanged on both systems.
 #pragma once
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -131,6 +132,21 @@ typedef struct _FILE_BASIC_INFO {
     DWORD FileAttributes;
 } FILE_BASIC_INFO;
 
+// What tells one file from another: its volume and its index there (on
+// Linux the device and the inode); the other members are not filled.
+typedef struct _BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+} BY_HANDLE_FILE_INFORMATION, *LPBY_HANDLE_FILE_INFORMATION;
+
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
 #define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
@@ -150,7 +166,6 @@ typedef struct _FILE_BASIC_INFO {
 #define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
-#define FILE_FLAG_DELETE_ON_CLOSE 0x04000000u
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
 #define FILE_END 2
@@ -185,6 +200,8 @@ typedef struct _FILE_BASIC_INFO {
 #define ERROR_FILE_TOO_LARGE 223L
 #define ERROR_NO_MORE_FILES 18L
 #define ERROR_MORE_DATA 234L
+#define ERROR_BROKEN_PIPE 109L
+#define ERROR_OPERATION_ABORTED 995L
 #define ERROR_BADKEY 1010L
 #define ERROR_TOO_MANY_OPEN_FILES 4L
 #define ERROR_GEN_FAILURE 31L
@@ -219,6 +236,8 @@ BOOL WINAPI GetFileInformationByHandleEx(HANDLE file,
 BOOL WINAPI SetFileInformationByHandle(HANDLE file,
                                        FILE_INFO_BY_HANDLE_CLASS kind,
                                        LPVOID info, DWORD size);
+BOOL WINAPI GetFileInformationByHandle(HANDLE file,
+                                       LPBY_HANDLE_FILE_INFORMATION info);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
 BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
                         LPFILETIME lastAccess, LPFILETIME lastWrite);
@@ -232,8 +251,6 @@ void WINAPI GetSystemInfo(LPSYSTEM_INFO info);
 HANDLE WINAPI FindFirstFileA(LPCSTR name, LPWIN32_FIND_DATAA record);
 BOOL WINAPI FindClose(HANDLE search);
 BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags);
-BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing,
-                            LPSECURITY_ATTRIBUTES security);
 
 // A file's delete disposition, set with SetFileInformationByHandle and
 // FileDispositionInfo: a file marked for deletion is deleted when its last
@@ -257,6 +274,17 @@ DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer,
                               LPSTR *filePart);
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD code);
+// The words for a Win32 error, as FORMAT_MESSAGE_FROM_SYSTEM |
+// FORMAT_MESSAGE_IGNORE_INSERTS into the caller's buffer, ending in a line
+// end as on Windows: the length written, or 0 for an error it has no words
+// for (ERROR_MR_MID_NOT_FOUND) or a buffer too small.
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200u
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000u
+#define ERROR_MR_MID_NOT_FOUND 317L
+#define ERROR_HANDLE_DISK_FULL 39L
+DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId,
+                            DWORD languageId, LPSTR buffer, DWORD size,
+                            va_list *arguments);
 void WINAPI ExitProcess(UINT code) __attribute__((noreturn));
 // The console: the standard handles, whether one is a terminal, and the
 // program's answer to Ctrl-C (SIGINT here), which runs in the signal's
@@ -294,6 +322,15 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner,
                            LPCSTR name);
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 BOOL WINAPI ReleaseMutex(HANDLE mutex);
+// Not a Win32 call: a named mutex here is a lock file, and the registry's
+// lock is one too. Whatever is found at a lock file's name that is not a
+// lock file of the user's own (a link, a pipe, a folder, someone else's
+// file) is refused, and only the user can remove it. Copies into name the
+// path of the last one refused since the last call, forgets it, and returns
+// its length; 0, with nothing copied, when there was none or it does not
+// fit in size. platform/win32.h gives the Windows program a twin that finds
+// none, since Windows' mutexes have no file to plant.
+DWORD WINAPI TakeRefusedLockNameA(LPSTR name, DWORD size);
 
 // Threads of the program's own, and events they signal; a thread's handle
 // is signalled once it has ended. Waits for any one of several objects
@@ -374,6 +411,20 @@ LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data,
                             DWORD size);
 LSTATUS WINAPI RegCloseKey(HKEY key);
 LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey);
+// Writes what was deferred through key with RegDeferWrites to the disk, and
+// returns how that went; every other change is on the disk when its call
+// returns. RegCloseKey writes them too, and may fail for that write, but
+// leaves it to the system to put it on the disk, as Windows does: a crash
+// may find the file as it was before them, never a part of them.
+LSTATUS WINAPI RegFlushKey(HKEY key);
+// Not a Win32 call: each change is one replace of this registry's file,
+// flushed to the disk. The values set through key from now on are written
+// together, in one replace, by RegFlushKey or RegCloseKey of key (or by any
+// other registry call, first), from the thread that deferred them; the
+// file stays locked meanwhile. A process killed before then writes none of
+// them. platform/win32.h gives the Windows program a twin that does
+// nothing: Windows writes its registry to the disk later anyway.
+LSTATUS WINAPI RegDeferWrites(HKEY key);
 // Not a Win32 call: this registry is a file, and the program tells the user
 // where the copy of a damaged one is. Copies into name the path of the copy
 // that the last recovery of this process kept, and returns its length; 0

@@ -181,11 +181,6 @@ CONFORMANCE_GROUP(MissingNames)
                     : TakeError();
         ok(error == expected, "error %lu", (unsigned long)error);
 
-        Case("CreateHardLinkA to %s", where);
-        error = CreateHardLinkA(In("link"), name, NULL) ? ERROR_SUCCESS
-                                                        : TakeError();
-        ok(error == expected, "error %lu", (unsigned long)error);
-
         Case("FindFirstFileA, %s", where);
         WIN32_FIND_DATAA found;
         HANDLE search = FindFirstFileA(name, &found);

@@ -1,5 +1,5 @@
-// kernel32: what happens to names: delete dispositions, moves, deletes and
-// links, search, full paths and the module's own name.
+// kernel32: what happens to names: delete dispositions, moves and
+// deletes, search, full paths and the module's own name.
 #include "conformance.h"
 #include "known_differences.h"
 #include "side.h"
@@ -84,22 +84,12 @@ CONFORMANCE_GROUP(DeleteDispositions)
        "the name is there: %d", Exists(In("pending")));
     CloseHandle(file);
     ok(!Exists(In("pending")), "the file stayed");
-
-    Case("FILE_FLAG_DELETE_ON_CLOSE");
-    file = CreateFileA(In("temporary"), ReadWrite | DELETE, ShareAll, NULL,
-                       CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, NULL);
-    ok(file != INVALID_HANDLE_VALUE, "error %lu", (unsigned long)TakeError());
-    ok(Exists(In("temporary")) ==
-           Expected(StandInFreesMarkedNames, true, false),
-       "the name is there: %d", Exists(In("temporary")));
-    CloseHandle(file);
-    ok(!Exists(In("temporary")), "the file stayed");
 }
 
 // MoveFileExA to a free and a taken name, with and without
 // MOVEFILE_REPLACE_EXISTING; a file held open without FILE_SHARE_DELETE can
-// be neither moved nor replaced nor deleted; DeleteFileA; CreateHardLinkA.
-CONFORMANCE_GROUP(MovesDeletesAndLinks)
+// be neither moved nor replaced nor deleted; DeleteFileA.
+CONFORMANCE_GROUP(MovesAndDeletes)
 {
     Case("a move to a free name");
     WriteText(In("a"), "a");
@@ -182,19 +172,6 @@ CONFORMANCE_GROUP(MovesDeletesAndLinks)
     SetLastError(NoError);
     ok(!DeleteFileA(In("folder")) && TakeError() == ERROR_ACCESS_DENIED,
        "a folder deleted as a file");
-
-    Case("a hard link");
-    WriteText(In("first"), "linked");
-    ok(CreateHardLinkA(In("second"), In("first"), NULL), "error %lu",
-       (unsigned long)TakeError());
-    DeleteFileA(In("first"));
-    ok(Holds(In("second"), "linked"), "the second name lost the file");
-    WriteText(In("third"), "third");
-    SetLastError(NoError);
-    ok(!CreateHardLinkA(In("third"), In("second"), NULL) &&
-           TakeError() == ERROR_ALREADY_EXISTS,
-       "a link replaced a file");
-    ok(Holds(In("third"), "third"), "the taken name changed");
 }
 
 // FindFirstFileA on a plain name and on wildcards: '*' takes any run, '?'

@@ -102,17 +102,16 @@ inline const KnownDifference StandInMakesDataValid = {
     "SetFileValidData, Remarks: the caller must hold "
     "SE_MANAGE_VOLUME_NAME"};
 
-// A file marked for deletion (or opened with FILE_FLAG_DELETE_ON_CLOSE)
-// loses its name at once: the stand-in moves it into an unnamed file, which
-// the kernel removes at the last close even after a kill. Windows keeps the
-// name until then. In the process that marked it, the stand-in still
-// refuses to open the name or make it anew, as Windows does.
+// A file marked for deletion loses its name at once: the stand-in moves it
+// into an unnamed file, which the kernel removes at the last close even
+// after a kill. Windows keeps the name until then. In the process that
+// marked it, the stand-in still refuses to open the name or make it anew,
+// as Windows does.
 inline const KnownDifference StandInFreesMarkedNames = {
     OnStandIn,
     "no Linux file system keeps a name that vanishes at the last close, "
     "also after a kill",
-    "SetFileInformationByHandle, FILE_DISPOSITION_INFO; CreateFileA, "
-    "FILE_FLAG_DELETE_ON_CLOSE"};
+    "SetFileInformationByHandle, FILE_DISPOSITION_INFO"};
 
 // lstrcmpA orders by bytes, where Windows orders by its word sort ("a"
 // before "B"). The program asks lstrcmpA for equality only.

@@ -84,7 +84,7 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.ovk.kestrine.
     fail "appstreamcli refuses the packaged metainfo"
 description=$(dpkg-deb -f "$deb" Description)
 case $description in
-  *"only scrambled with a 32-bit key"*"no protection against someone who wants to read it"*) ;;
+  *"only scrambled with a 27-bit key"*"no protection against someone who wants to read it"*) ;;
   *) fail "the package's description does not say that a .xor file is no protection" ;;
 esac
 shown=$("$root/usr/bin/kestrine" --version) || fail "the packaged program does not run"

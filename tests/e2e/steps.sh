@@ -58,24 +58,27 @@ expect_ciphered_from()
 # The files of a folder, one "/" after each, in byte order.
 listing_of() { (cd "$1" && ls -A | LC_ALL=C sort | tr '\n' /); }
 
-# answer_box TEXT ICON ANSWER: checks the box, then answers it with a
-# button, given by its number (IDOK, IDYES, IDNO), or with a key.
+# answer_box TEXT ICON ANSWER [with_reason]: checks the box, then answers
+# it with a button, given by its number (IDOK, IDYES, IDNO), or with a key.
+# with_reason: the text is followed by the system's reason, in its own
+# words, on a line of its own.
 answer_box()
 {
     case $3 in
         OK | Yes | No) fail "a box's button is named by its number: IDOK, IDYES, IDNO" ;;
     esac
-    expect_box "$1" "$2"
+    expect_box "$1" "$2" "${4:-}"
     case $3 in
         *[!0-9]*) answer_box_key "$3" ;;
         *) press_box_button "$3" ;;
     esac
 }
 
-# acknowledge TEXT ICON: a box with only OK, closed with Enter.
+# acknowledge TEXT ICON [with_reason]: a box with only OK, closed with
+# Enter.
 acknowledge()
 {
-    answer_box "$1" "$2" Return
+    answer_box "$1" "$2" Return "${3:-}"
 }
 
 # The program's first start: the first-start message, then the main window.
@@ -165,14 +168,15 @@ decipher_file()
     acknowledge "$TextDeciphered" information
 }
 
-# expect_failure ID TEXT: presses a command of the main window and expects
-# its warning; the window then stays open with the field as it was.
+# expect_failure ID TEXT [with_reason]: presses a command of the main
+# window and expects its warning; the window then stays open with the field
+# as it was.
 expect_failure()
 {
     local before
     before=$(control_text "$Main" "$IDC_MAIN_FILENAME")
     press_control "$Main" "$1"
-    acknowledge "$2" warning
+    acknowledge "$2" warning "${3:-}"
     wait_main
     [ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "$before" ] ||
         fail "the field changed after '$2'"
@@ -194,8 +198,9 @@ expect_failures_of_names()
     note "a file that does not exist"
     type_into "$Main" "$IDC_MAIN_FILENAME" "$missing"
     expect_failure "$IDC_MAIN_CIPHER" "$TextNoSuchFile"
-    # The signature is checked before the file is looked for.
-    expect_failure "$IDC_MAIN_DECIPHER" "$TextWrongFormat"
+    # The signature is checked before the file is looked for; the reason
+    # tells that there is none.
+    expect_failure "$IDC_MAIN_DECIPHER" "$TextWrongFormat" with_reason
 
     note "a file that is not ciphered"
     type_into "$Main" "$IDC_MAIN_FILENAME" "$plain"

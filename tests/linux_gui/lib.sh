@@ -213,6 +213,8 @@ box_text() {
     awk -F'|' '$1 == "label" && $3 != "" { print $3; exit }'
 }
 
+# expect_box TEXT ICON [with_reason]: the newest box, with the text
+# followed, with with_reason, by a line of the system's reason.
 expect_box() {
   wait_for_window alert "$AppCaption"
   Box=$AppCaption
@@ -221,6 +223,12 @@ expect_box() {
   text=$(box_text)
   icon=$("${READER[@]}" show "$AppCaption" |
     awk -F'|' '$1 == "icon" { print $2; exit }')
+  if [ "${3:-}" = with_reason ]; then
+    case $text in
+      "$BoxText\n"?*) BoxText=$text ;;
+      *) fail "a box saying \"$BoxText\" and a reason was expected; the box says \"$text\"" ;;
+    esac
+  fi
   [ "$text" = "$BoxText" ] || fail "a box saying \"$BoxText\" was expected; the box says \"$text\""
   [ "${icon,,}" = "${2,,}" ] || fail "the box \"$BoxText\" should show the $2 icon; it shows \"$icon\""
 }

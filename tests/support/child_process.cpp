@@ -1,10 +1,12 @@
 #include "child_process.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/mount.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -96,4 +98,20 @@ bool MountSmallDisk(const std::string &folder, const std::string &size)
         return false;
     return mount("kestrine-test", folder.c_str(), "tmpfs", 0,
                  ("size=" + size).c_str()) == 0;
+}
+
+bool HonourPermissionBits()
+{
+    if (getuid() != 0)
+        return true;
+    __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const unsigned overriding[] = {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH};
+    for (unsigned capability : overriding) {
+        data[capability / 32].effective &= ~(1u << (capability % 32));
+        data[capability / 32].permitted &= ~(1u << (capability % 32));
+    }
+    return syscall(SYS_capset, &header, data) == 0;
 }

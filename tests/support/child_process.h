@@ -34,3 +34,8 @@ ChildReport RunInChild(const std::function<std::string()> &body);
 // a mount namespace of its own, as root or in a user namespace. Returns false
 // when the system allows neither.
 bool MountSmallDisk(const std::string &folder, const std::string &size);
+
+// In a child: lets the permission bits of files hold for it even as root,
+// as they hold for any user, by dropping the capabilities that override
+// them. Returns false when they cannot be dropped.
+bool HonourPermissionBits();

@@ -49,6 +49,23 @@ void ProgramTest::ExpectOnlyBox(HWND owner, const char *text,
     headless::ClearMessageBoxes();
 }
 
+std::string Told(const char *text, DWORD reason)
+{
+    char words[512];
+    DWORD length = reason == ERROR_SUCCESS
+                       ? 0
+                       : FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        NULL, reason, 0, words, sizeof words,
+                                        NULL);
+    if (length == 0)
+        return text;
+    // The line end the system's words come with is left out.
+    while (length > 0 && (words[length - 1] == '\r' || words[length - 1] == '\n'))
+        --length;
+    return std::string(text) + "\r\n" + std::string(words, length);
+}
+
 std::string CountingBytes(size_t length)
 {
     std::string bytes(length, '\0');

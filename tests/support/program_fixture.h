@@ -30,5 +30,9 @@ protected:
     std::unique_ptr<CurrentDirectory> here_;
 };
 
+// A failure's text as the user is told it: the program's text, then on a
+// second line the system's words for the error, when it is one.
+std::string Told(const char *text, DWORD reason);
+
 // Bytes 0, 1, 2, ... as a string of the given length.
 std::string CountingBytes(size_t length);

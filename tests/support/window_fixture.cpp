@@ -8,7 +8,7 @@
 void WindowTest::SetUp()
 {
     ProgramTest::SetUp();
-    LoadKeyState(); // the first start: a fresh key store
+    LoadKeyState(KeyMayLiveInMemory); // the first start: a fresh key store
     headless::ClearMessageBoxes();
     App.Instance = GetModuleHandleA(NULL);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kestrine.exe is a 32-bit Windows program for i386 that imports from
-# kernel32, user32, advapi32 and comdlg32 only, and stays under 64 KiB
-# apart from its resources (its icons and manifest).
+# kernel32, user32, advapi32 and comdlg32 only, and none of their console
+# calls, since it is a program of windows alone with no command line; and it
+# stays under 64 KiB apart from its resources (its icons and manifest).
 #   check_format.sh PROGRAM
 set -euo pipefail
 
@@ -27,6 +28,10 @@ for dll in $dlls; do
   esac
 done
 grep -q 'kernel32.dll' <<<"$dlls" || { echo "FAIL: no import table from kernel32.dll"; exit 1; }
+# The import table's lines name each call after its hint number.
+console=$(grep -oiE '^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+(GetStdHandle|SetStdHandle|[A-Za-z]*Console[A-Za-z]*)$' <<<"$details" |
+  awk '{ print $3 }' | tr '\n' ' ') || true
+[ -z "$console" ] || { echo "FAIL: the program imports console calls: $console"; exit 1; }
 
 size=$(stat -c %s "$exe")
 resources=$(( 0x$("$objdump" -h "$exe" | awk '$2 == ".rsrc" { print $3 }') ))
@@ -34,4 +39,4 @@ resources=$(( 0x$("$objdump" -h "$exe" | awk '$2 == ".rsrc" { print $3 }') ))
 rest=$((size - resources))
 [ "$rest" -lt 65536 ] ||
   { echo "FAIL: the program is $rest bytes besides its resources, not under 64 KiB"; exit 1; }
-echo "PASS: PE32 for i386, imports $dlls, $size bytes ($rest besides $resources of resources)"
+echo "PASS: PE32 for i386, imports ${dlls}and no console call, $size bytes ($rest besides $resources of resources)"

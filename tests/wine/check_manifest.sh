@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The manifest kestrine.exe carries, read from the file's own resource
-# directory: common controls 6, asInvoker, DPI awareness per monitor with
-# the older dpiAware for systems before it, every Windows from Vista to
-# 10/11, the UTF-8 code page, and the version of resources/version.h.
+# directory: common controls 6, asInvoker, DPI awareness per monitor (V2,
+# then the first version of it for Windows 10 1607, and the older dpiAware
+# for systems before that), every Windows from Vista to 10/11, the UTF-8
+# code page, and the version of resources/version.h.
 #   check_manifest.sh PROGRAM
 set -euo pipefail
 
@@ -60,7 +61,11 @@ expect(named == list(systems.values()), "supportedOS names %s" % named)
 def setting(namespace, name):
     found = [e.text.strip() for e in root.iter(namespace + name)]
     return found[0] if len(found) == 1 else found
-expect(setting(settings2016, "dpiAwareness") == "PerMonitorV2", "dpiAwareness is not PerMonitorV2")
+# Windows takes the first value it knows: 1607 does not know PerMonitorV2.
+awareness = setting(settings2016, "dpiAwareness")
+expect(isinstance(awareness, str)
+       and [v.strip() for v in awareness.split(",")] == ["PerMonitorV2", "PerMonitor"],
+       "dpiAwareness is %r, not PerMonitorV2 with PerMonitor after it" % (awareness,))
 expect(setting(settings2005, "dpiAware") == "true", "dpiAware is not true")
 expect(setting(settings2019, "activeCodePage") == "UTF-8", "activeCodePage is not UTF-8")
 
@@ -68,4 +73,4 @@ for failure in failures:
     print("FAIL: the manifest: " + failure)
 sys.exit(1 if failures else 0)
 PYTHON
-echo "PASS: the manifest: common controls 6, asInvoker, PerMonitorV2, Vista to 10/11, UTF-8"
+echo "PASS: the manifest: common controls 6, asInvoker, PerMonitorV2 then PerMonitor, Vista to 10/11, UTF-8"

@@ -443,8 +443,9 @@ type_into()
     [ "$shown" = "$text" ] || fail "field $id: expected '$text' after typing it, saw '$shown'"
 }
 
-# Waits for a message box and checks what it says and which icon it shows.
-# Leaves its handle in Message.
+# Waits for a message box and checks what it says and which icon it shows;
+# with_reason as a third word, the text is followed by a line of the
+# system's reason. Leaves its handle in Message.
 expect_box()
 {
     local text=$1 icon=$2 shown
@@ -452,6 +453,12 @@ expect_box()
     Message=$Found
     Box=$Found
     shown=$(listed_text "$Message" "$BoxTextControl")
+    if [ "${3:-}" = with_reason ]; then
+        case $shown in
+            "$text"$'\r\n'?*) text=$shown ;;
+            *) fail "a box saying '$text' and a reason was expected; the box says '$shown'" ;;
+        esac
+    fi
     [ "$shown" = "$text" ] ||
         fail "a box saying '$text' was expected; the box says '$shown'"
     # The icon is told from its pixels, which a busy machine may not have

@@ -52,7 +52,7 @@ int main(int argc, char **argv)
         fprintf(stderr, "linux_cipher: the key state could not be stored\n");
         failures = 1;
     } else {
-        LoadKeyState();
+        LoadKeyState(KeyMayLiveInMemory);
         for (int i = 4; i < argc; ++i) {
             std::string out = std::string(argv[i]) + ".xor";
             if (CipherFile(argv[i], out.c_str(), NULL) != 0) {

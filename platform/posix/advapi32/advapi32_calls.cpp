@@ -48,7 +48,7 @@ bool RecoverDamagedFile(FileSession *file)
     // recovered it meanwhile.
     if (file->LockForChange() != ERROR_SUCCESS || !file->Unreadable())
         return false;
-    return file->Commit() == ERROR_SUCCESS;
+    return file->Commit(FlushFileAndRename) == ERROR_SUCCESS;
 }
 
 std::mutex &CallMutex()

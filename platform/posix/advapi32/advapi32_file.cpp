@@ -153,11 +153,10 @@ LONG FileSession::StartChange(const std::string &base)
 void FileSession::Finish()
 {
     Park();
-    if (lockFd_ >= 0)
-        close(lockFd_); // and with it the lock
+    Unlock();
     if (folderFd_ >= 0)
         close(folderFd_);
-    lockFd_ = folderFd_ = -1;
+    folderFd_ = -1;
 }
 
 // Renames from to to in the folder unless to exists. Falls back to a check
@@ -259,16 +258,18 @@ static LONG KeepAside(int folderFd, std::string *aside, bool *linked)
 }
 
 // A temporary file beside the registry, flushed, then renamed over it.
-static LONG ReplaceFile(int folderFd, const std::string &text)
+static LONG ReplaceFile(int folderFd, const std::string &text,
+                        CommitFlush flush)
 {
     int error = kernel32::ReplaceFileWhole(folderFd, FileName, text.data(),
-                                           text.size(), 0600, true);
+                                           text.size(), 0600,
+                                           flush == FlushFileAndRename);
     return error == 0 ? ERROR_SUCCESS : RegistryErrorFromErrno(error);
 }
 
-LONG FileSession::Commit()
+LONG FileSession::Commit(CommitFlush flush)
 {
-    if (lockFd_ < 0)
+    if (lock_ == NULL)
         return ERROR_INVALID_PARAMETER; // only a locked session may write
     std::string text = FormatRegistryText(tree_);
     if (text.size() > MaxFileSize)
@@ -300,7 +301,7 @@ LONG FileSession::Commit()
             unreadable_ = linked;
     }
     if (result == ERROR_SUCCESS)
-        result = ReplaceFile(folderFd_, text);
+        result = ReplaceFile(folderFd_, text, flush);
     if (result == ERROR_SUCCESS) {
         if (kept)
             KeptCopy() = folder_ + "/" + aside;

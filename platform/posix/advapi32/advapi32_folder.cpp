@@ -1,5 +1,5 @@
 // The folder that holds the registry file, the program's private folder
-// (kernel32_private_folder.h), and its lock file. The file holds the owner
+// (kernel32_private_folder.h), and its lock. The file holds the owner
 // key, so the folder must be the user's own and private: a link or someone
 // else's folder is refused (the registry calls fail), the user's own folder
 // loses any right it gives to others.
@@ -9,7 +9,6 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,49 +52,33 @@ LONG FileSession::PrepareFolder(bool create)
     return result;
 }
 
-// A link at the lock file's name is never followed. It can only have been
-// put in this private folder by its owner, so it is removed; the folder's
-// own lock makes sure that of two processes finding it, the second does
-// not remove the lock file the first has made and holds meanwhile.
-static LONG RemoveLinkedLock(int folderFd, const char *lockName)
-{
-    while (flock(folderFd, LOCK_EX) != 0)
-        if (errno != EINTR)
-            return RegistryErrorFromErrno(errno);
-    struct stat info;
-    int error = 0;
-    if (fstatat(folderFd, lockName, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISLNK(info.st_mode) && unlinkat(folderFd, lockName, 0) != 0)
-        error = errno;
-    flock(folderFd, LOCK_UN);
-    return error ? RegistryErrorFromErrno(error) : ERROR_SUCCESS;
-}
-
+// The lock is the stand-in's one lock, a named mutex, whose file is beside
+// the registry's: it follows the mutex's rules for whatever is found at its
+// name. An owner that was killed mid-commit left at most a temporary copy,
+// which the holder removes.
 LONG FileSession::Lock()
 {
-    const std::string lockName = std::string(FileName) + ".lock";
-    for (int attempt = 0; lockFd_ < 0; ++attempt) {
-        lockFd_ = openat(folderFd_, lockName.c_str(),
-                         O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-                         0600);
-        if (lockFd_ >= 0)
-            break;
-        if (errno != ELOOP || attempt > 0)
-            return RegistryErrorFromErrno(errno);
-        LONG result = RemoveLinkedLock(folderFd_, lockName.c_str());
-        if (result != ERROR_SUCCESS)
-            return result;
-    }
-    struct stat info;
-    if (fstat(lockFd_, &info) != 0 || !S_ISREG(info.st_mode))
-        return ERROR_ACCESS_DENIED; // a pipe or a device: no lock of ours
-    // Tightens a lock file made under an older umask; one that refuses is
-    // still a lock.
-    (void)fchmod(lockFd_, 0600);
-    while (flock(lockFd_, LOCK_EX) != 0)
-        if (errno != EINTR)
-            return RegistryErrorFromErrno(errno);
-    return ERROR_SUCCESS;
+    if (lock_ != NULL)
+        return ERROR_SUCCESS;
+    lock_ = CreateMutexA(NULL, FALSE, LockMutexName);
+    if (lock_ == NULL)
+        return (LONG)GetLastError();
+    DWORD waited = WaitForSingleObject(lock_, INFINITE);
+    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED)
+        return ERROR_SUCCESS;
+    LONG error = (LONG)GetLastError();
+    CloseHandle(lock_);
+    lock_ = NULL;
+    return error != ERROR_SUCCESS ? error : ERROR_ACCESS_DENIED;
+}
+
+void FileSession::Unlock()
+{
+    if (lock_ == NULL)
+        return;
+    ReleaseMutex(lock_);
+    CloseHandle(lock_);
+    lock_ = NULL;
 }
 
 // Under the lock no commit is under way, so a temporary copy found now was

@@ -16,6 +16,7 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
     (void)keyClass;
     (void)security;
     CallGuard guard(CallMutex());
+    WriteDeferredChanges();
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = NULL;
@@ -40,7 +41,7 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
             status = CreateKey(&file.Registry(), path, &created);
         const bool damaged = file.Unreadable();
         if (status == ERROR_SUCCESS && created) {
-            status = file.Commit();
+            status = file.Commit(FlushFileAndRename);
             outcome = REG_CREATED_NEW_KEY;
         }
         if (status != ERROR_SUCCESS)
@@ -60,6 +61,7 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
 {
     (void)options;
     CallGuard guard(CallMutex());
+    WriteDeferredChanges();
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = NULL;
@@ -77,10 +79,14 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
                                                 : status;
 }
 
+// Unlike Windows' close, it may fail for a write: that of the changes
+// deferred through the key.
 extern "C" LSTATUS WINAPI RegCloseKey(HKEY key)
 {
     CallGuard guard(CallMutex());
-    return CloseKeyHandle(key);
+    const LONG written = EndDeferredWrites(key, FlushFileOnly);
+    const LONG closed = CloseKeyHandle(key);
+    return closed != ERROR_SUCCESS ? closed : written;
 }
 
 // As Windows has it, a key with subkeys is refused with ERROR_ACCESS_DENIED.
@@ -96,6 +102,7 @@ static LONG CheckDeletable(const Tree &tree, const std::string &path)
 extern "C" LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey)
 {
     CallGuard guard(CallMutex());
+    WriteDeferredChanges();
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
     // Reading first: a refused delete leaves even a damaged file in place.
@@ -111,7 +118,7 @@ extern "C" LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey)
     if (status != ERROR_SUCCESS)
         return status;
     file.Registry().Remove(path);
-    status = file.Commit();
+    status = file.Commit(FlushFileAndRename);
     if (status == ERROR_SUCCESS)
         MarkKeyDeleted(path);
     return status;

@@ -27,9 +27,12 @@ const size_t MaxValueNameLength = 16383;
 const size_t MaxValueDataSize = 65536;
 const size_t MaxFileSize = 16u << 20; // larger: unreadable, set aside
 
-// The registry file in its folder, and the names beside it: .lock, .new-*
-// while a change is written, .unreadable-* for a damaged file kept aside.
+// The registry file in its folder, and the names beside it: .new-* while a
+// change is written, .unreadable-* for a damaged file kept aside, and the
+// lock of every change, the named mutex of the same name (its file
+// mutex-registry.reg).
 const char FileName[] = "registry.reg";
+const char LockMutexName[] = "registry.reg";
 
 // Names are equal as the registry has it: ASCII letters without case.
 bool SameName(const std::string &a, const std::string &b);
@@ -130,6 +133,11 @@ std::string FormatRegistryText(const Tree &tree);
 // a text of MaxFileSize can write.
 void SalvageRegistryText(const std::string &text, Tree *tree);
 
+// How far a commit is flushed: the new file and its rename, so that the
+// change survives a crash, or the new file only, so that a crash leaves the
+// old file or the new one, whole.
+enum CommitFlush { FlushFileAndRename, FlushFileOnly };
+
 // One call's view of the registry file. StartReading reads the file fresh,
 // without the lock: the file only ever changes by a rename, so a reader
 // sees one whole version (the same text as the last call's is not parsed
@@ -155,8 +163,10 @@ public:
     bool Unreadable() const { return unreadable_; }
     // Writes the tree back, keeping an unreadable file aside first; refused
     // with ERROR_NO_SYSTEM_RESOURCES, before anything is written, when the
-    // text would be too large to read back.
-    LONG Commit();
+    // text would be too large to read back. The new file is always flushed
+    // before it takes the name; the rename is flushed too unless asked
+    // not to, and a crash may then find the file as it was before.
+    LONG Commit(CommitFlush flush);
     void Finish();
 
     Tree &Registry() { return tree_; }
@@ -168,6 +178,7 @@ private:
     // is fit; without create, a missing folder is no error.
     LONG PrepareFolder(bool create);
     LONG Lock();
+    void Unlock();
     void RemoveStaleCopies();
     LONG Load(const std::string &base);
     void Park();
@@ -182,7 +193,7 @@ private:
     unsigned long textRevision_ = 0;
     bool unreadable_ = false; // the file exists but could not be parsed
     int folderFd_ = -1;       // open while the folder exists and is fit
-    int lockFd_ = -1;
+    HANDLE lock_ = NULL;      // the mutex, held from StartChange to Finish
 };
 
 // The table of open keys: each handle names a key path, with the rights it
@@ -211,6 +222,16 @@ LONG CreateKey(Tree *tree, const std::string &path, bool *created);
 // Held by every call for its whole length: the handle table and the file
 // sessions are not for two threads at once.
 std::mutex &CallMutex();
+
+// The changes deferred with RegDeferWrites (advapi32_deferred.cpp). Every
+// call but a value set through their key writes them first, flushed as
+// any change; their key's flush or close writes them and ends them, with
+// the result of the write (ERROR_SUCCESS for any other key), the close
+// flushing the file only. A value set through their key goes into them,
+// and deferredHere says so; otherwise nothing is done.
+void WriteDeferredChanges();
+LONG SetDeferredValue(HKEY key, const Value &value, bool *deferredHere);
+LONG EndDeferredWrites(HKEY key, CommitFlush flush);
 
 // A file that could not be parsed is recovered by the call that opens a key
 // in it: kept aside, and what could be salvaged written in its place. True

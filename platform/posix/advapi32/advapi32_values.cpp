@@ -13,6 +13,7 @@ extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name,
                                            LPBYTE data, LPDWORD size)
 {
     CallGuard guard(CallMutex());
+    WriteDeferredChanges();
     if (reserved || (data && !size))
         return ERROR_INVALID_PARAMETER;
     FileSession file;
@@ -55,7 +56,7 @@ static LONG StoreValue(HKEY key, LPCSTR subKey, REGSAM rights,
         return status;
     if (file.Registry().SetValue(path, value))
         changed = true;
-    return changed ? file.Commit() : ERROR_SUCCESS;
+    return changed ? file.Commit(FlushFileAndRename) : ERROR_SUCCESS;
 }
 
 extern "C" LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved,
@@ -69,6 +70,11 @@ extern "C" LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved,
         return ERROR_INVALID_PARAMETER;
     if (size)
         value.data.assign((const char *)data, size);
+    bool deferred = false;
+    LONG status = SetDeferredValue(key, value, &deferred);
+    if (deferred)
+        return status;
+    WriteDeferredChanges();
     return StoreValue(key, NULL, KEY_SET_VALUE, value);
 }
 
@@ -78,6 +84,7 @@ extern "C" LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type,
 {
     (void)size;
     CallGuard guard(CallMutex());
+    WriteDeferredChanges();
     if (type != REG_SZ || !data)
         return ERROR_INVALID_PARAMETER;
     size_t length = strnlen(data, MaxValueDataSize);

@@ -88,6 +88,6 @@ void gtk_parts::Notify(const char *caption, const char *text)
 
 void gtk_parts::ProvideRecentDocuments()
 {
-    kernel32::ProvideModule("shell32.dll", RecentCalls,
-                            sizeof RecentCalls / sizeof RecentCalls[0]);
+    gtk_parts::Program().provideModule(
+        "shell32.dll", RecentCalls, sizeof RecentCalls / sizeof RecentCalls[0]);
 }

@@ -29,8 +29,9 @@ struct ShownDialog {
 
 ShownDialog *Shown(HWND window)
 {
-    return user32::LiveWindow(window) != NULL ? (ShownDialog *)window->display
-                                              : NULL;
+    return gtk_parts::Program().liveWindow(window) != NULL
+               ? (ShownDialog *)window->display
+               : NULL;
 }
 
 // An edit field keeps Windows line ends; GTK wants bare new lines.
@@ -50,7 +51,8 @@ int ControlNumber(GtkWidget *widget)
 
 void Clicked(GtkButton *button, gpointer data)
 {
-    user32::ClickControl((HWND)data, ControlNumber(GTK_WIDGET(button)));
+    gtk_parts::Program().clickControl((HWND)data,
+                                      ControlNumber(GTK_WIDGET(button)));
 }
 
 // The control of a single-line field that a person is editing, or NULL
@@ -61,7 +63,8 @@ DialogControl *EditedControl(GtkEditable *field, HWND window,
     shown = Shown(window);
     if (shown == NULL || shown->updating)
         return NULL;
-    return user32::FindControl(window, ControlNumber(GTK_WIDGET(field)));
+    return gtk_parts::Program().findControl(window,
+                                            ControlNumber(GTK_WIDGET(field)));
 }
 
 // Typing and rubbing out are told before they happen, with the places of
@@ -106,20 +109,20 @@ void FieldChanged(GtkEditable *field, gpointer data)
     std::string bytes =
         known ? shown->edited : shown_text::Edited(control->text, now);
     shown->editKnown = false;
-    user32::EditControlText(window, control->id, bytes);
+    gtk_parts::Program().editControlText(window, control->id, bytes);
 }
 
 // The display moved the focus, by a click or by its own doing: the dialog
 // manager keeps it.
 gboolean FocusedIn(GtkWidget *widget, GdkEvent *, gpointer data)
 {
-    user32::FocusControl((HWND)data, ControlNumber(widget));
+    gtk_parts::Program().focusControl((HWND)data, ControlNumber(widget));
     return FALSE;
 }
 
 gboolean CloseAsked(GtkWidget *, GdkEvent *, gpointer data)
 {
-    user32::AskToClose((HWND)data);
+    gtk_parts::Program().askToClose((HWND)data);
     return TRUE; // the window goes only when the program ends it
 }
 
@@ -131,22 +134,23 @@ gboolean KeyPressed(GtkWidget *, GdkEventKey *key, gpointer data)
     bool shift = (key->state & GDK_SHIFT_MASK) != 0;
     switch (key->keyval) {
     case GDK_KEY_Escape:
-        user32::PressKey(window, user32::DialogKey::Escape);
+        gtk_parts::Program().pressKey(window, user32::DialogKey::Escape);
         return TRUE;
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
-        user32::PressKey(window, user32::DialogKey::Enter);
+        gtk_parts::Program().pressKey(window, user32::DialogKey::Enter);
         return TRUE;
     case GDK_KEY_Tab:
     case GDK_KEY_ISO_Left_Tab:
-        user32::PressKey(window, key->keyval == GDK_KEY_ISO_Left_Tab || shift
-                                     ? user32::DialogKey::ShiftTab
-                                     : user32::DialogKey::Tab);
+        gtk_parts::Program().pressKey(
+            window, key->keyval == GDK_KEY_ISO_Left_Tab || shift
+                        ? user32::DialogKey::ShiftTab
+                        : user32::DialogKey::Tab);
         return TRUE;
     case GDK_KEY_F4:
         // Alt+F4 where no window manager takes it first.
         if ((key->state & GDK_MOD1_MASK) != 0) {
-            user32::PressKey(window, user32::DialogKey::AltF4);
+            gtk_parts::Program().pressKey(window, user32::DialogKey::AltF4);
             return TRUE;
         }
         return FALSE;
@@ -320,7 +324,7 @@ void SetControlNumber(GtkWidget *widget, int id)
 
 void SetIcon(HWND window, ShownDialog &shown)
 {
-    int number = user32::IconNumber(window->smallIcon);
+    int number = gtk_parts::Program().iconNumber(window->smallIcon);
     GdkPixbuf *picture = number != 0 ? gtk_parts::IconPicture(number)
                                      : NULL;
     gtk_window_set_icon(GTK_WINDOW(shown.window), picture);
@@ -379,7 +383,7 @@ ShownDialog *Show(HWND window)
                       units.Y(place.y));
         // Which control has the focus, and where Tab takes it, is the
         // dialog manager's to say; the display only reports a click.
-        bool takesFocus = user32::TakesFocus(control);
+        bool takesFocus = gtk_parts::Program().takesFocus(control);
         gtk_widget_set_can_focus(FocusWidget(widget), takesFocus);
         if (takesFocus)
             g_signal_connect(FocusWidget(widget), "focus-in-event",
@@ -387,7 +391,7 @@ ShownDialog *Show(HWND window)
     }
     for (size_t i = 0; i < window->controls.size(); ++i) {
         int label = window->controls[i].kind == ControlKind::Edit
-                        ? LabelOfField(source, i)
+                        ? gtk_parts::Program().labelOfField(source, i)
                         : -1;
         if (label >= 0 && shown->widgets[i] != NULL &&
             shown->widgets[label] != NULL)
@@ -418,7 +422,7 @@ void SetOwnerSensitive(HWND owner)
 HWND gtk_parts::WindowShownAs(GtkWidget *shown)
 {
     HWND window = (HWND)g_object_get_data(G_OBJECT(shown), "kestrine-window");
-    return user32::LiveWindow(window);
+    return gtk_parts::Program().liveWindow(window);
 }
 
 GtkWindow *gtk_parts::ShownWindow(HWND window)
@@ -494,7 +498,7 @@ void gtk_parts::FocusMoved(HWND window)
     ShownDialog *shown = Shown(window);
     if (shown == NULL)
         return;
-    const DialogControl *focused = user32::FocusedControl(window);
+    const DialogControl *focused = gtk_parts::Program().focusedControl(window);
     GtkWidget *widget =
         focused != NULL
             ? shown->widgets[(size_t)(focused - window->controls.data())]

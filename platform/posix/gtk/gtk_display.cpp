@@ -6,6 +6,8 @@
 
 namespace {
 
+const DisplayCalls *ProgramCalls = NULL;
+
 void WriteFault(const std::string &fault)
 {
     fprintf(stderr, "kestrine: %s\n", fault.c_str());
@@ -24,11 +26,22 @@ const Presentation display = {
 
 } // namespace
 
-bool StartGtkDisplay(int *argc, char ***argv)
+void gtk_parts::UseProgram(const DisplayCalls &calls)
 {
+    ProgramCalls = &calls;
+}
+
+const DisplayCalls &gtk_parts::Program()
+{
+    return *ProgramCalls;
+}
+
+bool StartGtkDisplay(const DisplayCalls *calls, int *argc, char ***argv)
+{
+    gtk_parts::UseProgram(*calls);
     if (!gtk_init_check(argc, argv))
         return false;
-    SetPresentation(&display);
+    calls->setPresentation(&display);
     gtk_parts::ProvideRecentDocuments();
     return true;
 }

@@ -50,7 +50,7 @@ bool TakesDropNow(GtkWidget *widget, HWND window)
     GtkWidget *grab = gtk_grab_get_current();
     if (grab != NULL && gtk_widget_get_toplevel(grab) != widget)
         return false;
-    return user32::TakesDroppedFiles(window);
+    return gtk_parts::Program().takesDroppedFiles(window);
 }
 
 GdkDragAction ActionFor(GdkDragContext *context)
@@ -100,7 +100,7 @@ void DataReceived(GtkWidget *widget, GdkDragContext *context, gint, gint,
     // answer with a message, goes on.
     gtk_drag_finish(context, taken, FALSE, time);
     if (taken)
-        user32::DropFiles((HWND)window, paths);
+        gtk_parts::Program().dropFiles((HWND)window, paths);
 }
 
 // No widget inside takes a drop of its own: an entry would insert the

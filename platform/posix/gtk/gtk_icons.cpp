@@ -29,10 +29,10 @@ GdkPixbuf *PictureOf(const char *type, const uint8_t *bytes, size_t size)
 GdkPixbuf *gtk_parts::IconPicture(int number)
 {
     ResourceBytes png;
-    if (ProgramIconPng(number, png))
+    if (gtk_parts::Program().programIconPng(number, png))
         return PictureOf("png", png.data, png.size);
     std::vector<uint8_t> file;
-    if (!ProgramIconFile(number, file))
+    if (!gtk_parts::Program().programIconFile(number, file))
         return NULL;
     return PictureOf("ico", file.data(), file.size());
 }

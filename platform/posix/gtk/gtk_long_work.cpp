@@ -25,11 +25,12 @@ HWND DialogOf(GdkWindow *drawn)
 void WatchForStop(GdkEvent *event, gpointer)
 {
     if (event->type == GDK_KEY_PRESS && event->key.keyval == GDK_KEY_Escape)
-        PostMessageA(DialogOf(event->key.window), WM_KEYDOWN, VK_ESCAPE, 0);
+        gtk_parts::Program().postMessage(DialogOf(event->key.window),
+                                         WM_KEYDOWN, VK_ESCAPE, 0);
     else if (event->type == GDK_DELETE) {
         HWND window = DialogOf(event->any.window);
         if (window != NULL)
-            PostMessageA(window, WM_CLOSE, 0, 0);
+            gtk_parts::Program().postMessage(window, WM_CLOSE, 0, 0);
     }
     gtk_main_do_event(event);
 }
@@ -45,7 +46,7 @@ void PassToGtk(GdkEvent *event, gpointer)
 // The wait cursor is the one cursor of its own; any other is the normal one.
 void gtk_parts::ShowCursor(HCURSOR cursor)
 {
-    bool waiting = cursor == LoadCursorA(NULL, IDC_WAIT);
+    bool waiting = cursor == gtk_parts::Program().loadCursor(NULL, IDC_WAIT);
     GdkDisplay *display = gdk_display_get_default();
     GdkCursor *shown =
         waiting ? gdk_cursor_new_from_name(display, "wait") : NULL;

@@ -9,9 +9,15 @@
 // values; the Win32 ones are kept.
 #undef TRUE
 #undef FALSE
-#include "user32_presentation.h"
+#include "gtk_display.h"
 
 namespace gtk_parts {
+
+// The program's calls, as the module's start was handed them: the display
+// reaches the program through them alone (gtk_display.cpp). UseProgram
+// keeps the table, which must stay valid.
+void UseProgram(const DisplayCalls &calls);
+const DisplayCalls &Program();
 
 void RunDialog(HWND window);
 void DestroyWindow(HWND window);

@@ -3,6 +3,7 @@
 // setting it takes every write bit away, as Windows' attribute refuses
 // every writer; clearing it gives the owner the write bit back.
 #include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include "kernel32_file_time.h"
@@ -57,6 +58,30 @@ extern "C" BOOL WINAPI GetFileInformationByHandleEx(
     basic.FileAttributes =
         FILE_ATTRIBUTE_ARCHIVE |
         ((status.st_mode & S_IWUSR) != 0 ? 0 : FILE_ATTRIBUTE_READONLY);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
+// Any handle of a file tells which file it is, as on Windows, where a
+// handle opened for no access may still ask.
+extern "C" BOOL WINAPI GetFileInformationByHandle(
+    HANDLE file, LPBY_HANDLE_FILE_INFORMATION info)
+{
+    TableGuard guard;
+    int index = FileIndexWith(file, 0);
+    if (index < 0)
+        return FALSE;
+    if (info == NULL) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const KernelObject &object = ObjectAt(index);
+    unsigned long long device = (unsigned long long)object.device;
+    unsigned long long inode = (unsigned long long)object.inode;
+    memset(info, 0, sizeof *info);
+    info->dwVolumeSerialNumber = (DWORD)device ^ (DWORD)(device >> 32);
+    info->nFileIndexHigh = (DWORD)(inode >> 32);
+    info->nFileIndexLow = (DWORD)inode;
     SetLastError(ERROR_SUCCESS);
     return TRUE;
 }

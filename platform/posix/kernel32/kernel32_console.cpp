@@ -5,6 +5,7 @@
 #include "kernel32_handles.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdint.h>
 #include <unistd.h>
@@ -16,10 +17,13 @@ namespace {
 const uintptr_t FirstStandardHandle = 0x100;
 
 PHANDLER_ROUTINE ctrlHandler;
+// How many Ctrl-C the handler has seen, for a read of the terminal.
+volatile sig_atomic_t interrupts;
 
 void OnInterrupt(int)
 {
     int saved = errno;
+    interrupts = interrupts + 1;
     PHANDLER_ROUTINE handler = ctrlHandler;
     if (handler == nullptr || !handler(CTRL_C_EVENT)) {
         signal(SIGINT, SIG_DFL);
@@ -57,6 +61,41 @@ BOOL WriteStandard(int descriptor, const void *bytes, DWORD length, LPDWORD writ
     }
     if (written)
         *written = done;
+    return TRUE;
+}
+
+// Waits until the terminal has a line; false when Ctrl-C came first, as a
+// read of the Windows console ends with it. The handler's flag restarts
+// every read, but never a poll.
+static bool TerminalReadable(int descriptor)
+{
+    sig_atomic_t seen = interrupts;
+    struct pollfd ready = {descriptor, POLLIN, 0};
+    while (poll(&ready, 1, -1) < 0) {
+        if (errno != EINTR || interrupts != seen) {
+            SetLastError(errno != EINTR ? ErrorFromErrno(errno) : ERROR_OPERATION_ABORTED);
+            return false;
+        }
+    }
+    return true;
+}
+
+BOOL ReadStandard(int descriptor, void *bytes, DWORD length, LPDWORD read)
+{
+    if (read)
+        *read = 0;
+    if (isatty(descriptor) && !TerminalReadable(descriptor))
+        return FALSE;
+    ssize_t count;
+    do
+        count = ::read(descriptor, bytes, length);
+    while (count < 0 && errno == EINTR);
+    if (read)
+        *read = count > 0 ? (DWORD)count : 0;
+    if (count < 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -3,17 +3,20 @@
 // process that was killed, and the mark can be taken back until then. The
 // Linux kernel does that for a file without a name: marking moves the
 // file's bytes into a new unnamed file (O_TMPFILE) in the same folder,
-// which takes the handle's place, and removes the name; taking the mark
-// back links the unnamed file under that name again. A kill in between
-// leaves nothing behind.
+// which takes the handle's place, and removes the name. Taking the mark
+// back leaves the file unnamed until it needs its name: MoveFileExA from
+// that name links it straight to the new name, in one step that fails
+// where that name is taken, and the last close links it under its own
+// name again. A kill before either leaves nothing behind.
 //
 // Where this differs from Windows: a marked file keeps its name there, and
-// no one can open it meanwhile; here the name is free meanwhile. A file
-// that another process puts under the name in that time (another instance
-// that placed its own file there, about to rename it away) makes taking
-// the mark back wait a moment, then fail with ERROR_FILE_EXISTS; that file
-// is never touched. A file system without unnamed files (FUSE, FAT, NFS)
-// refuses the mark with ERROR_NOT_SUPPORTED, and the file keeps its name.
+// no one can open it meanwhile; here the name is free meanwhile, also once
+// the mark is taken back, until the move or the close. A file that another
+// process puts under the name in that time (another instance that placed
+// its own file there, about to rename it away) makes giving the name back
+// wait a moment, then fail with ERROR_FILE_EXISTS; that file is never
+// touched. A file system without unnamed files (FUSE, FAT, NFS) refuses
+// the mark with ERROR_NOT_SUPPORTED, and the file keeps its name.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -112,30 +115,45 @@ DWORD MarkForDeletion(int index)
     return ERROR_SUCCESS;
 }
 
-// Links the unnamed file under its name; never replaces a file there.
-bool LinkUnderItsName(const KernelObject &file)
+// Links the unnamed file under that name, relative to folder; never
+// replaces a file there.
+bool LinkUnder(const KernelObject &file, int folder, const char *name)
 {
-    if (linkat(file.descriptor, "", file.folder, file.leaf, AT_EMPTY_PATH) ==
-        0)
+    if (linkat(file.descriptor, "", folder, name, AT_EMPTY_PATH) == 0)
         return true;
     if (errno == EEXIST)
         return false;
     // Without the right to link by descriptor, through its /proc entry.
     char path[64];
     snprintf(path, sizeof path, "/proc/self/fd/%d", file.descriptor);
-    return linkat(AT_FDCWD, path, file.folder, file.leaf, AT_SYMLINK_FOLLOW) ==
-           0;
+    return linkat(AT_FDCWD, path, folder, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
-DWORD TakeBackMark(int index)
+// Gives the unnamed file its own name back, waiting a moment for a file
+// that took the name meanwhile to go.
+DWORD LinkUnderItsName(KernelObject &file)
 {
-    KernelObject &file = ObjectAt(index);
-    for (int waited = 0; !LinkUnderItsName(file); ++waited) {
+    for (int waited = 0; !LinkUnder(file, file.folder, file.leaf); ++waited) {
         if (errno != EEXIST || waited >= NameWaitMilliseconds)
             return ErrorFromErrno(errno);
         usleep(1000);
     }
+    file.awaitsName = false;
+    return ERROR_SUCCESS;
+}
+
+// An unnamed file that is marked again was never named meanwhile.
+DWORD MarkAgain(KernelObject &file)
+{
+    file.awaitsName = false;
+    file.deletePending = true;
+    return ERROR_SUCCESS;
+}
+
+DWORD TakeBackMark(KernelObject &file)
+{
     file.deletePending = false;
+    file.awaitsName = true;
     return ERROR_SUCCESS;
 }
 
@@ -156,18 +174,55 @@ const char *SplitName(LPCSTR name, char *folder, size_t size)
     return slash + 1;
 }
 
+// Whether a folder's descriptor is the folder of that path.
+bool IsFolder(int descriptor, const char *path)
+{
+    struct stat named, own;
+    return stat(path, &named) == 0 && fstat(descriptor, &own) == 0 &&
+           named.st_dev == own.st_dev && named.st_ino == own.st_ino;
+}
+
+// Whether name is the file's own: its leaf in its folder.
+bool IsItsName(const KernelObject &file, LPCSTR name)
+{
+    char folder[4096];
+    const char *leaf = SplitName(name, folder, sizeof folder);
+    return leaf != NULL && file.folder >= 0 && strcmp(leaf, file.leaf) == 0 &&
+           IsFolder(file.folder, folder);
+}
+
 } // namespace
 
 namespace kernel32 {
 
-// A file opened with FILE_FLAG_DELETE_ON_CLOSE: Windows removes it at
-// its last close, also after a kill, and no one can open it meanwhile.
-// Here the name goes at once, while it is still this file, and the kernel
-// frees the file at the last close; no mark can take that back.
-void RemoveNameForDeleteOnClose(const KernelObject &file)
+int KeptUnnamedFileAt(LPCSTR name)
 {
-    if (file.folder >= 0 && NameIsStill(file))
-        unlinkat(file.folder, file.leaf, 0);
+    for (int i = 0; i < MaxObjects; ++i) {
+        const KernelObject &file = ObjectAt(i);
+        if (file.kind == FileObject && file.awaitsName && IsItsName(file, name))
+            return i;
+    }
+    return -1;
+}
+
+DWORD LinkKeptFile(int index, LPCSTR to)
+{
+    KernelObject &file = ObjectAt(index);
+    if (!LinkUnder(file, AT_FDCWD, to))
+        return errno == EEXIST ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno);
+    file.awaitsName = false;
+    return ERROR_SUCCESS;
+}
+
+DWORD NameKeptFile(int index)
+{
+    return LinkUnderItsName(ObjectAt(index));
+}
+
+void NameKeptFileAtClose(KernelObject &file)
+{
+    if (file.kind == FileObject && file.awaitsName)
+        LinkUnderItsName(file);
 }
 
 // Called by CreateFileA for a file opened with the DELETE right.
@@ -183,21 +238,10 @@ void KeepNameForDisposition(KernelObject &file, LPCSTR name)
 
 bool NameMarkedForDeletion(LPCSTR name)
 {
-    char folder[4096];
-    const char *leaf = SplitName(name, folder, sizeof folder);
-    struct stat named;
-    bool folderSeen = false;
-    for (int i = 0; leaf != NULL && i < MaxObjects; ++i) {
+    for (int i = 0; i < MaxObjects; ++i) {
         const KernelObject &file = ObjectAt(i);
-        if (file.kind != FileObject || !file.deletePending || file.folder < 0 ||
-            strcmp(file.leaf, leaf) != 0)
-            continue;
-        if (!folderSeen && stat(folder, &named) != 0)
-            return false;
-        folderSeen = true;
-        struct stat marked;
-        if (fstat(file.folder, &marked) == 0 && marked.st_dev == named.st_dev &&
-            marked.st_ino == named.st_ino)
+        if (file.kind == FileObject && file.deletePending &&
+            IsItsName(file, name))
             return true;
     }
     return false;
@@ -217,8 +261,11 @@ BOOL kernel32::SetDisposition(HANDLE handle, LPVOID info, DWORD size)
         return FALSE;
     bool marks = ((const FILE_DISPOSITION_INFO *)info)->DeleteFile != 0;
     DWORD error = ERROR_SUCCESS;
-    if (marks != ObjectAt(index).deletePending)
-        error = marks ? MarkForDeletion(index) : TakeBackMark(index);
+    KernelObject &file = ObjectAt(index);
+    if (marks && file.awaitsName)
+        error = MarkAgain(file);
+    else if (marks != file.deletePending)
+        error = marks ? MarkForDeletion(index) : TakeBackMark(file);
     SetLastError(error);
     return error == ERROR_SUCCESS;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "kernel32_console.h"
 #include "kernel32_file_time.h"
 #include "kernel32_handles.h"
 
@@ -201,6 +202,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
                                      HANDLE templateFile)
 {
     (void)security;
+    (void)flags;
     if (name == NULL || *name == '\0') {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -210,8 +212,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
         return INVALID_HANDLE_VALUE;
     }
     // The program opens files in two ways only.
-    if ((disposition != CREATE_NEW && disposition != OPEN_EXISTING) ||
-        ((flags & FILE_FLAG_DELETE_ON_CLOSE) && !(access & DELETE))) {
+    if (disposition != CREATE_NEW && disposition != OPEN_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
@@ -254,8 +255,6 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     file.share = share;
     if (access & DELETE)
         KeepNameForDisposition(file, name);
-    if (flags & FILE_FLAG_DELETE_ON_CLOSE)
-        RemoveNameForDeleteOnClose(file);
     SetLastError(ERROR_SUCCESS);
     return HandleOf(index);
 }
@@ -265,6 +264,9 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
 {
     if (!TransferAllowed(buffer, toRead, read, NULL))
         return FALSE;
+    int standard = StandardDescriptorOf(file);
+    if (standard >= 0)
+        return ReadStandard(standard, buffer, toRead, read);
     if (overlapped != NULL)
         return ReadAt(file, (BYTE *)buffer, toRead, read, *overlapped);
     TableGuard guard;

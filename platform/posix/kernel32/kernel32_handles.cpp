@@ -143,6 +143,7 @@ void Release(int index)
     KernelObject &object = objects[index];
     if (--object.references > 0)
         return;
+    NameKeptFileAtClose(object);
     if (object.descriptor >= 0)
         close(object.descriptor);
     if (object.folder >= 0)

@@ -43,6 +43,9 @@ struct KernelObject {
     int folder;
     char leaf[256];
     bool deletePending;
+    // Unnamed, its mark taken back: it takes a name at its move or its
+    // last close.
+    bool awaitsName;
 
     // Mappings: the file's index. Mutex handles: their mutex's place in
     // kernel32_mutex.cpp.
@@ -125,8 +128,17 @@ void ForgetMutexesInChild();
 void KeepNameForDisposition(KernelObject &file, LPCSTR name);
 // Whether a file of this process that is marked for deletion had that name.
 bool NameMarkedForDeletion(LPCSTR name);
-// Removes the name of a file opened with FILE_FLAG_DELETE_ON_CLOSE.
-void RemoveNameForDeleteOnClose(const KernelObject &file);
+// The open file whose mark was taken back and that waits, unnamed, for
+// its own name, which name gives; or -1.
+int KeptUnnamedFileAt(LPCSTR name);
+// Links that file to the name to in one step, which a taken name refuses
+// with ERROR_ALREADY_EXISTS.
+DWORD LinkKeptFile(int index, LPCSTR to);
+// Gives that file its own name now, for a move that replaces a file. It
+// keeps it: a file unnamed once it had a name can never be linked again.
+DWORD NameKeptFile(int index);
+// At the last close of a file that waits for its name: gives it its own.
+void NameKeptFileAtClose(KernelObject &file);
 // SetFileInformationByHandle with FileDispositionInfo.
 BOOL SetDisposition(HANDLE file, LPVOID info, DWORD size);
 

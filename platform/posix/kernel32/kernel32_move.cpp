@@ -77,23 +77,11 @@ bool ValidName(LPCSTR name)
     return true;
 }
 
-// A rename over an existing file makes ext4 write the whole moved file out
-// before it returns (it guards a replace by rename against a crash that
-// way), which costs seconds for each GiB. Exchanging the two names is just
-// as atomic and costs no such write; the replaced file then sits at the
-// moved file's name, from where it is removed. A file system without the
-// exchange gets a plain rename. Returns 0 or the errno.
+// One rename over the file: the name holds the old file or the new one
+// at every instant. Returns 0 or the errno.
 int ReplaceInOneStep(LPCSTR from, LPCSTR to)
 {
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) != 0) {
-        if (errno != EINVAL)
-            return errno;
-        return rename(from, to) == 0 ? 0 : errno;
-    }
-    // Once the names are exchanged the move has happened: a replaced file
-    // that cannot be removed stays at the old name, and is no failure.
-    unlink(from);
-    return 0;
+    return rename(from, to) == 0 ? 0 : errno;
 }
 
 // Renames from to the free name to, never replacing a file that takes the
@@ -156,6 +144,30 @@ DWORD Move(LPCSTR from, LPCSTR to, DWORD flags)
     return ERROR_ACCESS_DENIED;
 }
 
+// Moves a file that waits, unnamed, for its name (its delete mark taken
+// back, kernel32_disposition.cpp): to a free name by one link, so that a
+// kill leaves it nowhere but there; over a file by taking its own name
+// first and renaming over, the one step that can replace. A refused
+// rename leaves it at its own name, as it would be on Windows.
+DWORD MoveKeptFile(int kept, LPCSTR from, LPCSTR to, DWORD flags)
+{
+    DWORD error = LinkKeptFile(kept, to);
+    if (error != ERROR_ALREADY_EXISTS || !(flags & MOVEFILE_REPLACE_EXISTING))
+        return error;
+    error = NameKeptFile(kept);
+    return error != ERROR_SUCCESS ? error : Move(from, to, flags);
+}
+
+DWORD MoveNamedFile(LPCSTR from, LPCSTR to, DWORD flags)
+{
+    struct stat source;
+    if (lstat(from, &source) != 0)
+        return NameErrorFromErrno(from, errno);
+    if (HeldWithoutDeleteSharing(from, source))
+        return ERROR_SHARING_VIOLATION;
+    return Move(from, to, flags);
+}
+
 } // namespace
 
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
@@ -163,16 +175,9 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
     if (!ValidName(from) || !ValidName(to))
         return FALSE;
     TableGuard guard;
-    struct stat source;
-    if (lstat(from, &source) != 0) {
-        SetLastErrorOfName(from, errno);
-        return FALSE;
-    }
-    if (HeldWithoutDeleteSharing(from, source)) {
-        SetLastError(ERROR_SHARING_VIOLATION);
-        return FALSE;
-    }
-    DWORD error = Move(from, to, flags);
+    int kept = KeptUnnamedFileAt(from);
+    DWORD error = kept >= 0 ? MoveKeptFile(kept, from, to, flags)
+                            : MoveNamedFile(from, to, flags);
     if (error != ERROR_SUCCESS) {
         SetLastError(error);
         return FALSE;
@@ -205,32 +210,6 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR name)
     }
     if (unlink(name) != 0) {
         SetLastErrorFromErrno(errno);
-        return FALSE;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
-}
-
-// A second name for an existing file, in the same file system. A taken
-// name refuses it, as on Windows; so does a file system without links.
-extern "C" BOOL WINAPI CreateHardLinkA(LPCSTR newName, LPCSTR existing,
-                                       LPSECURITY_ATTRIBUTES security)
-{
-    if (!ValidName(newName) || !ValidName(existing))
-        return FALSE;
-    if (security != NULL) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    if (link(existing, newName) != 0) {
-        int error = errno;
-        if (error == EEXIST)
-            SetLastError(ERROR_ALREADY_EXISTS);
-        else if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS ||
-                 error == EXDEV)
-            SetLastError(ERROR_NOT_SUPPORTED);
-        else
-            SetLastErrorOfName(existing, error);
         return FALSE;
     }
     SetLastError(ERROR_SUCCESS);

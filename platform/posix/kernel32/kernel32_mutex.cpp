@@ -92,39 +92,66 @@ DWORD FileNameOf(LPCSTR name, char *fileName)
     return ERROR_SUCCESS;
 }
 
-// The private folder, made when missing.
-DWORD OpenMutexFolder(int *folder)
+// The private folder, made when missing, and its path.
+DWORD OpenMutexFolder(int *folder, char *path, size_t size)
 {
-    char path[PATH_MAX];
-    int error = PrivateFolderPath(path, sizeof path);
-    if (error == 0)
-        error = MakePrivateFolders(path);
+    int error = PrivateFolderPath(path, size);
     if (error == 0)
         error = OpenPrivateFolder(path, folder);
+    if (error == ENOENT) {
+        error = MakePrivateFolders(path);
+        if (error == 0)
+            error = OpenPrivateFolder(path, folder);
+    }
     return ErrorFromErrno(error);
 }
 
+// The last lock file's name at which something else was found, until
+// TakeRefusedLockNameA takes it.
+char refusedLockName[PATH_MAX];
+
+void NoteRefusedLock(const char *folderPath, const char *fileName)
+{
+    if ((size_t)snprintf(refusedLockName, sizeof refusedLockName, "%s/%s",
+                         folderPath, fileName) >= sizeof refusedLockName)
+        refusedLockName[0] = '\0';
+}
+
 // A lock is a plain file of the user's with no other name: writing its byte
-// can then never change a file that is anything else.
+// can then never change a file that is anything else. Whatever else is
+// found at the name was put there by hand or by another program, and only
+// the user can tell what it is: it is refused, never followed nor removed,
+// and its path is kept for the user to hear.
 DWORD OpenLockFile(const char *fileName, int *descriptor)
 {
     int folder = -1;
-    DWORD error = OpenMutexFolder(&folder);
+    char folderPath[PATH_MAX];
+    DWORD error = OpenMutexFolder(&folder, folderPath, sizeof folderPath);
     if (error != ERROR_SUCCESS)
         return error;
     int fd = openat(folder, fileName,
                     O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
                     0600);
-    error = fd < 0 ? ErrorFromErrno(errno) : ERROR_SUCCESS;
+    const int openError = errno;
     close(folder);
-    if (fd < 0) // a link at the name is refused as the other things are
-        return error == ERROR_PATH_NOT_FOUND ? ERROR_ACCESS_DENIED : error;
+    if (fd < 0) {
+        if (openError != ELOOP && openError != EISDIR && openError != EACCES &&
+            openError != ENXIO)
+            return ErrorFromErrno(openError);
+        NoteRefusedLock(folderPath, fileName);
+        return ERROR_ACCESS_DENIED;
+    }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != geteuid() || info.st_nlink != 1) {
         close(fd);
+        NoteRefusedLock(folderPath, fileName);
         return ERROR_ACCESS_DENIED;
     }
+    // Readable and writable by its owner alone, whatever the umask made it,
+    // or the next open would refuse it; one that refuses is still a lock.
+    if ((info.st_mode & 07777) != 0600)
+        (void)fchmod(fd, 0600);
     *descriptor = fd;
     return ERROR_SUCCESS;
 }
@@ -319,6 +346,19 @@ void CloseMutexHandle(int index)
 }
 
 } // namespace kernel32
+
+extern "C" DWORD WINAPI TakeRefusedLockNameA(LPSTR name, DWORD size)
+{
+    MutexGuard guard;
+    const size_t length = strlen(refusedLockName);
+    const bool fits = name != NULL && length > 0 && length < size;
+    if (fits)
+        memcpy(name, refusedLockName, length + 1);
+    else if (name != NULL && size > 0)
+        name[0] = '\0';
+    refusedLockName[0] = '\0';
+    return fits ? (DWORD)length : 0;
+}
 
 // Only what the program asks for: no security attributes and no initial
 // ownership, which it takes with a wait.

@@ -5,7 +5,8 @@
 printf 'plain text, not ciphered\r\n' >"$(host_path "$(in_files "plain notes.txt.xor")")"
 printf 'plain, not ciphered' >"$(host_path "$(in_files plain.txt)")"
 printf 'XOR\0abcdefgh' >"$(host_path "$(in_files "ciphered without its ending")")"
-made="ciphered without its ending/plain notes.txt.xor/plain.txt/"
+mkdir "$(host_path "$(in_files album)")"
+made="album/ciphered without its ending/plain notes.txt.xor/plain.txt/"
 
 start_first_time
 
@@ -17,6 +18,9 @@ expect_failures_of_names "$Files$Sep" "plain notes.txt.xor"
 note "another file that is not ciphered, without the ending"
 type_into "$Main" "$IDC_MAIN_FILENAME" "$(in_files plain.txt)"
 expect_failure "$IDC_MAIN_DECIPHER" "$TextWrongFormat"
+note "a folder named as the file: the system's reason follows the text"
+type_into "$Main" "$IDC_MAIN_FILENAME" "$(in_files album)"
+expect_failure "$IDC_MAIN_CIPHER" "$TextNotMapped" with_reason
 expect_equal "the files after the failures" "$made" "$(listing_of "$FilesHost")"
 
 note "Esc and Enter close a box that has only OK"
@@ -36,5 +40,5 @@ expect_open_cancelled
 
 quit_program
 expect_equal "the files at the end" \
-    "ciphered without its ending/data.bin/data.ciphered/plain notes.txt.xor/plain.txt/" \
+    "album/ciphered without its ending/data.bin/data.ciphered/plain notes.txt.xor/plain.txt/" \
     "$(listing_of "$FilesHost")"

@@ -1,6 +1,7 @@
-# The command line as a Linux user meets it: --help and --version alone
-# answer on the terminal and open no window, and a file of either name is
-# still reachable as ./--help. (A name too long for the field, on both
+# The command line as a Linux user meets it: --help and --version answer
+# on the terminal and open no window, a file of either name is still
+# reachable as ./--help or after --, and an unknown option opens no window
+# even on a desktop. (A name too long for the field, on both
 # programs: long_command_line in tests/e2e/scenarios.)
 
 # answers WORD TEXT: the program given only WORD prints TEXT, ends at once
@@ -30,10 +31,14 @@ acknowledge "$TextCiphered" information
 [ -f "$Files/--help.xor" ] || fail "./--help was not ciphered"
 quit_program
 
-note "beside another argument, --help is a file name like any other"
-start_program --help other.txt
+note "after --, --help is a file name like any other"
+start_program -- --help
 wait_main
-[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "other.txt" ] ||
+[ "$(control_text "$Main" "$IDC_MAIN_FILENAME")" = "--help" ] ||
   fail "the field holds \"$(control_text "$Main" "$IDC_MAIN_FILENAME")\""
 quit_program
 
+note "an unknown option is a mistake told on one line, and opens no window"
+shown=$(cd "$Files" && timeout 10 "$PROGRAM" --ciper other.txt 2>&1) && fail "kestrine --ciper ended with 0"
+[ "$shown" = "kestrine: unknown option --ciper ; see kestrine --help !" ] ||
+  fail "kestrine --ciper told \"$shown\""

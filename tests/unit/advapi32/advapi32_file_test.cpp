@@ -20,11 +20,14 @@
 
 #include "advapi32_registry.h"
 #include "platform/win32.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 const char StorePath[] = "Software\\OvK\\Kestrine";
+// The file of the named mutex that every change of the registry holds.
+const char LockFile[] = "mutex-registry.reg";
 
 class RegistryFileTest : public ::testing::Test {
 protected:
@@ -115,7 +118,7 @@ TEST_F(RegistryFileTest, FolderAndFilesArePrivateWhateverTheUmask)
         EXPECT_EQ(home.Mode("config"), 0700u) << mask;
         EXPECT_EQ(home.Mode("config/kestrine"), 0700u) << mask;
         EXPECT_EQ(home.Mode("config/kestrine/registry.reg"), 0600u) << mask;
-        EXPECT_EQ(home.Mode("config/kestrine/registry.reg.lock"), 0600u)
+        EXPECT_EQ(home.Mode(std::string("config/kestrine/") + LockFile), 0600u)
             << mask;
     }
 }
@@ -136,8 +139,7 @@ TEST_F(RegistryFileTest, TheFileIsReplacedWholeNeverRewrittenInPlace)
     EXPECT_EQ(std::string(buffer, (size_t)got), before);
     EXPECT_NE(FileText(), before);
     // And no temporary file is left behind.
-    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg",
-                                                 "registry.reg.lock"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{LockFile, "registry.reg"}));
 }
 
 TEST_F(RegistryFileTest, TheFileFollowsTheEnvironmentOfEachCall)
@@ -331,8 +333,7 @@ TEST_F(RegistryFileTest, ADamagedFileThatCannotBeWrittenBackIsStillRead)
                              "Kestrine]\n\"Owner Key\"=dword:0001e240\n";
     folder_.Write(store_ + "registry.reg", text);
     // No lock can be taken on a folder: nothing may be written.
-    ASSERT_EQ(mkdir(folder_.Path(store_ + "registry.reg.lock").c_str(), 0700),
-              0);
+    ASSERT_EQ(mkdir(folder_.Path(store_ + LockFile).c_str(), 0700), 0);
     DWORD value = 0;
     ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
     EXPECT_EQ(value, 0x1e240u);
@@ -512,8 +513,7 @@ TEST_F(RegistryFileTest, AChangeTooLargeToReadBackIsRefusedAndChangesNothing)
                            bytes.c_str(), 0),
               ERROR_NO_SYSTEM_RESOURCES);
     EXPECT_EQ(FileText(), full);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg",
-                                                 "registry.reg.lock"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{LockFile, "registry.reg"}));
     // A refused value is not kept in memory either.
     EXPECT_EQ(GetStoreDword("A value that passes the limit", &value),
               ERROR_FILE_NOT_FOUND);
@@ -545,7 +545,7 @@ TEST_F(RegistryFileTest, CopiesLeftByAKilledWriteAreRemovedByTheNextWrite)
     ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
     ASSERT_EQ(SetStoreDword("Owner Key", 2), ERROR_SUCCESS);
     EXPECT_EQ(Names(), (std::vector<std::string>{
-                           "notes.txt", "registry.reg", "registry.reg.lock",
+                           LockFile, "notes.txt", "registry.reg",
                            "registry.reg.unreadable-20260101-000000"}));
     for (const std::string &name : kept)
         EXPECT_EQ(folder_.Read(store_ + name), "kept");
@@ -602,41 +602,153 @@ TEST_F(RegistryFileTest, TheCommitObserverSeesBothTreesAndFollowsBackAFailedWrit
     EXPECT_EQ(SetStoreDword("Owner Key", 3), ERROR_ACCESS_DENIED);
     registry::SetCommitObserver(nullptr);
     EXPECT_EQ(FileText(), before);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"registry.reg", "registry.reg.lock"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{LockFile, "registry.reg"}));
 }
 
-TEST_F(RegistryFileTest, ALinkAtTheLockFileIsNeverFollowed)
+// Values set through a key whose writes are deferred reach the file
+// together, in one commit, when the key is flushed or closed or another
+// call comes first; until then the file is as it was, and a process that
+// ends before writes none of them. A write that fails is told by the flush.
+TEST_F(RegistryFileTest, DeferredValuesAreWrittenTogetherOrNotAtAll)
+{
+    enum Ending { Flush, Close, AnotherCall, ProcessEnds, WriteRefused };
+    const struct {
+        const char *what;
+        Ending ending;
+    } cases[] = {{"flushed", Flush},
+                 {"closed", Close},
+                 {"another call first", AnotherCall},
+                 {"the process ends first", ProcessEnds},
+                 {"the write refused", WriteRefused}};
+    for (const auto &c : cases) {
+        TempFolder home;
+        PrivateRegistry registry(home.Path("config"));
+        ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS);
+        const std::string before = home.Read("config/kestrine/registry.reg");
+        Observed.clear();
+        ObserverResult =
+            c.ending == WriteRefused ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+        registry::SetCommitObserver(RecordCommit);
+        auto setAll = []() {
+            HKEY key = NULL;
+            EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0,
+                                    KEY_ALL_ACCESS, &key),
+                      ERROR_SUCCESS);
+            EXPECT_EQ(RegDeferWrites(key), ERROR_SUCCESS);
+            for (DWORD value : {2u, 3u, 4u}) {
+                const char *name = value == 2   ? "Seed 1"
+                                   : value == 3 ? "Seed 2"
+                                                : "Owner Key";
+                EXPECT_EQ(RegSetValueExA(key, name, 0, REG_DWORD,
+                                         (const BYTE *)&value, 4),
+                          ERROR_SUCCESS);
+            }
+            return key;
+        };
+        LSTATUS ended = ERROR_SUCCESS;
+        if (c.ending == ProcessEnds) {
+            EXPECT_EQ(StatusOfChild([&]() {
+                          setAll();
+                          return 0;
+                      }),
+                      0);
+        } else {
+            HKEY key = setAll();
+            EXPECT_EQ(home.Read("config/kestrine/registry.reg"), before)
+                << c.what << ": written before its end";
+            DWORD value = 0;
+            if (c.ending == AnotherCall) {
+                EXPECT_EQ(GetStoreDword("Seed 2", &value), ERROR_SUCCESS);
+            }
+            ended = c.ending == Close ? RegCloseKey(key) : RegFlushKey(key);
+            if (c.ending != Close)
+                RegCloseKey(key);
+        }
+        registry::SetCommitObserver(nullptr);
+
+        const bool written = c.ending != ProcessEnds && c.ending != WriteRefused;
+        EXPECT_EQ(ended, c.ending == WriteRefused ? ERROR_ACCESS_DENIED
+                                                  : ERROR_SUCCESS)
+            << c.what;
+        if (c.ending != ProcessEnds) {
+            EXPECT_EQ(Observed, std::vector<std::string>{"1>4"}) << c.what;
+        }
+        DWORD value = 0;
+        ASSERT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
+        EXPECT_EQ(value, written ? 4u : 1u) << c.what;
+        if (written) {
+            ASSERT_EQ(GetStoreDword("Seed 1", &value), ERROR_SUCCESS);
+            EXPECT_EQ(value, 2u) << c.what;
+        } else {
+            EXPECT_EQ(home.Read("config/kestrine/registry.reg"), before)
+                << c.what;
+        }
+    }
+}
+
+// Whatever sits at the lock's name in place of its file is the user's to
+// remove: no change is made, nothing is followed or removed, reads go on,
+// and the path is there for the program to name.
+TEST_F(RegistryFileTest, AnythingButItsFileAtTheLocksNameIsRefusedAndNamed)
 {
     struct Case {
         const char *what;
-        bool targetExists;
-    } cases[] = {{"to a missing file", false}, {"to a file", true}};
+        void (*plant)(const std::string &lock, const std::string &target);
+    } cases[] = {
+        {"a link to a missing file",
+         [](const std::string &lock, const std::string &target) {
+             ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+         }},
+        {"a link to a file",
+         [](const std::string &lock, const std::string &target) {
+             FILE *file = fopen(target.c_str(), "w");
+             ASSERT_NE(file, nullptr);
+             fputs("someone's file", file);
+             fclose(file);
+             ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
+         }},
+        {"a pipe",
+         [](const std::string &lock, const std::string &) {
+             ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0);
+         }},
+        {"a folder",
+         [](const std::string &lock, const std::string &) {
+             ASSERT_EQ(mkdir(lock.c_str(), 0700), 0);
+         }},
+    };
     for (const Case &c : cases) {
         TempFolder home, elsewhere;
         PrivateRegistry registry(home.Path("config"));
-        ASSERT_EQ(mkdir(home.Path("config").c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(home.Path("config/kestrine").c_str(), 0700), 0);
-        const std::string target = elsewhere.Path("target");
-        if (c.targetExists) {
-            elsewhere.Write("target", "someone's file");
-            ASSERT_EQ(chmod(target.c_str(), 0644), 0);
-        }
-        const std::string lock = home.Path("config/kestrine/registry.reg.lock");
-        ASSERT_EQ(symlink(target.c_str(), lock.c_str()), 0);
-
         ASSERT_EQ(SetStoreDword("Owner Key", 1), ERROR_SUCCESS) << c.what;
+        const std::string lock =
+            home.Path(std::string("config/kestrine/") + LockFile);
+        ASSERT_EQ(unlink(lock.c_str()), 0);
+        const std::string target = elsewhere.Path("target");
+        c.plant(lock, target);
+        const std::string text = home.Read("config/kestrine/registry.reg");
+        struct stat planted;
+        ASSERT_EQ(lstat(lock.c_str(), &planted), 0);
+        char name[MAX_PATH] = "";
+        TakeRefusedLockNameA(name, sizeof name); // an earlier one
+
+        EXPECT_EQ(SetStoreDword("Owner Key", 2), ERROR_ACCESS_DENIED)
+            << c.what;
+        ASSERT_EQ(TakeRefusedLockNameA(name, sizeof name), lock.size())
+            << c.what;
+        EXPECT_EQ(std::string(name), lock);
+        EXPECT_EQ(TakeRefusedLockNameA(name, sizeof name), 0u) << "forgotten";
         DWORD value = 0;
         EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
-        EXPECT_EQ(value, 1u);
-        struct stat info;
-        ASSERT_EQ(lstat(lock.c_str(), &info), 0);
-        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
-        EXPECT_EQ(info.st_mode & 07777, 0600u) << c.what;
-        EXPECT_EQ(elsewhere.Exists("target"), c.targetExists) << c.what;
-        if (c.targetExists) {
+        EXPECT_EQ(value, 1u) << c.what;
+        EXPECT_EQ(home.Read("config/kestrine/registry.reg"), text);
+        struct stat now;
+        ASSERT_EQ(lstat(lock.c_str(), &now), 0) << c.what;
+        EXPECT_EQ(now.st_ino, planted.st_ino) << c.what;
+        EXPECT_EQ(now.st_mode, planted.st_mode) << c.what;
+        if (elsewhere.Exists("target"))
             EXPECT_EQ(elsewhere.Read("target"), "someone's file");
-            EXPECT_EQ(elsewhere.Mode("target"), 0644u);
-        }
+        else
+            EXPECT_TRUE(elsewhere.Names("").empty()) << c.what;
     }
 }
 
@@ -707,8 +819,7 @@ TEST_F(RegistryFileTest, AFolderOfAnotherUserOrALinkIsRefused)
                 names.push_back(entry->d_name);
         closedir(dir);
         std::sort(names.begin(), names.end());
-        EXPECT_EQ(names, (std::vector<std::string>{"registry.reg",
-                                                   "registry.reg.lock"}));
+        EXPECT_EQ(names, (std::vector<std::string>{LockFile, "registry.reg"}));
         std::string now;
         if (FILE *file = fopen((inside + "/registry.reg").c_str(), "rb")) {
             char buffer[4096];

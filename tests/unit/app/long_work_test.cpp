@@ -537,7 +537,9 @@ TEST_F(WorkThroughWindowTest, FailureMidwayBringsThePlainCaptionBack)
         std::vector<int> percents = PercentagesShown();
         if (percents.empty() || percents.back() >= 100)
             return "the work did not fail midway";
-        if (BoxesOf(main_) != std::vector<std::string>{TextNotMapped})
+        // Past the process's file size limit, as on a drive that is full.
+        if (BoxesOf(main_) !=
+            std::vector<std::string>{Told(TextNotMapped, ERROR_DISK_FULL)})
             return "the outcome was not the failure";
         if (cursorAfter_ != arrow_)
             return "the cursor did not come back";

@@ -1,7 +1,9 @@
 // File operations when the system fails them halfway: a file size limit, a
-// full disk, an input cut short or rewritten in place while it is mapped. Each must end in one
-// clean "The file was not mapped correctly !", never in a crash or a
-// signal, with no part file left and a previous output exactly as it was.
+// full disk, an input cut short or rewritten in place while it is mapped,
+// its last write time put back or not. Each must end in one clean "The
+// file was not mapped correctly !" with the reason on its second line,
+// never in a crash or a signal, with no part file left and a previous
+// output exactly as it was.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -15,17 +17,33 @@
 
 #include "app/texts.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_fixture.h"
 
 namespace {
 
-enum Fault { FileSizeLimit, FullDisk, InputCutShort, InputRewritten };
+enum Fault {
+    FileSizeLimit,
+    FullDisk,
+    InputCutShort,
+    InputRewritten,
+    InputRewrittenTimePutBack
+};
+
+// The input's last write time before the work: well before it, so that a
+// rewrite within the same clock tick still shows.
+const struct timespec InputWrittenLongAgo[2] = {{1000000000, 0},
+                                                 {1000000000, 0}};
 
 struct MidwayFailure {
     const char *label;
     Fault fault;
     bool decipher;
+    // What the user is told is wrong. An input cut short is either read
+    // short or found changed at the end, as the cut falls.
+    DWORD reason;
+    DWORD otherReason;
 };
 
 // Each fault with the body on one thread and with several workers, in
@@ -38,14 +56,17 @@ class MidwayFailureTest
 const char PreviousOutput[] = "the previous output, to be kept";
 
 // What went wrong after the operation, or "".
-std::string CheckFailedCleanly(int result, const std::string &out,
+std::string CheckFailedCleanly(int result, const MidwayFailure &c,
+                               const std::string &out,
                                const TempFolder &folder, DWORD seed1,
                                DWORD seed2)
 {
     if (result != 1)
         return "the operation returned " + std::to_string(result);
     const auto &boxes = headless::MessageBoxes();
-    if (boxes.size() != 1 || boxes[0].text != TextNotMapped)
+    if (boxes.size() != 1 ||
+        (boxes[0].text != Told(TextNotMapped, c.reason) &&
+         boxes[0].text != Told(TextNotMapped, c.otherReason)))
         return "shown " + std::to_string(boxes.size()) + " boxes, the first '" +
                (boxes.empty() ? std::string() : boxes[0].text) + "'";
     if (folder.Read(out) != PreviousOutput)
@@ -105,8 +126,10 @@ bool PartHoldsWrittenBytes(const std::string &part)
     return false;
 }
 
-// Cuts the input short, or rewrites its first bytes in place, once the
-// part file holds something, that is while the body is being transformed.
+// Cuts the input short, or rewrites its first bytes in place (and puts
+// its last write time back, as a program that hides its change would),
+// once the part file holds something, that is while the body is being
+// transformed.
 void ChangeWhenWriting(Fault fault, const std::string &in,
                        const std::string &part, const std::atomic<bool> &done)
 {
@@ -124,13 +147,17 @@ void ChangeWhenWriting(Fault fault, const std::string &in,
     }
     if (file >= 0)
         close(file);
+    if (fault == InputRewrittenTimePutBack)
+        utimensat(AT_FDCWD, in.c_str(), InputWrittenLongAgo, 0);
 }
 
 TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
 {
     const MidwayFailure &c = std::get<0>(GetParam());
     const DWORD workers = std::get<1>(GetParam());
-    const bool inputChanges = c.fault == InputCutShort || c.fault == InputRewritten;
+    const bool inputChanges = c.fault == InputCutShort ||
+                              c.fault == InputRewritten ||
+                              c.fault == InputRewrittenTimePutBack;
     const size_t length = inputChanges ? 64u << 20 : 1u << 20;
     std::string body = CountingBytes(length);
     folder_.Write("work/in", c.decipher ? std::string("XOR\0abcd", 8) + body
@@ -139,10 +166,7 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
     const std::string outName = c.fault == FullDisk ? "small/out" : "work/out";
     const std::string in = folder_.Path("work/in");
     const std::string out = folder_.Path(outName);
-    // A last write well before the work, so that a rewrite within the same
-    // clock tick still shows.
-    const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
-    utimensat(AT_FDCWD, in.c_str(), past, 0);
+    utimensat(AT_FDCWD, in.c_str(), InputWrittenLongAgo, 0);
 
     ChildReport child = RunInChild([&]() -> std::string {
         if (c.fault == FullDisk && !MountSmallDisk(folder_.Path("small"), "256k"))
@@ -161,12 +185,14 @@ TEST_P(MidwayFailureTest, LeavesNoPartAndThePreviousOutput)
         if (inputChanges)
             cutter = std::thread(ChangeWhenWriting, c.fault, in, out + ".part",
                                  std::cref(done));
+        if (c.decipher)
+            NoteOutputToReplace(out.c_str());
         int result = c.decipher ? DecipherFile(in.c_str(), out.c_str(), NULL)
                                 : CipherFile(in.c_str(), out.c_str(), NULL);
         done = true;
         if (cutter.joinable())
             cutter.join();
-        return CheckFailedCleanly(result, outName, folder_, seed1, seed2);
+        return CheckFailedCleanly(result, c, outName, folder_, seed1, seed2);
     });
     if (child.skipped)
         GTEST_SKIP() << "no mount namespace for a small disk here";
@@ -177,14 +203,26 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, MidwayFailureTest,
     ::testing::Combine(
         ::testing::Values(
-            MidwayFailure{"CipherPastFileSizeLimit", FileSizeLimit, false},
-            MidwayFailure{"CipherOntoFullDisk", FullDisk, false},
-            MidwayFailure{"DecipherOntoFullDisk", FullDisk, true},
-            MidwayFailure{"CipherInputCutShort", InputCutShort, false},
-            MidwayFailure{"DecipherInputCutShort", InputCutShort, true},
-            MidwayFailure{"CipherInputRewrittenInPlace", InputRewritten, false},
+            MidwayFailure{"CipherPastFileSizeLimit", FileSizeLimit, false,
+                          ERROR_DISK_FULL, ERROR_DISK_FULL},
+            MidwayFailure{"CipherOntoFullDisk", FullDisk, false,
+                          ERROR_DISK_FULL, ERROR_DISK_FULL},
+            MidwayFailure{"DecipherOntoFullDisk", FullDisk, true,
+                          ERROR_DISK_FULL, ERROR_DISK_FULL},
+            MidwayFailure{"CipherInputCutShort", InputCutShort, false,
+                          ERROR_HANDLE_EOF, ERROR_FILE_INVALID},
+            MidwayFailure{"DecipherInputCutShort", InputCutShort, true,
+                          ERROR_HANDLE_EOF, ERROR_FILE_INVALID},
+            MidwayFailure{"CipherInputRewrittenInPlace", InputRewritten, false,
+                          ERROR_FILE_INVALID, ERROR_FILE_INVALID},
             MidwayFailure{"DecipherInputRewrittenInPlace", InputRewritten,
-                          true}),
+                          true, ERROR_FILE_INVALID, ERROR_FILE_INVALID},
+            MidwayFailure{"CipherInputRewrittenWithItsTimePutBack",
+                          InputRewrittenTimePutBack, false,
+                          ERROR_FILE_INVALID, ERROR_FILE_INVALID},
+            MidwayFailure{"DecipherInputRewrittenWithItsTimePutBack",
+                          InputRewrittenTimePutBack, true,
+                          ERROR_FILE_INVALID, ERROR_FILE_INVALID}),
         ::testing::Values(1u, 4u)),
     [](const ::testing::TestParamInfo<std::tuple<MidwayFailure, DWORD>> &info) {
         return std::string(std::get<0>(info.param).label) + "With" +

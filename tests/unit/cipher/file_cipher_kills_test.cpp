@@ -24,18 +24,23 @@
 
 namespace {
 
-// Where a child is killed: after a step of the operation, or inside the
-// stand-in's replace, just before the rename or between the exchange of the
-// two names and the removal of the replaced file.
+// Where a child is killed: after a step of the operation, or at a step of
+// the stand-in's placing: at the first or the second link of the unnamed
+// part (straight to the output's name; for a replace, to its own name
+// first), at the rename over a previous output, or once the outcome
+// shows.
 enum KillPoint {
     NoKill,
     AfterPartCreated,
     AfterPartHalfWritten,
-    BeforeRename,
-    BeforeReplacedRemoved
+    AtFirstLink,
+    AtSecondLink,
+    AtRename,
+    AtOutcome
 };
 
 KillPoint ArmedPoint = NoKill;
+int LinksMade = 0;
 
 void KillHere(KillPoint point)
 {
@@ -45,19 +50,19 @@ void KillHere(KillPoint point)
 
 } // namespace
 
-// The stand-in renames and removes through these; the test's own take their
+// The stand-in links and renames through these; the test's own take their
 // place, so that a child can be killed at the very step.
-extern "C" int renameat2(int fromFolder, const char *from, int toFolder,
-                         const char *to, unsigned int flags) noexcept
+extern "C" int linkat(int fromFolder, const char *from, int toFolder,
+                      const char *to, int flags) noexcept
 {
-    KillHere(BeforeRename);
-    return (int)syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags);
+    KillHere(++LinksMade == 1 ? AtFirstLink : AtSecondLink);
+    return (int)syscall(SYS_linkat, fromFolder, from, toFolder, to, flags);
 }
 
-extern "C" int unlink(const char *name) noexcept
+extern "C" int rename(const char *from, const char *to) noexcept
 {
-    KillHere(BeforeReplacedRemoved);
-    return (int)syscall(SYS_unlinkat, AT_FDCWD, name, 0);
+    KillHere(AtRename);
+    return (int)syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0);
 }
 
 namespace {
@@ -89,10 +94,18 @@ protected:
     std::string plain_;
 };
 
+// What a kill leaves: the output's name holds the previous output, the
+// new one or nothing, and a part is left only by a kill between the
+// replace's link of the part under its own name and its rename over the
+// previous output, whole.
+enum Output { NoOutput, Previous, New };
+
 struct KillCase {
     const char *label;
     KillPoint point;
     bool previous; // an output was there before
+    Output output;
+    bool partLeft;
 };
 
 class KillPointTest : public KilledOperationTest,
@@ -103,8 +116,10 @@ class KillPointTest : public KilledOperationTest,
 int CipherKilledAt(KillPoint point)
 {
     ArmedPoint = point;
+    LinksMade = 0;
     if (point == AfterPartCreated || point == AfterPartHalfWritten) {
-        if (OpenFilePair("plain", "out", 0, 8 + (3 << 20), NULL) != 0)
+        if (OpenFilePair("plain", "out", 0, 8 + (3 << 20), ReplaceAnyFile,
+                         NULL) != 0)
             return 1;
         KillHere(AfterPartCreated);
         static BYTE half[1 << 20];
@@ -114,6 +129,8 @@ int CipherKilledAt(KillPoint point)
         KillHere(AfterPartHalfWritten);
         return 2;
     }
+    headless::WhileMessageBoxShows(
+        [](const headless::MessageBoxRecord &) { KillHere(AtOutcome); });
     CipherFile("plain", "out", NULL);
     return 2; // not killed
 }
@@ -128,47 +145,49 @@ TEST_P(KillPointTest, OutputIsThePreviousOrTheNewAndTheNextRunWorks)
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << DescribeStatus(status);
 
-    // A part killed while it is written vanishes with the process; one
-    // that had taken its name back, to be renamed, is the only file left.
-    const bool partLeft = c.point == BeforeRename ||
-                          c.point == BeforeReplacedRemoved;
     std::vector<std::string> left = {"out", "out.part", "plain"};
-    if (!partLeft)
+    if (!c.partLeft)
         left.erase(left.begin() + 1);
-    if (!c.previous && c.point != BeforeReplacedRemoved)
+    if (c.output == NoOutput)
         left.erase(left.begin());
     ASSERT_EQ(folder_.Names("work"), left);
-    std::string stale = partLeft ? folder_.Read("work/out.part") : "";
-    if (c.point == BeforeReplacedRemoved) {
-        // The names were exchanged: the output is the new one, and the
-        // previous output waits at the part's name.
-        EXPECT_EQ(stale, PreviousOutput);
-        EXPECT_TRUE(Deciphered("out") == plain_);
-    } else if (c.previous) {
+    if (c.output == Previous) {
         EXPECT_EQ(folder_.Read("work/out"), PreviousOutput);
+    }
+    if (c.output == New) {
+        EXPECT_TRUE(Deciphered("out") == plain_);
+    }
+    std::string stale = c.partLeft ? folder_.Read("work/out.part") : "";
+    if (c.partLeft) {
+        EXPECT_TRUE(Deciphered("out.part") == plain_);
     }
 
     headless::ClearMessageBoxes();
     ASSERT_EQ(CipherFile("plain", "out", NULL), 0);
     EXPECT_TRUE(Deciphered("out") == plain_);
     left = {"out", "out.part", "plain"};
-    if (!partLeft)
+    if (!c.partLeft) {
         left.erase(left.begin() + 1);
-    else
+    } else {
         EXPECT_TRUE(folder_.Read("work/out.part") == stale);
+    }
     EXPECT_EQ(folder_.Names("work"), left);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Points, KillPointTest,
     ::testing::Values(
-        KillCase{"AfterPartCreated", AfterPartCreated, true},
-        KillCase{"AfterPartHalfWritten", AfterPartHalfWritten, true},
-        KillCase{"BeforeRename", BeforeRename, true},
-        KillCase{"BeforeReplacedRemoved", BeforeReplacedRemoved, true},
-        KillCase{"NewOutputBeforeRename", BeforeRename, false},
-        KillCase{"NewOutputAfterPartHalfWritten", AfterPartHalfWritten,
-                 false}),
+        KillCase{"AfterPartCreated", AfterPartCreated, true, Previous, false},
+        KillCase{"AfterPartHalfWritten", AfterPartHalfWritten, true, Previous,
+                 false},
+        KillCase{"AtFirstLink", AtFirstLink, true, Previous, false},
+        KillCase{"AtSecondLink", AtSecondLink, true, Previous, false},
+        KillCase{"AtRename", AtRename, true, Previous, true},
+        KillCase{"AtOutcome", AtOutcome, true, New, false},
+        KillCase{"NewOutputAfterPartHalfWritten", AfterPartHalfWritten, false,
+                 NoOutput, false},
+        KillCase{"NewOutputAtFirstLink", AtFirstLink, false, NoOutput, false},
+        KillCase{"NewOutputAtOutcome", AtOutcome, false, New, false}),
     [](const ::testing::TestParamInfo<KillCase> &info) {
         return std::string(info.param.label);
     });
@@ -176,8 +195,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Kills at random moments of a cipher over a previous output. Whatever the
 // moment, the output is the previous one or the new whole one, and a part
 // is left only by a kill in one of two short moments: between its creation
-// and its mark, when it is still empty, or between its taking its name
-// back and its rename, when it holds a whole file. Never a piece of one.
+// and its mark, when it is still empty, or between its link under its own
+// name and its rename over the previous output, when it holds a whole
+// file. Never a piece of one.
 TEST_F(KilledOperationTest, KillsAtRandomMomentsLeaveNoPiecesOfParts)
 {
     // Large enough that the transform takes most of a run, as it does for

@@ -1,7 +1,7 @@
 // File operations on file systems that lack what the program prefers:
 // FUSE exFAT, as on many USB sticks, knows neither a rename that may not
 // replace, nor links, nor unnamed files; FAT holds no file of 4 GiB or
-// more. Windows and Wine refuse to rename over a file that any handle
+// more; fusefat refuses every change of a file's length. Windows and Wine refuse to rename over a file that any handle
 // holds. The test's own calls take the place of the system's, and refuse as
 // those systems do.
 #include <errno.h>
@@ -22,6 +22,7 @@ namespace {
 bool LikeExfat = false;
 bool LikeFat = false;
 bool LikeWine = false;
+bool LikeFusefat = false;
 
 // Whether to is a file that this process holds open.
 bool HeldByThisProcess(int folder, const char *to)
@@ -83,6 +84,10 @@ extern "C" int openat(int folder, const char *name, int flags, ...)
 
 extern "C" int ftruncate(int file, off_t length) noexcept
 {
+    if (LikeFusefat) {
+        errno = EPERM;
+        return -1;
+    }
     if (LikeFat && length > 0xFFFFFFFFll) {
         errno = EFBIG;
         return -1;
@@ -103,7 +108,7 @@ protected:
     }
     void TearDown() override
     {
-        LikeExfat = LikeFat = LikeWine = false;
+        LikeExfat = LikeFat = LikeWine = LikeFusefat = false;
         ProgramTest::TearDown();
     }
 
@@ -137,40 +142,52 @@ TEST_F(OddFileSystemTest, ExfatWritesNewAndReplacedOutputs)
     }
 }
 
-// Where a held file cannot be replaced, the previous output gets a second
-// name for the rename, so that its blocks are still freed only once the
-// outcome has been told; the output's name holds the old file or the new
-// one throughout, and nothing is left. Without links it is freed by the
-// rename, as it always was.
-TEST_F(OddFileSystemTest, HeldOutputThatCannotBeReplacedIsKeptByALink)
+// Where a held file cannot be replaced, the previous output is let go
+// before the rename, which frees it: while the outcome shows, the folder
+// holds the input and the new output and nothing else, under no second
+// name that a file manager would list.
+TEST_F(OddFileSystemTest, HeldOutputThatCannotBeReplacedIsLetGoFirst)
 {
     const std::string plain = CountingBytes(300000);
     folder_.Write("work/plain", plain);
+    folder_.Write("work/plain.xor", PreviousOutput);
+    struct stat old;
+    ASSERT_EQ(stat(folder_.Path("work/plain.xor").c_str(), &old), 0);
     LikeWine = true;
-    for (bool links : {true, false}) {
-        SCOPED_TRACE(links ? "with links" : "without links");
-        LikeExfat = !links;
-        folder_.Write("work/plain.xor", PreviousOutput);
-        struct stat old;
-        ASSERT_EQ(stat(folder_.Path("work/plain.xor").c_str(), &old), 0);
-        bool heldWhileShown = false;
-        std::vector<std::string> namesWhileShown;
-        headless::WhileMessageBoxShows(
-            [&](const headless::MessageBoxRecord &) {
-                heldWhileShown = ProcessHoldsInode(old.st_ino);
-                namesWhileShown = folder_.Names("work");
-            });
+    bool heldWhileShown = true;
+    std::vector<std::string> namesWhileShown;
+    headless::WhileMessageBoxShows([&](const headless::MessageBoxRecord &) {
+        heldWhileShown = ProcessHoldsInode(old.st_ino);
+        namesWhileShown = folder_.Names("work");
+    });
+    headless::ClearMessageBoxes();
+    ASSERT_EQ(CipherFile("plain", "plain.xor", NULL), 0);
+    headless::WhileMessageBoxShows(nullptr);
+    EXPECT_FALSE(heldWhileShown);
+    const std::vector<std::string> names = {"plain", "plain.xor"};
+    EXPECT_EQ(namesWhileShown, names);
+    EXPECT_EQ(folder_.Names("work"), names);
+    LikeWine = false;
+    ExpectDeciphersTo(plain);
+}
+
+// On fusefat, which refuses to set any length, even the one a file has, a
+// new output and one over a previous output are written whole at their
+// offsets and put in place, and deciphered back.
+TEST_F(OddFileSystemTest, FusefatWritesOutputsWithoutSettingALength)
+{
+    const std::string plain = CountingBytes(300000);
+    folder_.Write("work/plain", plain);
+    LikeExfat = LikeFusefat = true;
+    for (bool previous : {false, true}) {
+        SCOPED_TRACE(previous ? "over a previous output" : "a new output");
+        if (previous)
+            folder_.Write("work/plain.xor", PreviousOutput);
         headless::ClearMessageBoxes();
         ASSERT_EQ(CipherFile("plain", "plain.xor", NULL), 0);
-        headless::WhileMessageBoxShows(nullptr);
-        EXPECT_EQ(heldWhileShown, links);
-        EXPECT_FALSE(ProcessHoldsInode(old.st_ino));
-        const std::vector<std::string> names = {"plain", "plain.xor"};
-        EXPECT_EQ(namesWhileShown, names);
-        EXPECT_EQ(folder_.Names("work"), names);
-        LikeExfat = LikeWine = false;
+        ASSERT_EQ(folder_.Names("work"),
+                  (std::vector<std::string>{"plain", "plain.xor"}));
         ExpectDeciphersTo(plain);
-        LikeWine = true;
     }
 }
 

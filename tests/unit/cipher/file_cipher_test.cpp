@@ -8,6 +8,7 @@
 #include "app/texts.h"
 #include "cipher/cipher_format.h"
 #include "cipher/file_cipher.h"
+#include "cipher/file_pair.h"
 #include "keys/key_mask.h"
 #include "keys/random.h"
 #include "tests/support/program_fixture.h"
@@ -53,13 +54,22 @@ protected:
         headless::ClearMessageBoxes();
         return DecipherFile(in.c_str(), out.c_str(), Owner);
     }
+    // With the user's word that the file at out, if any, may be replaced.
+    int DecipherOver(const std::string &in, const std::string &out)
+    {
+        NoteOutputToReplace(out.c_str());
+        return Decipher(in, out);
+    }
 
     // The one box shown was this warning or information, owned by Owner.
     void ExpectBox(const char *text, UINT flags)
     {
         ExpectOnlyBox(Owner, text, flags);
     }
-    void ExpectFailure(const char *text) { ExpectBox(text, MB_ICONWARNING); }
+    void ExpectFailure(const char *text, DWORD reason = ERROR_SUCCESS)
+    {
+        ExpectBox(Told(text, reason).c_str(), MB_ICONWARNING);
+    }
 };
 
 TEST_F(FileCipherTest, CipheredFileIsHeaderAndBodyEightBytesLonger)
@@ -146,7 +156,7 @@ TEST_F(FileCipherTest, EveryLengthAroundTheWindowAndBufferSeamsComesBack)
                         KnownCipheredFile(plain, App.FileKey,
                                           App.MaskedOwnerKey))
                 << "ciphering " << length << " bytes";
-            ASSERT_EQ(Decipher("seam.xor", "seam.back"), 0) << length;
+            ASSERT_EQ(DecipherOver("seam.xor", "seam.back"), 0) << length;
             ASSERT_TRUE(ReadWork("seam.back") == plain)
                 << "deciphering " << length << " bytes";
         }
@@ -199,7 +209,8 @@ TEST_F(FileCipherTest, TheReplacedOutputIsLetGoOnceTheOutcomeIsTold)
             heldWhileShown = ProcessHoldsInode(old.st_ino);
             oldNameGone = ReadWork(out) != "the previous output";
         });
-        ASSERT_EQ(decipher ? Decipher(input, out) : Cipher(input, out), 0);
+        ASSERT_EQ(decipher ? DecipherOver(input, out) : Cipher(input, out),
+                  0);
         headless::WhileMessageBoxShows(nullptr);
         EXPECT_TRUE(heldWhileShown);
         EXPECT_TRUE(oldNameGone);
@@ -219,7 +230,7 @@ TEST_F(FileCipherTest, OutputThatWasLongerIsCutToLength)
     EXPECT_EQ(SizeOfWork("short.txt.xor"), 14);
 
     WriteWork("back.txt", std::string(70000, 'q'));
-    ASSERT_EQ(Decipher("short.txt.xor", "back.txt"), 0);
+    ASSERT_EQ(DecipherOver("short.txt.xor", "back.txt"), 0);
     EXPECT_EQ(ReadWork("back.txt"), "abcdef");
 }
 
@@ -238,7 +249,7 @@ TEST_F(FileCipherTest, WildcardNameIsFoundButNotOpened)
 {
     WriteWork("only.txt", "x");
     ASSERT_EQ(Cipher(Work("on*.txt"), Work("out.xor")), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_INVALID_NAME);
     EXPECT_FALSE(folder_.Exists("work/out.xor"));
 }
 
@@ -248,6 +259,7 @@ struct CipherFailure {
     size_t inputLength;
     bool decipher;
     const char *message;
+    DWORD reason;
 };
 
 class FileCipherFailureTest
@@ -265,7 +277,7 @@ TEST_P(FileCipherFailureTest, ReportsAndLeavesTheGeneratorAndOutputAlone)
     int result = c.decipher ? Decipher("in", "existing")
                             : Cipher("in", "existing");
     EXPECT_EQ(result, 1);
-    ExpectFailure(c.message);
+    ExpectFailure(c.message, c.reason);
     EXPECT_EQ(ReadWork("existing"), "precious output");
     EXPECT_EQ(App.Seed1, seed1);
     EXPECT_EQ(App.Seed2, seed2);
@@ -274,13 +286,17 @@ TEST_P(FileCipherFailureTest, ReportsAndLeavesTheGeneratorAndOutputAlone)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileCipherFailureTest,
     ::testing::Values(
-        CipherFailure{"CipherMissing", nullptr, 0, false, TextNoSuchFile},
-        CipherFailure{"DecipherMissing", nullptr, 0, true, TextNoSuchFile},
-        CipherFailure{"CipherEmpty", "", 0, false, TextNotMapped},
+        CipherFailure{"CipherMissing", nullptr, 0, false, TextNoSuchFile, 0},
+        CipherFailure{"DecipherMissing", nullptr, 0, true, TextNoSuchFile, 0},
+        // An empty file has no mapping, on Windows as here.
+        CipherFailure{"CipherEmpty", "", 0, false, TextNotMapped,
+                      ERROR_FILE_INVALID},
         CipherFailure{"DecipherHeaderOnly", "XOR\0abcd", 8, true,
-                      TextNotMapped},
-        CipherFailure{"DecipherFiveBytes", "XOR\0a", 5, true, TextNotMapped},
-        CipherFailure{"DecipherEmpty", "", 0, true, TextNotMapped}),
+                      TextNotMapped, ERROR_HANDLE_EOF},
+        CipherFailure{"DecipherFiveBytes", "XOR\0a", 5, true, TextNotMapped,
+                      ERROR_HANDLE_EOF},
+        CipherFailure{"DecipherEmpty", "", 0, true, TextNotMapped,
+                      ERROR_HANDLE_EOF}),
     [](const ::testing::TestParamInfo<CipherFailure> &info) {
         return std::string(info.param.label);
     });
@@ -289,7 +305,7 @@ TEST_F(FileCipherTest, HeaderOnlyFileCreatesNoOutput)
 {
     WriteWork("empty.xor", std::string("XOR\0abcd", 8));
     EXPECT_EQ(Decipher("empty.xor", "empty"), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_HANDLE_EOF);
     EXPECT_FALSE(folder_.Exists("work/empty"));
 }
 
@@ -307,7 +323,7 @@ TEST_F(FileCipherTest, DecipheringAFileIntoItselfFailsAndKeepsIt)
     std::string ciphered = ReadWork("self.xor");
 
     EXPECT_EQ(Decipher("self.xor", "self.xor"), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_SHARING_VIOLATION);
     EXPECT_EQ(ReadWork("self.xor"), ciphered);
 
     // The same file under another name is the same file.
@@ -373,8 +389,11 @@ TEST_P(PartNameTest, NothingButTheOutputChanges)
     std::sort(before.begin(), before.end());
 
     EXPECT_EQ(Cipher("plain", "plain.xor"), c.ciphers ? 0 : 1);
-    ExpectBox(c.ciphers ? TextCiphered : TextNotMapped,
-              c.ciphers ? MB_ICONINFORMATION : MB_ICONWARNING);
+    // Every part name taken: the last one tried is there already.
+    if (c.ciphers)
+        ExpectBox(TextCiphered, MB_ICONINFORMATION);
+    else
+        ExpectFailure(TextNotMapped, ERROR_FILE_EXISTS);
     for (HANDLE part : live)
         EXPECT_TRUE(CloseHandle(part));
     EXPECT_EQ(folder_.Names("work"), before);
@@ -442,7 +461,7 @@ TEST_P(OutputModeTest, AsACopyWouldHave)
         WriteWork("out", "a previous output, longer than the new one");
         chmod(Work("out").c_str(), c.previous);
     }
-    int result = c.decipher ? Decipher("in", "out") : Cipher("in", "out");
+    int result = c.decipher ? DecipherOver("in", "out") : Cipher("in", "out");
     umask(saved);
     ASSERT_EQ(result, 0);
     EXPECT_EQ(folder_.Mode("work/out"), (unsigned)c.expected);
@@ -494,7 +513,7 @@ TEST_F(FileCipherTest, OutputHeldElsewhereIsRefused)
                                FILE_ATTRIBUTE_ARCHIVE, NULL);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Cipher("plain", "plain.xor"), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_SHARING_VIOLATION);
     CloseHandle(other);
     EXPECT_EQ(ReadWork("plain.xor"), "previous output");
     EXPECT_EQ(folder_.Names("work"),
@@ -584,7 +603,7 @@ TEST_F(FileCipherTest, OutputThatCannotBeCreatedFails)
 {
     WriteWork("in", "abcd");
     EXPECT_EQ(Cipher("in", Work("no/such/folder/in.xor")), 1);
-    ExpectFailure(TextNotMapped);
+    ExpectFailure(TextNotMapped, ERROR_PATH_NOT_FOUND);
 }
 
 struct SignatureCase {

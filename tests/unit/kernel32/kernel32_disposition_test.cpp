@@ -1,6 +1,7 @@
 // A file's delete disposition: a file marked for deletion has no name and
 // goes with its last handle, by a close or by a kill; taking the mark back
-// gives it its name again, never over a file that took the name meanwhile.
+// gives it its name again at its close, never over a file that took the
+// name meanwhile, or the name it is moved to, in one step.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -85,8 +86,9 @@ TEST_F(DispositionMarkTest, MarkedFileGoesWithAKilledProcess)
 }
 
 // A file that takes the name while the marked one has none is someone
-// else's: taking the mark back waits a moment for it to go (another
-// instance renaming its own file away), then fails and leaves it as it is.
+// else's: the close of a file whose mark was taken back waits a moment for
+// it to go (another instance renaming its own file away), then leaves it
+// as it is, and the file goes as a marked one would.
 TEST_F(DispositionMarkTest, NameTakenMeanwhileIsNeverReplaced)
 {
     HANDLE file = Create("part");
@@ -99,17 +101,61 @@ TEST_F(DispositionMarkTest, NameTakenMeanwhileIsNeverReplaced)
         rename(folder_.Path("part").c_str(), folder_.Path("output").c_str());
     });
     EXPECT_TRUE(Mark(file, false));
+    ASSERT_TRUE(CloseHandle(file));
     renamer.join();
     EXPECT_EQ(folder_.Read("output"), "another instance's");
+    EXPECT_EQ(folder_.Read("part"), "mine");
 
+    file = Create("second");
     ASSERT_TRUE(Mark(file, true));
-    folder_.Write("part", "the user's");
-    SetLastError(0);
-    EXPECT_FALSE(Mark(file, false));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_EXISTS);
+    folder_.Write("second", "the user's");
+    EXPECT_TRUE(Mark(file, false));
     ASSERT_TRUE(CloseHandle(file));
-    EXPECT_EQ(folder_.Read("part"), "the user's");
-    EXPECT_EQ(folder_.Names(""), (std::vector<std::string>{"output", "part"}));
+    EXPECT_EQ(folder_.Read("second"), "the user's");
+    EXPECT_EQ(folder_.Names(""),
+              (std::vector<std::string>{"output", "part", "second"}));
+}
+
+// The mark taken back, the file stays unnamed until it is moved: to a free
+// name it is linked there in one step, so that its own name never shows;
+// a taken name refuses it unless the move may replace, and a refused file
+// is still unnamed, to be marked again and go with its close.
+TEST_F(DispositionMarkTest, KeptFileIsMovedStraightToItsNewName)
+{
+    struct MoveCase {
+        const char *label;
+        bool taken;
+        DWORD flags;
+        bool moved;
+    };
+    const MoveCase cases[] = {
+        {"to a free name", false, 0, true},
+        {"to a taken name", true, 0, false},
+        {"over a taken name", true, MOVEFILE_REPLACE_EXISTING, true},
+    };
+    for (const MoveCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.taken)
+            folder_.Write("output", "the previous one");
+        HANDLE file = Create("part");
+        ASSERT_TRUE(Write(file, "new"));
+        ASSERT_TRUE(Mark(file, true));
+        ASSERT_TRUE(Mark(file, false));
+        EXPECT_FALSE(folder_.Exists("part"));
+        SetLastError(0);
+        BOOL moved = MoveFileExA(folder_.Path("part").c_str(),
+                                 folder_.Path("output").c_str(), c.flags);
+        EXPECT_EQ(moved != FALSE, c.moved);
+        if (!c.moved) {
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+            ASSERT_TRUE(Mark(file, true));
+        }
+        EXPECT_FALSE(folder_.Exists("part"));
+        ASSERT_TRUE(CloseHandle(file));
+        EXPECT_EQ(folder_.Names(""), std::vector<std::string>{"output"});
+        EXPECT_EQ(folder_.Read("output"), c.moved ? "new" : "the previous one");
+        DeleteFileA(folder_.Path("output").c_str());
+    }
 }
 
 // What refuses a mark, with the file left as it was.
@@ -146,50 +192,3 @@ TEST_F(DispositionMarkTest, RefusalsLeaveTheFileNamed)
 }
 
 } // namespace
-
-// Opened with FILE_FLAG_DELETE_ON_CLOSE, a second name of a file goes with
-// the last handle, by a close or by a kill, and takes only that name: the
-// file's other name and bytes stay. Without the DELETE right it is refused.
-class DeleteOnCloseTest : public ::testing::Test {
-protected:
-    HANDLE OpenToVanish(const std::string &name, DWORD access = DELETE)
-    {
-        return CreateFileA(folder_.Path(name).c_str(), access,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE |
-                               FILE_SHARE_DELETE,
-                           NULL, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE,
-                           NULL);
-    }
-
-    TempFolder folder_;
-};
-
-TEST_F(DeleteOnCloseTest, SecondNameGoesWithItsCloseOrAKill)
-{
-    for (bool killed : {false, true}) {
-        SCOPED_TRACE(killed ? "killed" : "closed");
-        folder_.Write("output", "previous");
-        ASSERT_TRUE(CreateHardLinkA(folder_.Path("kept").c_str(),
-                                    folder_.Path("output").c_str(), NULL));
-        int status = StatusOfChild([&]() {
-            HANDLE kept = OpenToVanish("kept");
-            if (kept == INVALID_HANDLE_VALUE)
-                return 1;
-            if (killed)
-                raise(SIGKILL);
-            return CloseHandle(kept) ? 0 : 2;
-        });
-        EXPECT_EQ(WIFSIGNALED(status), killed) << DescribeStatus(status);
-        EXPECT_EQ(folder_.Names(""), std::vector<std::string>{"output"});
-        EXPECT_EQ(folder_.Read("output"), "previous");
-        DeleteFileA(folder_.Path("output").c_str());
-    }
-}
-
-TEST_F(DeleteOnCloseTest, NeedsTheDeleteRight)
-{
-    folder_.Write("file", "x");
-    EXPECT_EQ(OpenToVanish("file", GENERIC_READ), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(folder_.Read("file"), "x");
-}

@@ -5,6 +5,10 @@
 #include <errno.h>
 #include <sys/resource.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "kernel32_errors.h"
 
 namespace {
@@ -59,6 +63,58 @@ TEST(LengthErrorFromErrno, TooLargeForTheFileSystemOrPastTheSizeLimit)
         EXPECT_EQ(kernel32::LengthErrorFromErrno(EFBIG, 1ull << 40),
                   (DWORD)ERROR_FILE_TOO_LARGE);
     }
+}
+
+// Every error a failing file call can leave has words for the user, one
+// line ending as Windows ends it: the errno values read above, and those
+// the file calls set themselves.
+TEST(FormatMessageA, EveryFileErrorHasOneLineOfWords)
+{
+    std::vector<DWORD> errors;
+    const int others[] = {EPERM, EROFS, EISDIR, ETXTBSY, EBADF, EINVAL,
+                          ENFILE, EXDEV};
+    for (const ErrnoCase &c : Cases)
+        errors.push_back(c.files);
+    for (int error : others)
+        errors.push_back(kernel32::ErrorFromErrno(error));
+    const DWORD setByTheCalls[] = {
+        ERROR_SHARING_VIOLATION, ERROR_HANDLE_EOF,       ERROR_FILE_INVALID,
+        ERROR_USER_MAPPED_FILE,  ERROR_FILE_TOO_LARGE,   ERROR_INVALID_NAME,
+        ERROR_NOT_SUPPORTED,     ERROR_HANDLE_DISK_FULL, ERROR_INVALID_HANDLE};
+    errors.insert(errors.end(), std::begin(setByTheCalls),
+                  std::end(setByTheCalls));
+    for (DWORD error : errors) {
+        if (error == ERROR_SUCCESS)
+            continue;
+        char words[256];
+        DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM |
+                                          FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      NULL, error, 0, words, sizeof words,
+                                      NULL);
+        ASSERT_GT(length, 2u) << "no words for error " << error;
+        std::string text(words, length);
+        EXPECT_EQ(text.find_first_of("\r\n"), length - 2) << text;
+        EXPECT_EQ(text.substr(length - 2), "\r\n") << text;
+    }
+}
+
+TEST(FormatMessageA, FailsForAnErrorWithoutWordsOrABufferTooSmall)
+{
+    const DWORD flags =
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    char words[256] = "untouched";
+    EXPECT_EQ(FormatMessageA(flags, NULL, 0x7FFF, 0, words, sizeof words,
+                             NULL),
+              0u);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_MR_MID_NOT_FOUND);
+    EXPECT_EQ(FormatMessageA(flags, NULL, ERROR_DISK_FULL, 0, words, 4, NULL),
+              0u);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
+    // Inserts would need arguments the program never gives.
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, NULL,
+                             ERROR_DISK_FULL, 0, words, sizeof words, NULL),
+              0u);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
 }
 
 } // namespace

@@ -95,7 +95,3 @@ TEST_F(MoveTest, DeletesFilesAndLinksButNotHeldFilesOrFolders)
 }
 
 } // namespace
-
-namespace {
-
-} // namespace

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,7 +44,7 @@ void StartWhenLetGo(int go, int report)
     }
     ResetAppState();
     headless::Reset();
-    const BOOL hasKey = LoadKeyState();
+    const BOOL hasKey = LoadKeyState(KeyMayLiveInMemory);
     std::ostringstream text;
     text << (hasKey ? 1 : 0) << ' ' << App.MaskedOwnerKey << '\n';
     for (const headless::MessageBoxRecord &box : headless::MessageBoxes())
@@ -129,13 +130,15 @@ struct Places {
     std::string runtimeLocks; // $XDG_RUNTIME_DIR/kestrine
     std::string privateFolder;
     std::string lock; // the store's lock file in the private folder
+    std::string registryLock; // the lock file of the registry's changes
     const TempFolder *elsewhere;
 };
 
 enum Outcome {
     OneKeyMade,      // by one of them, used by all
     StoredKeyUsed,   // the key already stored, by all, without a word
-    NoKeyMade,       // none: each is told that the store cannot be locked
+    NoKeyMade,       // none: each is told what to remove from the lock's place
+    NoKeyMadeAtTheRegistryLock, // the same, at the registry's lock
     NoStoreAtAll,    // each is told its key cannot be kept
 };
 
@@ -230,6 +233,25 @@ const LockAttack Attacks[] = {
     {"LockOfAnotherUser",
      [](const Places &places) { return GiveAway(places.lock); }, false,
      NoKeyMade},
+    {"LinkAtTheRegistryLock",
+     [](const Places &places) {
+         return Replace(places.registryLock) &&
+                symlink(places.elsewhere->Path("x").c_str(),
+                        places.registryLock.c_str()) == 0;
+     },
+     false, NoKeyMadeAtTheRegistryLock},
+    {"PipeAtTheRegistryLock",
+     [](const Places &places) {
+         return Replace(places.registryLock) &&
+                mkfifo(places.registryLock.c_str(), 0600) == 0;
+     },
+     false, NoKeyMadeAtTheRegistryLock},
+    {"FolderAtTheRegistryLock",
+     [](const Places &places) {
+         return Replace(places.registryLock) &&
+                mkdir(places.registryLock.c_str(), 0700) == 0;
+     },
+     false, NoKeyMadeAtTheRegistryLock},
     {"PipeAtTheLockOfAStoreWithItsKey",
      [](const Places &places) {
          return Replace(places.lock) && mkfifo(places.lock.c_str(), 0600) == 0;
@@ -248,9 +270,15 @@ const LockAttack Attacks[] = {
      false, NoStoreAtAll},
 };
 
+// What a start says when something else sits at that lock's name.
+std::string RefusedLockText(const std::string &lock)
+{
+    return TextLockNotOurs + lock + TextLockNotOursEnd;
+}
+
 // What each start must have found and said.
 void ExpectStart(const StartOutcome &outcome, Outcome expected,
-                 const std::string &seen)
+                 const Places &places, const std::string &seen)
 {
     const std::vector<std::string> quiet;
     switch (expected) {
@@ -265,9 +293,12 @@ void ExpectStart(const StartOutcome &outcome, Outcome expected,
         EXPECT_EQ(outcome.boxes, quiet) << seen;
         break;
     case NoKeyMade:
+    case NoKeyMadeAtTheRegistryLock:
         EXPECT_FALSE(outcome.hasKey) << seen;
         EXPECT_EQ(outcome.boxes,
-                  std::vector<std::string>{TextKeyStoreNotLocked})
+                  std::vector<std::string>{RefusedLockText(
+                      expected == NoKeyMade ? places.lock
+                                            : places.registryLock)})
             << seen;
         break;
     case NoStoreAtAll:
@@ -280,21 +311,43 @@ void ExpectStart(const StartOutcome &outcome, Outcome expected,
 class LockAttackTest : public ProgramTest,
                        public ::testing::WithParamInterface<LockAttack> {
 protected:
-    // The file that a first handle to the store's mutex adds to the
-    // private folder.
-    std::string LockFile()
+    // The file that a step adds to the private folder, other than the
+    // registry file itself.
+    std::string FileAddedBy(const std::function<void()> &step)
     {
         const std::string folder = "config/kestrine";
         std::vector<std::string> before = folder_.Names(folder);
-        HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
-        EXPECT_NE(mutex, (HANDLE)NULL);
+        step();
         std::vector<std::string> after = folder_.Names(folder);
-        CloseHandle(mutex);
         for (const std::string &name : after)
-            if (std::find(before.begin(), before.end(), name) == before.end())
+            if (name != "registry.reg" &&
+                std::find(before.begin(), before.end(), name) == before.end())
                 return folder_.Path(folder + "/" + name);
-        ADD_FAILURE() << "the mutex made no file";
+        ADD_FAILURE() << "the step made no file";
         return "";
+    }
+
+    // The file that a first handle to the store's mutex adds.
+    std::string LockFile()
+    {
+        return FileAddedBy([]() {
+            HANDLE mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
+            EXPECT_NE(mutex, (HANDLE)NULL);
+            CloseHandle(mutex);
+        });
+    }
+
+    // The file that the registry's first change adds beside its own.
+    std::string RegistryLockFile()
+    {
+        return FileAddedBy([]() {
+            HKEY key = NULL;
+            EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Elsewhere",
+                                      0, NULL, 0, KEY_ALL_ACCESS, NULL, &key,
+                                      NULL),
+                      ERROR_SUCCESS);
+            RegCloseKey(key);
+        });
     }
 
     void StoreKey()
@@ -329,10 +382,11 @@ protected:
 TEST_P(LockAttackTest, InstancesStartedTogetherAgreeOnOneKey)
 {
     const LockAttack &attack = GetParam();
+    Places places{std::string(getenv("XDG_RUNTIME_DIR")) + "/kestrine",
+                  folder_.Path("config/kestrine"), LockFile(),
+                  RegistryLockFile(), &elsewhere_};
     if (attack.keyStored)
         StoreKey();
-    Places places{std::string(getenv("XDG_RUNTIME_DIR")) + "/kestrine",
-                  folder_.Path("config/kestrine"), LockFile(), &elsewhere_};
     if (!attack.plant(places))
         GTEST_SKIP() << ChildSkipsText;
 
@@ -350,7 +404,7 @@ TEST_P(LockAttackTest, InstancesStartedTogetherAgreeOnOneKey)
     DWORD stored = 0;
     const bool hasStored = StoredOwnerKey(&stored);
     for (const StartOutcome &outcome : outcomes)
-        ExpectStart(outcome, attack.outcome, seen);
+        ExpectStart(outcome, attack.outcome, places, seen);
     switch (attack.outcome) {
     case OneKeyMade:
     case StoredKeyUsed:
@@ -360,6 +414,7 @@ TEST_P(LockAttackTest, InstancesStartedTogetherAgreeOnOneKey)
         EXPECT_EQ(*keys.begin(), stored ^ KeyMask) << seen;
         break;
     case NoKeyMade:
+    case NoKeyMadeAtTheRegistryLock:
         EXPECT_FALSE(hasStored) << seen;
         break;
     case NoStoreAtAll:

@@ -143,7 +143,7 @@ protected:
     {
         ResetAppState();
         headless::ClearMessageBoxes();
-        ASSERT_TRUE(LoadKeyState());
+        ASSERT_TRUE(LoadKeyState(KeyMayLiveInMemory));
     }
 };
 
@@ -188,7 +188,7 @@ TEST_P(StorePlaceTest, KeepsTheKeyWhereItCanAndNeverMakesASecond)
 {
     const StorePlace &place = GetParam();
     place.make();
-    ASSERT_TRUE(LoadKeyState());
+    ASSERT_TRUE(LoadKeyState(KeyMayLiveInMemory));
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
     if (place.firstStart) {
         EXPECT_EQ(BoxTexts(), std::vector<std::string>{TextFirstStart});
@@ -293,7 +293,7 @@ TEST_F(StorePlacesTest, NothingWritableKeepsNoKey)
 TEST_F(StorePlacesTest, AConfKeyIsKeptInTheUsersStore)
 {
     MachineReadOnlyWithKey();
-    ASSERT_TRUE(LoadKeyState());
+    ASSERT_TRUE(LoadKeyState(KeyMayLiveInMemory));
     folder_.Write("work/kestrine.conf", std::string("\x04\x03\x02\x01", 4));
     LoadConfFile(NULL);
     headless::ClearMessageBoxes();

@@ -9,6 +9,7 @@
 #include "cipher/file_cipher.h"
 #include <sys/stat.h>
 
+#include "advapi32_commits.h"
 #include "app/texts.h"
 #include "keys/key_mask.h"
 #include "keys/key_store.h"
@@ -69,13 +70,13 @@ protected:
     {
         ResetAppState();
         headless::ClearMessageBoxes();
-        LoadKeyState();
+        LoadKeyState(KeyMayLiveInMemory);
     }
 };
 
 TEST_F(KeyStoreTest, FirstStartTellsTheUserAndStoresAllThreeValues)
 {
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
 
     auto box = OnlyBox();
     EXPECT_EQ(box.text, TextFirstStart);
@@ -101,7 +102,7 @@ TEST_F(KeyStoreTest, FirstStartTellsTheUserAndStoresAllThreeValues)
 
 TEST_F(KeyStoreTest, LaterStartsLoadWithoutAMessage)
 {
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     DWORD masked = App.MaskedOwnerKey;
     App.Seed1 = 1234;
     App.Seed2 = 5678;
@@ -149,7 +150,7 @@ TEST_P(StoreContentsTest, LoadsAKeyOfFourBytesOrMakesTheFirstStart)
         StoreBytes(OwnerKeyValue, store.ownerKeyType,
                    std::string(store.ownerKey, store.ownerKeySize));
 
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     if (store.seeds && !store.firstStart) {
         // The seeds as stored: zero seeds draw 14449 first.
         EXPECT_EQ(NextRandom(), 14449u);
@@ -209,7 +210,7 @@ class ConfKeyCloseTest : public KeyStoreTest,
 
 TEST_P(ConfKeyCloseTest, KeepsTheKeyOrSaysSo)
 {
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     folder_.Write("work/kestrine.conf", std::string("\x04\x03\x02\x01", 4));
     LoadConfFile(NULL);
     if (GetParam().breakStore)
@@ -254,12 +255,48 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(KeyStoreTest, SaveWritesThePlainOwnerKey)
 {
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     App.MaskedOwnerKey = 0x01020304u ^ KeyMask;
     SaveKeyState();
     DWORD ownerKey = 0;
     ASSERT_TRUE(StoredValue(OwnerKeyValue, ownerKey));
     EXPECT_EQ(ownerKey, 0x01020304u);
+}
+
+// Each commit the registry makes, one replace of its file.
+int Commits = 0;
+LONG CountCommit(const registry::CommitView &, const registry::CommitView &)
+{
+    ++Commits;
+    return ERROR_SUCCESS;
+}
+
+// The store is written once for its three values: at a first start, and
+// at the close of a run that drew file keys; a load of a store that holds
+// its key writes nothing.
+TEST_F(KeyStoreTest, EachWriteOfTheThreeValuesIsOneCommit)
+{
+    registry::SetCommitObserver(CountCommit);
+    Commits = 0;
+    Restart();
+    const int firstStart = Commits;
+    Restart();
+    const int load = Commits - firstStart;
+    NextRandom();
+    NextRandom();
+    const DWORD seed1 = App.Seed1, seed2 = App.Seed2;
+    SaveKeyState();
+    const int close = Commits - firstStart - load;
+    registry::SetCommitObserver(nullptr);
+
+    EXPECT_EQ(firstStart, 2) << "the store's key, then its values";
+    EXPECT_EQ(load, 0);
+    EXPECT_EQ(close, 1);
+    DWORD value = 0;
+    ASSERT_TRUE(StoredValue(Seed1Value, value));
+    EXPECT_EQ(value, seed1);
+    ASSERT_TRUE(StoredValue(Seed2Value, value));
+    EXPECT_EQ(value, seed2);
 }
 
 TEST_F(KeyStoreTest, SaveDoesNotCreateAMissingStore)
@@ -315,7 +352,7 @@ TEST_P(DamagedStoreTest, TellsTheUserAndKeepsTheKeyItStillHolds)
     mkdir(folder_.Path("config/kestrine").c_str(), 0700);
     folder_.Write("config/kestrine/registry.reg", store.text);
 
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     std::vector<std::string> copies = CopiesOf(store.text);
     ASSERT_EQ(copies.size(), 1u);
     const std::string where = TextStoreCopyIn +
@@ -387,7 +424,7 @@ TEST_F(KeyStoreTest, ACopyTooLongToNameIsSaidToBeBesideTheStore)
     PrivateRegistry registry(folder_.Path(deep));
     folder_.Write(deep + "/kestrine/registry.reg",
                   std::string("REGEDIT5\n\n") + SoundStore);
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     ExpectOnlyBox(NULL,
                   TextStoreDamagedKeyKept TextStoreCopyBeside,
                   MB_ICONWARNING);
@@ -425,6 +462,17 @@ TEST_P(UnusableStoreTest, SaysTheKeyCannotBeKept)
     }
 }
 
+// The command line could not save such a key: it makes none, and says why.
+TEST_P(UnusableStoreTest, TheCommandLineGoesOnWithNoKeyItCannotKeep)
+{
+    GetParam().make(folder_);
+    ResetAppState();
+    headless::ClearMessageBoxes();
+    EXPECT_FALSE(LoadKeyState(KeyMustBeKept));
+    ExpectOnlyBox(NULL, TextKeyNotKeptNothingDone, MB_ICONWARNING);
+    EXPECT_EQ(App.OwnerKeySource, (DWORD)OwnerKeyNone);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, UnusableStoreTest,
     ::testing::Values(
@@ -438,6 +486,12 @@ INSTANTIATE_TEST_SUITE_P(
                           mkdir(folder.Path("config/kestrine/registry.reg")
                                     .c_str(),
                                 0700);
+                      }},
+        UnusableStore{"FolderALink",
+                      [](const TempFolder &folder) {
+                          mkdir(folder.Path("elsewhere").c_str(), 0700);
+                          symlink(folder.Path("elsewhere").c_str(),
+                                  folder.Path("config/kestrine").c_str());
                       }}),
     [](const ::testing::TestParamInfo<UnusableStore> &info) {
         return std::string(info.param.label);
@@ -459,7 +513,7 @@ int RunInstance(SteppedChild &instance, const std::string &plainName,
                 if (box.text == TextFirstStart)
                     instance.Pause();
             });
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     const bool firstStart = !headless::MessageBoxes().empty() &&
                             headless::MessageBoxes()[0].text == TextFirstStart;
     if (firstStart != holdFirstStart) {
@@ -574,7 +628,7 @@ TEST_F(KeyStoreTest, ValuesWrittenUnderTheMutexAreWaitedFor)
     });
     ASSERT_TRUE(writer.AwaitPause());
     writer.Resume();
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     int status = writer.Finish();
     ASSERT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
     EXPECT_TRUE(headless::MessageBoxes().empty());
@@ -608,7 +662,7 @@ TEST_F(KeyStoreTest, AFirstStartKilledMidwayIsMadeAgainByTheNext)
         usleep(200 * 1000);
         killed.Kill();
     });
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     killer.join();
     killed.Finish();
     EXPECT_EQ(BoxTexts(), std::vector<std::string>{TextFirstStart});
@@ -622,11 +676,19 @@ TEST_F(KeyStoreTest, AFirstStartKilledMidwayIsMadeAgainByTheNext)
 // An instance that hangs while it holds the mutex (or waits for its user):
 // one started meanwhile waits for it, then uses the key the store holds, or,
 // when it holds none, says what keeps it from the store and makes no key
-// at all, neither in the store nor in memory. Its close leaves the store as
-// it was.
+// at all, neither in the store nor in memory. The store, and the registry
+// file around it, are left byte for byte as they were, a missing one
+// missing; so does its close.
+enum HeldStoreHolds {
+    NoRegistryFile,
+    OtherKeysOnly,   // a registry file without the store's key
+    KeyWithoutValues,
+    ItsKey,          // 0x0765432 with the seeds 11 and 22
+};
+
 struct HeldStore {
     const char *label;
-    bool holdsKey; // 0x0765432 with the seeds 11 and 22
+    HeldStoreHolds holds;
 };
 
 void PrintTo(const HeldStore &store, std::ostream *out)
@@ -636,12 +698,26 @@ void PrintTo(const HeldStore &store, std::ostream *out)
 
 class HeldStoreTest : public KeyStoreTest,
                       public ::testing::WithParamInterface<HeldStore> {
+protected:
+    // The registry file's bytes, "-" when there is none.
+    std::string RegistryFile() const
+    {
+        const std::string name = "config/kestrine/registry.reg";
+        return folder_.Exists(name) ? folder_.Read(name) : "-";
+    }
 };
 
 TEST_P(HeldStoreTest, IsNeverMadeASecondTime)
 {
-    CreateStore();
-    if (GetParam().holdsKey) {
+    const HeldStoreHolds holds = GetParam().holds;
+    if (holds == OtherKeysOnly) {
+        ASSERT_EQ(RegSetValueA(HKEY_CURRENT_USER, "Software\\Elsewhere",
+                               REG_SZ, "x", 2),
+                  ERROR_SUCCESS);
+    }
+    if (holds == KeyWithoutValues || holds == ItsKey)
+        CreateStore();
+    if (holds == ItsKey) {
         StoreValue(Seed1Value, 11);
         StoreValue(Seed2Value, 22);
         StoreValue(OwnerKeyValue, 0x0765432);
@@ -655,15 +731,18 @@ TEST_P(HeldStoreTest, IsNeverMadeASecondTime)
         return 0;
     });
     ASSERT_TRUE(hung.AwaitPause());
+    const std::string before = RegistryFile();
     App.KeyStoreWaitMilliseconds = 200;
-    const BOOL hasKey = LoadKeyState();
-    const std::string before = folder_.Read("config/kestrine/registry.reg");
+    const BOOL hasKey = LoadKeyState(KeyMayLiveInMemory);
+    const std::string loaded = RegistryFile();
     SaveKeyState();
-    const std::string after = folder_.Read("config/kestrine/registry.reg");
+    const std::string after = RegistryFile();
     hung.Resume();
     hung.Finish();
 
-    if (GetParam().holdsKey) {
+    EXPECT_EQ(loaded, before);
+    EXPECT_EQ(after, before);
+    if (holds == ItsKey) {
         EXPECT_TRUE(hasKey);
         EXPECT_TRUE(headless::MessageBoxes().empty());
         EXPECT_EQ(App.MaskedOwnerKey, 0x0765432u ^ KeyMask);
@@ -673,16 +752,15 @@ TEST_P(HeldStoreTest, IsNeverMadeASecondTime)
     EXPECT_FALSE(hasKey);
     ExpectOnlyBox(NULL, TextKeyStoreBusy, MB_ICONWARNING);
     EXPECT_EQ(App.OwnerKeySource, (DWORD)OwnerKeyNone);
-    DWORD ownerKey = 0;
-    EXPECT_FALSE(StoredValue(OwnerKeyValue, ownerKey));
-    EXPECT_EQ(after, before);
     EXPECT_TRUE(headless::MessageBoxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, HeldStoreTest,
-    ::testing::Values(HeldStore{"WithItsKey", true},
-                      HeldStore{"WithoutAKey", false}),
+    ::testing::Values(HeldStore{"WithoutARegistryFile", NoRegistryFile},
+                      HeldStore{"WithOtherKeysOnly", OtherKeysOnly},
+                      HeldStore{"WithoutAKey", KeyWithoutValues},
+                      HeldStore{"WithItsKey", ItsKey}),
     [](const ::testing::TestParamInfo<HeldStore> &info) {
         return std::string(info.param.label);
     });
@@ -699,7 +777,7 @@ TEST_F(KeyStoreTest, EveryKillDuringAFirstStartHealsAtTheNextStart)
             self.Pause();
             ResetAppState();
             headless::Reset();
-            LoadKeyState();
+            LoadKeyState(KeyMayLiveInMemory);
             return 0;
         });
         ASSERT_TRUE(start.AwaitPause());

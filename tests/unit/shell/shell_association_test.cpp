@@ -277,7 +277,7 @@ TEST_F(ShellAssociationTest, ALaterRegistryWriteLeavesTheUsersNewDefault)
     const std::string chosen = "[Default Applications]\n"
                                "application/x-kestrine-xor=other.desktop;\n";
     folder_.Write("config/mimeapps.list", chosen);
-    LoadKeyState();
+    LoadKeyState(KeyMayLiveInMemory);
     SaveKeyState();
     SetAssociation();
     EXPECT_EQ(folder_.Read("config/mimeapps.list"), chosen);

@@ -19,6 +19,7 @@
 #include "user32_drop.h"
 #include "user32_foreground.h"
 #include "resources/resource_ids.h"
+#include "tests/support/child_process.h"
 #include "tests/support/window_fixture.h"
 #include "ui/main_dialog.h"
 
@@ -32,7 +33,7 @@ protected:
     // The boxes shown so far, each checked to belong to the main window.
     std::vector<std::string> BoxesOfMain() const { return BoxesOf(main_); }
 
-    void ExpectOnlyWarning(const char *text) const
+    void ExpectOnlyWarning(const std::string &text) const
     {
         ASSERT_EQ(BoxesOfMain(), std::vector<std::string>{text});
         EXPECT_EQ(headless::MessageBoxes()[0].flags, (UINT)MB_ICONWARNING);
@@ -100,7 +101,7 @@ TEST_F(MainWindowTest, TypedNameIsCipheredWithoutOpen)
 struct Refusal {
     const char *label;
     std::string field;
-    const char *text;
+    std::string text;
     bool outputNameKept; // refused before the output name was made
 };
 
@@ -144,6 +145,95 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"TooLongForABuffer", std::string(300, 'n'), TextNameTooLong,
                 true}),
     [](const ::testing::TestParamInfo<Refusal> &info) {
+        return info.param.label;
+    });
+
+// A file that cannot be ciphered for a reason of the system: the box
+// tells the program's text and, on its second line, what stands in the
+// way, and nothing is written.
+enum Obstacle { AFolder, NoReadPermission, AFullDisk, ADevice, AnEmptyFile };
+
+struct SystemFailure {
+    const char *label;
+    Obstacle obstacle;
+    const char *field;
+    DWORD reason;
+};
+
+void PrintTo(const SystemFailure &failure, std::ostream *out)
+{
+    *out << failure.label;
+}
+
+class SystemFailureTest
+    : public MainWindowTest,
+      public ::testing::WithParamInterface<SystemFailure> {
+protected:
+    // Puts the obstacle in place, in the child the test runs in.
+    bool Prepare(Obstacle obstacle)
+    {
+        switch (obstacle) {
+        case AFolder:
+            return mkdir(folder_.Path("work/album").c_str(), 0700) == 0;
+        case NoReadPermission:
+            folder_.Write("work/secret", "not for this user");
+            return chmod(folder_.Path("work/secret").c_str(), 0) == 0 &&
+                   HonourPermissionBits();
+        case AFullDisk:
+            // The input fills most of a small drive: its output cannot fit.
+            if (mkdir(folder_.Path("work/small").c_str(), 0700) != 0 ||
+                !MountSmallDisk(folder_.Path("work/small"), "256k"))
+                return false;
+            folder_.Write("work/small/large", CountingBytes(160 << 10));
+            return true;
+        case ADevice:
+            return true;
+        case AnEmptyFile:
+            folder_.Write("work/empty", "");
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_P(SystemFailureTest, TellsWhyAndWritesNothing)
+{
+    const SystemFailure &c = GetParam();
+    ChildReport child = RunInChild([&]() -> std::string {
+        if (!Prepare(c.obstacle))
+            return ChildSkipsText;
+        std::set<std::string> before = WorkFiles();
+        RunMainWindow([&](HWND window) {
+            headless::Type(window, IDC_MAIN_FILENAME, c.field);
+            headless::Press(window, IDC_MAIN_CIPHER);
+        });
+        const std::vector<std::string> expected{Told(TextNotMapped, c.reason)};
+        if (BoxesOfMain() != expected)
+            return "told '" + (BoxTexts().empty() ? "" : BoxTexts()[0]) + "'";
+        if (headless::MessageBoxes()[0].flags != (UINT)MB_ICONWARNING)
+            return "not told as a warning";
+        if (WorkFiles() != before)
+            return "the work folder changed";
+        if (c.obstacle == AFullDisk && folder_.Exists("work/small/large.xor"))
+            return "an output was left on the full drive";
+        return ::testing::Test::HasFailure() ? "a check failed" : "";
+    });
+    if (child.skipped)
+        GTEST_SKIP() << "the system does not allow this obstacle here";
+    EXPECT_EQ(child.failure, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Obstacles, SystemFailureTest,
+    ::testing::Values(
+        SystemFailure{"Folder", AFolder, "album", ERROR_ACCESS_DENIED},
+        SystemFailure{"Unreadable", NoReadPermission, "secret",
+                      ERROR_ACCESS_DENIED},
+        SystemFailure{"FullDisk", AFullDisk, "small/large", ERROR_DISK_FULL},
+        SystemFailure{"Device", ADevice, "/dev/zero", ERROR_ACCESS_DENIED},
+        // Windows maps no empty file: one cannot be ciphered.
+        SystemFailure{"EmptyFile", AnEmptyFile, "empty", ERROR_FILE_INVALID}),
+    [](const ::testing::TestParamInfo<SystemFailure> &info) {
         return info.param.label;
     });
 
@@ -280,7 +370,7 @@ TEST_F(MainWindowTest, DecipherOntoAFolderAsksNothing)
         headless::Type(window, IDC_MAIN_FILENAME, "album.xor");
         headless::Press(window, IDC_MAIN_DECIPHER);
     });
-    ExpectOnlyWarning(TextNotMapped);
+    ExpectOnlyWarning(Told(TextNotMapped, ERROR_ACCESS_DENIED));
 }
 
 class DecipherRefusalTest : public MainWindowTest,
@@ -307,8 +397,10 @@ TEST_P(DecipherRefusalTest, ReportsWithoutAskingForAName)
 INSTANTIATE_TEST_SUITE_P(
     Names, DecipherRefusalTest,
     ::testing::Values(
-        // The signature is checked before the file is looked for.
-        Refusal{"Missing", "missing.txt.xor", TextWrongFormat, true},
+        // The signature is checked before the file is looked for: the
+        // reason tells that there is none.
+        Refusal{"Missing", "missing.txt.xor",
+                Told(TextWrongFormat, ERROR_FILE_NOT_FOUND), true},
         Refusal{"NotCiphered", "plain.txt", TextWrongFormat, true},
         Refusal{"Empty", "", TextNoSourceName, true},
         Refusal{"TooLongForABuffer", std::string(300, 'n'), TextNameTooLong,

@@ -436,6 +436,7 @@ TEST(Icons, EachGroupHoldsTheImagesOfItsIconFile)
 TEST(Icons, TheDisplaysPictureIsTheGeneratorsDrawing)
 {
     const int shownSize = 256;
+    gtk_parts::UseProgram(ProgramDisplayCalls());
     for (int number = 201; number <= 204; ++number) {
         SCOPED_TRACE("icon " + std::to_string(number));
         GdkPixbuf *shown = gtk_parts::IconPicture(number);

@@ -3,10 +3,9 @@
 # Windows deletes the part, marked for deletion since its creation, with
 # the killed process's handles. Each time the previous output is there
 # byte for byte and no part is left, and the next start ciphers a file
-# whole. Over a previous output, the program keeps that file under a
-# part's name while the outcome shows (so that freeing it costs nothing
-# before then), and the system deletes it there too, at the answer or
-# at a kill.
+# whole. Over a previous output, nothing but the input and its new output
+# is in the folder while the outcome shows: the previous output has no
+# second name.
 
 # Large enough that no run can end before its kill, even on a fast
 # machine; the input is sparse, and each killed run writes a little of it.
@@ -56,15 +55,14 @@ for round in 1 2 3 4; do
     start_again "$plainWin"
 done
 
-note "the next run ciphers a file whole; while its outcome shows, the previous output is kept under a part's name, freed once the box is answered"
+note "the next run ciphers a file whole; while its outcome shows, the folder holds the input and its new output only"
 rm -f "$plain"
 make_file "$plain" "$WholeSize"
 press_control "$Main" "$IDC_MAIN_CIPHER"
 wait_box 100
 expect_box "$TextCiphered" information
 expect_equal "the length of the ciphered file" "$((WholeSize + 8))" "$(file_size "$output")"
-expect_equal "the files beside the input and its output while the box shows" large.bin.xor.1.part "$(others)"
-cmp -s "$docs/large.bin.xor.1.part" "$TestDir/previous" || fail "the previous output was expected under the part's name; it is not"
+expect_equal "the files beside the input and its output while the box shows" "" "$(others)"
 answer_box_key Return
 expect_no_part_left "a whole run"
 

@@ -5,8 +5,8 @@
 # once; the plain caption comes back at the end.
 
 # Long enough to click and type while it runs and to show a percentage
-# after its first second, with the body in workers (some 3 GB/s here);
-# its output is removed as soon as it is checked, and the scenario takes
+# after its first second, with the body in workers (their speed under
+# Wine is in docs/internals.md, Measured); its output is removed as soon as it is checked, and the scenario takes
 # its turn with the others that write gigabytes.
 readonly LargeSize=$((8 * 1024 * 1024 * 1024))
 

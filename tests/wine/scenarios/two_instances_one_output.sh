@@ -106,6 +106,8 @@ for round in 1 2 3 4; do
         press_again_if_lost "$instance"
         wait_for "the outcome of window $instance" message_box "$instance"
         said=$(control_text "$Found" "$BoxTextControl")
+        # A failure is followed by the system's reason on a line of its own.
+        said=${said%%[$'\r\n']*}
         [ "$said" = "$TextCiphered" ] || [ "$said" = "$TextNotMapped" ] ||
             fail "an instance said '$said'"
         outcomes+="$said;"

@@ -1,4 +1,4 @@
-#include "body_window.h"
+#include "window_transform.h"
 
 #include "app/app_state.h"
 #include "file_pair.h"

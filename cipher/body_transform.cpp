@@ -1,10 +1,10 @@
-#include "body_windows.h"
+#include "body_transform.h"
 
 #include "app/app_state.h"
 #include "app/long_work.h"
-#include "body_window.h"
 #include "body_workers.h"
 #include "file_pair.h"
+#include "window_transform.h"
 
 // The operation's window, the share of the output a worker takes at a
 // time: a whole number of allocation granules, and so of words and of
@@ -17,7 +17,7 @@ static DWORD WindowBytes(const SYSTEM_INFO &system)
     return asked < granule ? granule : asked / granule * granule;
 }
 
-// A whole number of words, and a power of two (body_window.cpp).
+// A whole number of words, and a power of two (window_transform.cpp).
 static DWORD BufferBytes()
 {
     DWORD asked = App.Files.BufferBytes;
@@ -29,18 +29,15 @@ static DWORD BufferBytes()
     return power;
 }
 
-// As many workers as asked, or one a processor up to the default: a
+// As many workers as asked, or one a processor, up to BodyWorkers: a
 // machine with one processor does the work on the window's own thread.
 static DWORD WorkerCount(const SYSTEM_INFO &system)
 {
     DWORD count = App.Files.WorkerCount;
-    if (count == 0) {
+    if (count == 0)
         count = system.dwNumberOfProcessors;
-        if (count > DefaultBodyWorkers)
-            count = DefaultBodyWorkers;
-    }
-    if (count > MaxBodyWorkers)
-        count = MaxBodyWorkers;
+    if (count > BodyWorkers)
+        count = BodyWorkers;
     return count == 0 ? 1 : count;
 }
 
@@ -64,8 +61,9 @@ static int TransformHere()
     return 0;
 }
 
-int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
-                       DWORD bodyOffset, DWORD headerBytes, DWORD key)
+int TransformBody(BodyTransform transform, unsigned long long inputLength,
+                  DWORD bodyOffset, const BYTE *header, DWORD headerBytes,
+                  DWORD key)
 {
     SYSTEM_INFO system;
     GetSystemInfo(&system);
@@ -77,8 +75,10 @@ int TransformInWindows(BodyTransform transform, unsigned long long inputLength,
     work.OutputLength = inputLength - bodyOffset + headerBytes;
     work.Window = WindowBytes(system);
     work.Buffer = BufferBytes();
+    // The header goes out in one small write of its own, so that the
+    // body's pieces keep their places (window_transform.cpp).
     if (headerBytes > 0 &&
-        WriteOutputAt(App.FileBuffer, headerBytes, 0, work.Workers[0].At,
+        WriteOutputAt(header, headerBytes, 0, work.Workers[0].At,
                       work.Workers[0].Done) != 0)
         return 1;
     unsigned long long windows =

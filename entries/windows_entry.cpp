@@ -2,7 +2,7 @@
 // the linker is told to start here (-e), so nothing runs before this
 // routine, and it never returns.
 
-#include "app/startup.h"
+#include "startup.h"
 
 // Windows calls the entry with a stack aligned to 4 bytes only; the
 // attribute realigns it for code that the compiler assumes to be aligned.
