@@ -156,7 +156,8 @@ CONFORMANCE_GROUP(RegistryKeys)
 // RegQueryValueExA fills only what fits, says the size it needs, and names
 // compare without case; the default value is one by either name;
 // RegSetValueA sets the default value of a subkey it makes, the whole text
-// whatever the length given.
+// whatever the length given; RegFlushKey writes the values through an open
+// key and refuses a closed one.
 CONFORMANCE_GROUP(RegistryValues)
 {
     DeleteTree();
@@ -245,6 +246,18 @@ CONFORMANCE_GROUP(RegistryValues)
            strcmp(text, command) == 0,
        "the default is %s, %lu bytes", text, (unsigned long)size);
     RegCloseKey(made);
+
+    Case("RegFlushKey");
+    ok(RegFlushKey(key) == ERROR_SUCCESS, "not flushed");
+    read = 0;
+    size = 4;
+    ok(RegQueryValueExA(key, "Owner Key", NULL, NULL, (LPBYTE)&read, &size) ==
+               ERROR_SUCCESS &&
+           read == 2,
+       "read %lu after the flush", (unsigned long)read);
     RegCloseKey(key);
+    LSTATUS status = RegFlushKey(key);
+    ok(status == ERROR_INVALID_HANDLE, "a closed key: status %ld",
+       (long)status);
     DeleteTree();
 }

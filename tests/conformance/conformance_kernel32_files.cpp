@@ -1,6 +1,7 @@
 // kernel32: opening files (dispositions, share modes, missing folders),
 // reading and writing at the file pointer and at an OVERLAPPED's offset,
-// the file pointer, the end of file, sizes, attributes and times.
+// the file pointer, the end of file, sizes, attributes, change times and
+// a file's identity.
 #include "conformance.h"
 #include "known_differences.h"
 #include "side.h"
@@ -367,10 +368,10 @@ CONFORMANCE_GROUP(PointerAndEnd)
     CloseHandle(file);
 }
 
-// FILE_BASIC_INFO through a handle: a new file is an archive, the read-only
-// attribute refuses every other writer and is taken back through the same
-// handle, times of zero are left as they are; a template file gives a new
-// file its attributes; and the handle's times.
+// FILE_BASIC_INFO through a handle: a new file is an archive with its
+// times, the read-only attribute refuses every other writer and is taken
+// back through the same handle, times of zero are left as they are; a
+// template file gives a new file its attributes.
 CONFORMANCE_GROUP(AttributesAndTimes)
 {
     HANDLE file = Open(In("file"), ReadWrite, ShareAll, CREATE_NEW);
@@ -380,7 +381,8 @@ CONFORMANCE_GROUP(AttributesAndTimes)
        "error %lu", (unsigned long)TakeError());
     ok(basic.FileAttributes == FILE_ATTRIBUTE_ARCHIVE, "attributes %lx",
        (unsigned long)basic.FileAttributes);
-    ok(basic.LastWriteTime.QuadPart != 0, "no write time");
+    ok(basic.LastWriteTime.QuadPart != 0 && basic.ChangeTime.QuadPart != 0,
+       "no write or change time");
 
     for (int readOnly = 1; readOnly >= 0; --readOnly) {
         Case("read-only %s through the handle", readOnly ? "set" : "cleared");
@@ -437,11 +439,170 @@ CONFORMANCE_GROUP(AttributesAndTimes)
     SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
     CloseHandle(copy);
     CloseHandle(model);
-
-    Case("the handle's times");
-    FILETIME written = {0, 0}, accessed = {0, 0};
-    ok(GetFileTime(file, NULL, &accessed, &written) &&
-           (written.dwLowDateTime | written.dwHighDateTime) != 0,
-       "error %lu", (unsigned long)TakeError());
     CloseHandle(file);
+}
+
+namespace {
+
+LONGLONG ChangeTimeOf(HANDLE file)
+{
+    FILE_BASIC_INFO basic;
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic,
+                                      sizeof basic))
+        return -1;
+    return basic.ChangeTime.QuadPart;
+}
+
+// Long enough for any clock a file system stamps its times with to move.
+const DWORD ClockStep = 100;
+
+} // namespace
+
+// The change time, which tells that a file changed in its bytes, its
+// attributes or its name, seen through a handle kept open meanwhile: a
+// read leaves it; a write through another handle, an attribute's change
+// and a rename move it; a last write time set back through the handle is
+// a change too, and leaves it no earlier.
+CONFORMANCE_GROUP(ChangeTimes)
+{
+    WriteText(In("file"), "before");
+    HANDLE watcher = Open(In("file"), GENERIC_READ, ShareAll, OPEN_EXISTING);
+    HANDLE writer = Open(In("file"), ReadWrite, ShareAll, OPEN_EXISTING);
+    if (!ok(watcher != INVALID_HANDLE_VALUE && writer != INVALID_HANDLE_VALUE,
+            "open: error %lu", (unsigned long)TakeError()))
+        return;
+    LONGLONG before = ChangeTimeOf(watcher);
+    ok(before > 0 && before == ChangeTimeOf(writer), "%lld, %lld",
+       (long long)before, (long long)ChangeTimeOf(writer));
+
+    Case("a read");
+    Pause(ClockStep);
+    char bytes[16];
+    DWORD done = 0;
+    ReadFile(watcher, bytes, sizeof bytes, &done, NULL);
+    ok(ChangeTimeOf(watcher) == before, "moved by a read");
+
+    Case("a write through another handle");
+    Pause(ClockStep);
+    ok(WriteFile(writer, "after", 5, &done, NULL) && done == 5, "error %lu",
+       (unsigned long)TakeError());
+    LONGLONG written = ChangeTimeOf(watcher);
+    ok(written > before, "%lld, not after %lld", (long long)written,
+       (long long)before);
+
+    Case("the read-only attribute set");
+    Pause(ClockStep);
+    FILE_BASIC_INFO basic;
+    memset(&basic, 0, sizeof basic);
+    basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY;
+    ok(SetFileInformationByHandle(writer, FileBasicInfo, &basic,
+                                  sizeof basic),
+       "error %lu", (unsigned long)TakeError());
+    LONGLONG attributed = ChangeTimeOf(watcher);
+    ok(attributed > written, "%lld, not after %lld", (long long)attributed,
+       (long long)written);
+    basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;
+    SetFileInformationByHandle(writer, FileBasicInfo, &basic, sizeof basic);
+
+    Case("a rename");
+    LONGLONG cleared = ChangeTimeOf(watcher);
+    Pause(ClockStep);
+    ok(MoveFileExA(In("file"), In("renamed"), 0), "error %lu",
+       (unsigned long)TakeError());
+    LONGLONG renamed = ChangeTimeOf(watcher);
+    ok(renamed > cleared, "%lld, not after %lld", (long long)renamed,
+       (long long)cleared);
+
+    Case("the last write time set back");
+    Pause(ClockStep);
+    FILE_BASIC_INFO times;
+    GetFileInformationByHandleEx(writer, FileBasicInfo, &times, sizeof times);
+    const LONGLONG Day = 864000000000ll;
+    LONGLONG setBack = times.LastWriteTime.QuadPart - Day;
+    memset(&basic, 0, sizeof basic);
+    basic.LastWriteTime.QuadPart = setBack;
+    SetLastError(NoError);
+    BOOL set =
+        SetFileInformationByHandle(writer, FileBasicInfo, &basic, sizeof basic);
+    DWORD error = TakeError();
+    ok(set == Expected(StandInSetsNoTimes, TRUE, FALSE), "set: %d", set);
+    if (!set)
+        ok(error == ERROR_INVALID_PARAMETER, "error %lu",
+           (unsigned long)error);
+    GetFileInformationByHandleEx(watcher, FileBasicInfo, &times, sizeof times);
+    ok((times.LastWriteTime.QuadPart == setBack) == (set != FALSE),
+       "the last write time is %lld", (long long)times.LastWriteTime.QuadPart);
+    ok(times.ChangeTime.QuadPart >= renamed, "set back to %lld, from %lld",
+       (long long)times.ChangeTime.QuadPart, (long long)renamed);
+    CloseHandle(writer);
+    CloseHandle(watcher);
+}
+
+// Which file a handle has open: its volume's serial and its index there,
+// the same through every handle of it, one opened for no access too, and
+// kept through a rename; another file's differ, also one that took its
+// name.
+CONFORMANCE_GROUP(FileIdentity)
+{
+    WriteText(In("one"), "one");
+    WriteText(In("other"), "other");
+    HANDLE one = Open(In("one"), GENERIC_READ, ShareAll, OPEN_EXISTING);
+    HANDLE bare = Open(In("one"), 0, ShareAll, OPEN_EXISTING);
+    HANDLE other = Open(In("other"), GENERIC_READ, ShareAll, OPEN_EXISTING);
+    BY_HANDLE_FILE_INFORMATION first, second;
+    struct {
+        const char *what;
+        HANDLE handle;
+        bool same;
+    } const cases[] = {
+        {"a handle for no access", bare, true},
+        {"another file", other, false},
+    };
+    ok(GetFileInformationByHandle(one, &first), "error %lu",
+       (unsigned long)TakeError());
+    for (const auto &c : cases) {
+        Case("%s", c.what);
+        if (!ok(GetFileInformationByHandle(c.handle, &second), "error %lu",
+                (unsigned long)TakeError()))
+            continue;
+        ok(second.dwVolumeSerialNumber == first.dwVolumeSerialNumber,
+           "volume %lx, not %lx", (unsigned long)second.dwVolumeSerialNumber,
+           (unsigned long)first.dwVolumeSerialNumber);
+        ok((second.nFileIndexHigh == first.nFileIndexHigh &&
+            second.nFileIndexLow == first.nFileIndexLow) == c.same,
+           "index %lx:%lx against %lx:%lx",
+           (unsigned long)second.nFileIndexHigh,
+           (unsigned long)second.nFileIndexLow,
+           (unsigned long)first.nFileIndexHigh,
+           (unsigned long)first.nFileIndexLow);
+    }
+    CloseHandle(bare);
+    CloseHandle(other);
+
+    Case("a rename");
+    ok(MoveFileExA(In("one"), In("moved"), 0), "error %lu",
+       (unsigned long)TakeError());
+    HANDLE moved = Open(In("moved"), 0, ShareAll, OPEN_EXISTING);
+    ok(GetFileInformationByHandle(moved, &second) &&
+           second.nFileIndexHigh == first.nFileIndexHigh &&
+           second.nFileIndexLow == first.nFileIndexLow,
+       "another file after the rename");
+    CloseHandle(moved);
+    CloseHandle(one);
+
+    Case("another file moved to its name");
+    ok(MoveFileExA(In("other"), In("moved"), MOVEFILE_REPLACE_EXISTING),
+       "error %lu", (unsigned long)TakeError());
+    moved = Open(In("moved"), 0, ShareAll, OPEN_EXISTING);
+    ok(GetFileInformationByHandle(moved, &second) &&
+           (second.nFileIndexHigh != first.nFileIndexHigh ||
+            second.nFileIndexLow != first.nFileIndexLow),
+       "the same file after the replace");
+    CloseHandle(moved);
+
+    Case("a closed handle");
+    SetLastError(NoError);
+    ok(!GetFileInformationByHandle(moved, &second) &&
+           TakeError() == ERROR_INVALID_HANDLE,
+       "a closed handle told a file");
 }

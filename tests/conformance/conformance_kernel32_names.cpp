@@ -1,5 +1,6 @@
-// kernel32: what happens to names: delete dispositions, moves and
-// deletes, search, full paths and the module's own name.
+// kernel32: what happens to names: delete dispositions, an output placed
+// while it is open, moves and deletes, search, full paths and the module's
+// own name.
 #include "conformance.h"
 #include "known_differences.h"
 #include "side.h"
@@ -29,6 +30,13 @@ bool Holds(const char *path, const char *text)
     return strcmp(ReadText(path, read, sizeof read), text) == 0;
 }
 
+bool Write(HANDLE file, const char *text)
+{
+    DWORD written = 0;
+    return WriteFile(file, text, (DWORD)strlen(text), &written, NULL) &&
+           written == strlen(text);
+}
+
 } // namespace
 
 // A file marked for deletion goes at its last close; the mark can be taken
@@ -48,6 +56,8 @@ CONFORMANCE_GROUP(DeleteDispositions)
     file = Open(In("kept"), ReadWrite | DELETE, 0, OPEN_EXISTING);
     ok(Mark(file, true), "mark: error %lu", (unsigned long)TakeError());
     ok(Mark(file, false), "take back: error %lu", (unsigned long)TakeError());
+    ok(Exists(In("kept")) == Expected(StandInFreesMarkedNames, true, false),
+       "the name is there: %d", Exists(In("kept")));
     CloseHandle(file);
     ok(Holds(In("kept"), "kept"), "the file did not stay whole");
 
@@ -86,9 +96,101 @@ CONFORMANCE_GROUP(DeleteDispositions)
     ok(!Exists(In("pending")), "the file stayed");
 }
 
+namespace {
+
+const DWORD PartShare = FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A part as an output is written: made new, marked for deletion at once,
+// written, and its mark taken back just before it is placed. Its identity
+// is noted before the mark.
+HANDLE WrittenPart(const char *text, BY_HANDLE_FILE_INFORMATION &before)
+{
+    HANDLE part =
+        Open(In("out.part"), ReadWrite | DELETE, PartShare, CREATE_NEW);
+    if (!ok(part != INVALID_HANDLE_VALUE, "the part: error %lu",
+            (unsigned long)TakeError()))
+        return part;
+    GetFileInformationByHandle(part, &before);
+    ok(Mark(part, true), "mark: error %lu", (unsigned long)TakeError());
+    ok(Write(part, text), "write: error %lu", (unsigned long)TakeError());
+    ok(Mark(part, false), "take back: error %lu", (unsigned long)TakeError());
+    ok(Exists(In("out.part")) == Expected(StandInFreesMarkedNames, true, false),
+       "the part's name is there: %d", Exists(In("out.part")));
+    return part;
+}
+
+} // namespace
+
+// An output placed as the program places it: its part, marked for deletion
+// while it is written, has the mark taken back and is moved to the
+// output's name while still open; a move that fails leaves it to be marked
+// again, and its close then removes it. The handle keeps writing to the
+// file under its new name.
+CONFORMANCE_GROUP(PlacingWhileOpen)
+{
+    Case("a part placed at a free name");
+    BY_HANDLE_FILE_INFORMATION before;
+    HANDLE part = WrittenPart("whole", before);
+    BY_HANDLE_FILE_INFORMATION marked;
+    ok(GetFileInformationByHandle(part, &marked) &&
+           (marked.nFileIndexLow == before.nFileIndexLow &&
+            marked.nFileIndexHigh == before.nFileIndexHigh) ==
+               Expected(StandInMovesMarkedFiles, true, false),
+       "the same file across the mark: %d",
+       marked.nFileIndexLow == before.nFileIndexLow);
+    ok(MoveFileExA(In("out.part"), In("out"), 0), "error %lu",
+       (unsigned long)TakeError());
+    ok(Write(part, "!"), "a write after the move: error %lu",
+       (unsigned long)TakeError());
+    CloseHandle(part);
+    ok(Holds(In("out"), "whole!") && !Exists(In("out.part")),
+       "not placed whole");
+
+    Case("a part that may not replace a taken name");
+    part = WrittenPart("new", before);
+    SetLastError(NoError);
+    BOOL moved = MoveFileExA(In("out.part"), In("out"), 0);
+    DWORD error = TakeError();
+    ok(!moved && error == ERROR_ALREADY_EXISTS, "moved: %d, error %lu", moved,
+       (unsigned long)error);
+    ok(Mark(part, true), "marked again: error %lu", (unsigned long)TakeError());
+    CloseHandle(part);
+    ok(Holds(In("out"), "whole!") && !Exists(In("out.part")),
+       "the taken name changed, or the part stayed");
+
+    Case("a part that replaces");
+    part = WrittenPart("replacing", before);
+    ok(MoveFileExA(In("out.part"), In("out"), MOVEFILE_REPLACE_EXISTING),
+       "error %lu", (unsigned long)TakeError());
+    CloseHandle(part);
+    ok(Holds(In("out"), "replacing") && !Exists(In("out.part")),
+       "not replaced");
+
+    // The program holds the file it is about to replace for its identity,
+    // and lets it go where the rename is refused.
+    Case("a part that replaces a file held for its identity");
+    HANDLE held = Open(In("out"), 0, ShareAll, OPEN_EXISTING);
+    part = WrittenPart("over held", before);
+    SetLastError(NoError);
+    moved = MoveFileExA(In("out.part"), In("out"), MOVEFILE_REPLACE_EXISTING);
+    error = TakeError();
+    ok(moved == Expected(StandInReplacesOpenFiles, FALSE, TRUE),
+       "moved: %d", moved);
+    if (!moved)
+        ok(error == ERROR_ACCESS_DENIED, "error %lu", (unsigned long)error);
+    CloseHandle(held);
+    if (!moved)
+        ok(MoveFileExA(In("out.part"), In("out"), MOVEFILE_REPLACE_EXISTING),
+           "once let go: error %lu", (unsigned long)TakeError());
+    CloseHandle(part);
+    ok(Holds(In("out"), "over held") && !Exists(In("out.part")),
+       "not replaced");
+}
+
 // MoveFileExA to a free and a taken name, with and without
 // MOVEFILE_REPLACE_EXISTING; a file held open without FILE_SHARE_DELETE can
-// be neither moved nor replaced nor deleted; DeleteFileA.
+// be neither moved nor deleted, and an open file is not replaced by a move;
+// DeleteFileA.
 CONFORMANCE_GROUP(MovesAndDeletes)
 {
     Case("a move to a free name");
@@ -142,9 +244,11 @@ CONFORMANCE_GROUP(MovesAndDeletes)
         moved = MoveFileExA(In("source"), In("target"),
                             MOVEFILE_REPLACE_EXISTING);
         error = TakeError();
-        if (!hold.movable) {
-            ok(!moved && error == ERROR_ACCESS_DENIED, "moved: %d, error %lu",
-               moved, (unsigned long)error);
+        bool replaces =
+            hold.movable && Expected(StandInReplacesOpenFiles, false, true);
+        ok((moved != FALSE) == replaces, "moved: %d", moved);
+        if (!replaces) {
+            ok(error == ERROR_ACCESS_DENIED, "error %lu", (unsigned long)error);
             ok(Holds(In("target"), "target"), "the target changed");
         }
         CloseHandle(file);

@@ -1,5 +1,6 @@
 // kernel32: mappings, named mutexes (also one held by another process),
-// share modes between two processes, events and threads, time and strings.
+// share modes between two processes, events and threads, time, strings and
+// the words for errors.
 #include "conformance.h"
 #include "known_differences.h"
 #include "side.h"
@@ -371,4 +372,64 @@ CONFORMANCE_GROUP(TimeAndStrings)
     Case("lstrcmpA orders by word, not by byte");
     ok(lstrcmpA("a", "B") == Expected(StandInComparesBytes, -1, 1), "%d",
        lstrcmpA("a", "B"));
+}
+
+// FormatMessageA from the system's texts, inserts ignored, into the
+// caller's buffer, as the program tells a failure's reason: each error the
+// program can meet has words, which end in a line end; an error without
+// words is ERROR_MR_MID_NOT_FOUND; a buffer too small for the words takes
+// none.
+CONFORMANCE_GROUP(ErrorTexts)
+{
+    const DWORD Flags =
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    const DWORD errors[] = {
+        ERROR_FILE_NOT_FOUND,     ERROR_PATH_NOT_FOUND,
+        ERROR_ACCESS_DENIED,      ERROR_INVALID_HANDLE,
+        ERROR_NOT_ENOUGH_MEMORY,  ERROR_SHARING_VIOLATION,
+        ERROR_HANDLE_EOF,         ERROR_HANDLE_DISK_FULL,
+        ERROR_DISK_FULL,          ERROR_FILE_EXISTS,
+        ERROR_INVALID_PARAMETER,  ERROR_FILE_INVALID,
+        ERROR_USER_MAPPED_FILE,   ERROR_FILE_TOO_LARGE,
+        ERROR_TOO_MANY_OPEN_FILES, ERROR_GEN_FAILURE,
+        ERROR_INVALID_NAME,       ERROR_FILENAME_EXCED_RANGE,
+        ERROR_NOT_SUPPORTED,      ERROR_ALREADY_EXISTS,
+    };
+    char text[512];
+    for (DWORD error : errors) {
+        Case("error %lu", (unsigned long)error);
+        memset(text, '#', sizeof text);
+        DWORD length =
+            FormatMessageA(Flags, NULL, error, 0, text, sizeof text, NULL);
+        if (error == ERROR_FILE_TOO_LARGE &&
+            !Expected(WineLacksTooLargeWords, true, false)) {
+            DWORD missing = TakeError();
+            ok(length == 0 && missing == ERROR_MR_MID_NOT_FOUND,
+               "length %lu, error %lu", (unsigned long)length,
+               (unsigned long)missing);
+            continue;
+        }
+        if (!ok(length > 2 && length < sizeof text, "length %lu, error %lu",
+                (unsigned long)length, (unsigned long)TakeError()))
+            continue;
+        ok(strlen(text) == length, "%lu characters, not %lu",
+           (unsigned long)strlen(text), (unsigned long)length);
+        ok(strcmp(text + length - 2, "\r\n") == 0, "no line end: %s", text);
+    }
+
+    Case("an error without words");
+    SetLastError(NoError);
+    DWORD length =
+        FormatMessageA(Flags, NULL, 0x2000ABCD, 0, text, sizeof text, NULL);
+    DWORD error = TakeError();
+    ok(length == 0 && error == ERROR_MR_MID_NOT_FOUND,
+       "length %lu, error %lu", (unsigned long)length, (unsigned long)error);
+
+    Case("a buffer too small");
+    SetLastError(NoError);
+    length = FormatMessageA(Flags, NULL, ERROR_FILE_NOT_FOUND, 0, text, 4,
+                            NULL);
+    error = TakeError();
+    ok(length == 0 && error == ERROR_INSUFFICIENT_BUFFER,
+       "length %lu, error %lu", (unsigned long)length, (unsigned long)error);
 }

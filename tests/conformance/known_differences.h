@@ -77,6 +77,15 @@ inline const KnownDifference WineLeavesACutModuleNameOpen = {
     "GetModuleFileNameA, Return value: a name cut to nSize characters "
     "ends with a null character (since Windows Vista)"};
 
+// Wine 8 has no words for ERROR_FILE_TOO_LARGE, which Windows has ("The
+// file size exceeds the limit allowed and cannot be saved."):
+// FormatMessageA fails there with ERROR_MR_MID_NOT_FOUND. The program then
+// tells that outcome without a reason.
+inline const KnownDifference WineLacksTooLargeWords = {
+    OnWine, "Wine's message table lacks that error",
+    "System Error Codes (0-499), ERROR_FILE_TOO_LARGE; FormatMessageA, "
+    "FORMAT_MESSAGE_FROM_SYSTEM"};
+
 // --- the stand-in, on purpose ----------------------------------------------
 
 // CreateFileA opens with CREATE_NEW and OPEN_EXISTING only, the two ways
@@ -104,14 +113,41 @@ inline const KnownDifference StandInMakesDataValid = {
 
 // A file marked for deletion loses its name at once: the stand-in moves it
 // into an unnamed file, which the kernel removes at the last close even
-// after a kill. Windows keeps the name until then. In the process that
-// marked it, the stand-in still refuses to open the name or make it anew,
-// as Windows does.
+// after a kill. Windows keeps the name until then. Taking the mark back
+// leaves the file unnamed until MoveFileExA gives it a new name or its
+// close gives it its own again, so that a kill in between leaves nothing
+// either. In the process that marked it, the stand-in still refuses to
+// open the marked name or make it anew, as Windows does.
 inline const KnownDifference StandInFreesMarkedNames = {
     OnStandIn,
     "no Linux file system keeps a name that vanishes at the last close, "
     "also after a kill",
-    "SetFileInformationByHandle, FILE_DISPOSITION_INFO"};
+    "SetFileInformationByHandle, FILE_DISPOSITION_INFO: the file is deleted "
+    "when its last handle closes, and keeps its name until then"};
+
+// Marking moves the file's bytes into a new unnamed file (above), so the
+// handle's file index is another one from then on. The program asks for
+// the identity of the outputs it replaces, never of its part.
+inline const KnownDifference StandInMovesMarkedFiles = {
+    OnStandIn, "the marked file is a new, unnamed file",
+    "GetFileInformationByHandle, BY_HANDLE_FILE_INFORMATION: the volume's "
+    "serial and the file index tell a file for as long as it is open"};
+
+// A rename over a file that another handle holds open: Windows refuses it
+// with ERROR_ACCESS_DENIED, whatever that handle shares; a Linux rename
+// replaces the name and leaves the open file to its handle. The program
+// lets the file it replaces go and tries once more where it is refused.
+inline const KnownDifference StandInReplacesOpenFiles = {
+    OnStandIn, "a Linux rename over an open file is allowed",
+    "MoveFileExA, MOVEFILE_REPLACE_EXISTING; FILE_RENAME_INFO: a file to "
+    "replace must not be open, unless POSIX semantics are asked for"};
+
+// SetFileInformationByHandle with FileBasicInfo sets attributes only; a
+// time other than zero fails with ERROR_INVALID_PARAMETER and changes
+// nothing. The program leaves every time as it is.
+inline const KnownDifference StandInSetsNoTimes = {
+    OnStandIn, "the stand-in implements what the program calls",
+    "FILE_BASIC_INFO: the times given are set, those of zero left"};
 
 // lstrcmpA orders by bytes, where Windows orders by its word sort ("a"
 // before "B"). The program asks lstrcmpA for equality only.

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "kernel32_console.h"
-#include "kernel32_file_time.h"
 #include "kernel32_handles.h"
 
 using namespace kernel32;
@@ -308,22 +307,6 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
     if ((DWORD)size == INVALID_FILE_SIZE)
         SetLastError(ERROR_SUCCESS);
     return (DWORD)size;
-}
-
-extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
-                                   LPFILETIME lastAccess, LPFILETIME lastWrite)
-{
-    struct stat info;
-    if (!StatOfFile(file, info))
-        return FALSE;
-    // Linux keeps no creation time; the last change is the nearest.
-    if (creation != NULL)
-        *creation = FileTimeOf(info.st_ctim);
-    if (lastAccess != NULL)
-        *lastAccess = FileTimeOf(info.st_atim);
-    if (lastWrite != NULL)
-        *lastWrite = FileTimeOf(info.st_mtim);
-    return TRUE;
 }
 
 // From the file's start, the one way the program moves the pointer.

@@ -127,9 +127,10 @@ TEST_F(FileTest, ReadOnlyAttributeIsTheOwnersWriteBit)
     CloseHandle(reader);
 }
 
-// The last write time is the file's modification time, in 100 ns ticks
-// since 1601, and moves with a write through another handle.
-TEST_F(FileTest, FileTimeIsTheLastWriteAndFollowsOtherWriters)
+// The basic information's times are 100 ns ticks since 1601: the last
+// write time is the file's modification time, and the change time, the
+// status change, moves with a write through another handle.
+TEST_F(FileTest, BasicTimesAreTheFilesAndFollowOtherWriters)
 {
     folder_.Write("file", "before");
     const struct timespec set[2] = {{1700000000, 123456700},
@@ -138,19 +139,28 @@ TEST_F(FileTest, FileTimeIsTheLastWriteAndFollowsOtherWriters)
     HANDLE file = Open(folder_.Path("file"), GENERIC_READ, ShareBoth,
                        OPEN_EXISTING);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    FILETIME written;
-    ASSERT_TRUE(GetFileTime(file, NULL, NULL, &written));
-    unsigned long long ticks =
-        ((unsigned long long)written.dwHighDateTime << 32) |
-        written.dwLowDateTime;
-    EXPECT_EQ(ticks, (1700000000ull + 11644473600ull) * 10000000ull + 1234567);
+    FILE_BASIC_INFO basic;
+    ASSERT_TRUE(GetFileInformationByHandleEx(file, FileBasicInfo, &basic,
+                                             sizeof basic));
+    EXPECT_EQ((unsigned long long)basic.LastWriteTime.QuadPart,
+              (1700000000ull + 11644473600ull) * 10000000ull + 1234567);
+    struct stat info;
+    ASSERT_EQ(stat(folder_.Path("file").c_str(), &info), 0);
+    EXPECT_EQ((unsigned long long)basic.ChangeTime.QuadPart,
+              ((unsigned long long)info.st_ctim.tv_sec + 11644473600ull) *
+                      10000000ull +
+                  (unsigned long long)info.st_ctim.tv_nsec / 100);
 
+    usleep(20000);
     folder_.Write("file", "after!");
-    FILETIME later;
-    ASSERT_TRUE(GetFileTime(file, NULL, NULL, &later));
-    EXPECT_NE(later.dwLowDateTime, written.dwLowDateTime);
+    FILE_BASIC_INFO later;
+    ASSERT_TRUE(GetFileInformationByHandleEx(file, FileBasicInfo, &later,
+                                             sizeof later));
+    EXPECT_GT(later.ChangeTime.QuadPart, basic.ChangeTime.QuadPart);
+    EXPECT_GT(later.LastWriteTime.QuadPart, basic.LastWriteTime.QuadPart);
     CloseHandle(file);
-    EXPECT_FALSE(GetFileTime(file, NULL, NULL, &later));
+    EXPECT_FALSE(GetFileInformationByHandleEx(file, FileBasicInfo, &later,
+                                              sizeof later));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
 }
 
