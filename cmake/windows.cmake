@@ -69,6 +69,11 @@ target_link_libraries(kestrine PRIVATE kernel32 user32 advapi32 comdlg32 gcc)
 add_subdirectory(${PROJECT_SOURCE_DIR}/tools/window_probe
   ${CMAKE_BINARY_DIR}/tools/window_probe)
 
+# The conformance suite's Windows side, which the Linux build runs under
+# Wine.
+add_subdirectory(${PROJECT_SOURCE_DIR}/tests/conformance
+  ${CMAKE_BINARY_DIR}/conformance)
+
 # The bench's Win32 programs (make bench runs them under Wine).
 add_subdirectory(${PROJECT_SOURCE_DIR}/bench/windows
   ${CMAKE_BINARY_DIR}/bench)

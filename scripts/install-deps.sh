@@ -16,8 +16,6 @@ linux=(
   cmake make g++ pkg-config libpng-dev
   gcc-mingw-w64-i686 binutils-mingw-w64-i686
   libgtk-3-dev
-  # the Linux stand-in's writes behind (io_uring)
-  liburing-dev
 )
 # The Linux desktop: the MIME database, desktop entries and their tools,
 # which the install and the association refresh and the tests ask.

@@ -239,8 +239,6 @@ BOOL WINAPI SetFileInformationByHandle(HANDLE file,
 BOOL WINAPI GetFileInformationByHandle(HANDLE file,
                                        LPBY_HANDLE_FILE_INFORMATION info);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh);
-BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
-                        LPFILETIME lastAccess, LPFILETIME lastWrite);
 HANDLE WINAPI CreateFileMappingA(HANDLE file, LPSECURITY_ATTRIBUTES security,
                                  DWORD protect, DWORD sizeHigh, DWORD sizeLow,
                                  LPCSTR name);

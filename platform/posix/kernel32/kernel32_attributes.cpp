@@ -39,7 +39,7 @@ int BasicInfoDescriptor(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
 extern "C" BOOL WINAPI GetFileInformationByHandleEx(
     HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info, DWORD size)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int descriptor =
         BasicInfoDescriptor(file, kind, info, size, GENERIC_READ);
     struct stat status;
@@ -67,7 +67,7 @@ extern "C" BOOL WINAPI GetFileInformationByHandleEx(
 extern "C" BOOL WINAPI GetFileInformationByHandle(
     HANDLE file, LPBY_HANDLE_FILE_INFORMATION info)
 {
-    TableGuard guard(LeaveWritesBehind);
+    TableGuard guard;
     int index = FileIndexWith(file, 0);
     if (index < 0)
         return FALSE;
@@ -94,7 +94,7 @@ extern "C" BOOL WINAPI SetFileInformationByHandle(
     // The delete disposition (kernel32_disposition.cpp).
     if (kind == FileDispositionInfo)
         return SetDisposition(file, info, size);
-    TableGuard guard(file);
+    TableGuard guard;
     int descriptor =
         BasicInfoDescriptor(file, kind, info, size, GENERIC_WRITE);
     if (descriptor < 0)

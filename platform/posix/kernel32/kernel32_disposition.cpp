@@ -105,6 +105,10 @@ DWORD MarkForDeletion(int index)
     }
     dup3(unnamed, file.descriptor, O_CLOEXEC);
     close(unnamed);
+    // The unnamed file's open records the handle's share mode anew, for the
+    // opens of other processes once the mark is taken back; none can be
+    // open meanwhile.
+    OtherOpensAllow(file.descriptor, file.access, file.share);
     file.device = info.st_dev;
     file.inode = info.st_ino;
     file.deletePending = true;
@@ -153,24 +157,38 @@ DWORD TakeBackMark(KernelObject &file)
     return ERROR_SUCCESS;
 }
 
+// The folder part of a name ("." for a bare name) and its last part, or
+// NULL when the folder does not fit.
+const char *SplitName(LPCSTR name, char *folder, size_t size)
+{
+    const char *slash = strrchr(name, '/');
+    if (slash == NULL) {
+        strcpy(folder, ".");
+        return name;
+    }
+    size_t length = slash == name ? 1 : (size_t)(slash - name);
+    if (length >= size)
+        return NULL;
+    memcpy(folder, name, length);
+    folder[length] = '\0';
+    return slash + 1;
+}
+
+// Whether a folder's descriptor is the folder of that path.
+bool IsFolder(int descriptor, const char *path)
+{
+    struct stat named, own;
+    return stat(path, &named) == 0 && fstat(descriptor, &own) == 0 &&
+           named.st_dev == own.st_dev && named.st_ino == own.st_ino;
+}
+
 // Whether name is the file's own: its leaf in its folder.
 bool IsItsName(const KernelObject &file, LPCSTR name)
 {
-    const char *slash = strrchr(name, '/');
-    const char *leaf = slash != NULL ? slash + 1 : name;
-    if (strcmp(leaf, file.leaf) != 0)
-        return false;
-    char folder[4096] = ".";
-    if (slash != NULL) {
-        size_t length = slash == name ? 1 : (size_t)(slash - name);
-        if (length >= sizeof folder)
-            return false;
-        memcpy(folder, name, length);
-        folder[length] = '\0';
-    }
-    struct stat named, own;
-    return stat(folder, &named) == 0 && fstat(file.folder, &own) == 0 &&
-           named.st_dev == own.st_dev && named.st_ino == own.st_ino;
+    char folder[4096];
+    const char *leaf = SplitName(name, folder, sizeof folder);
+    return leaf != NULL && file.folder >= 0 && strcmp(leaf, file.leaf) == 0 &&
+           IsFolder(file.folder, folder);
 }
 
 } // namespace
@@ -190,9 +208,6 @@ int KeptUnnamedFileAt(LPCSTR name)
 DWORD LinkKeptFile(int index, LPCSTR to)
 {
     KernelObject &file = ObjectAt(index);
-    DWORD error = WriteErrorOf(file);
-    if (error != ERROR_SUCCESS)
-        return error;
     if (!LinkUnder(file, AT_FDCWD, to))
         return errno == EEXIST ? ERROR_ALREADY_EXISTS : ErrorFromErrno(errno);
     file.awaitsName = false;
@@ -201,9 +216,7 @@ DWORD LinkKeptFile(int index, LPCSTR to)
 
 DWORD NameKeptFile(int index)
 {
-    KernelObject &file = ObjectAt(index);
-    DWORD error = WriteErrorOf(file);
-    return error != ERROR_SUCCESS ? error : LinkUnderItsName(file);
+    return LinkUnderItsName(ObjectAt(index));
 }
 
 void NameKeptFileAtClose(KernelObject &file)
@@ -215,20 +228,23 @@ void NameKeptFileAtClose(KernelObject &file)
 // Called by CreateFileA for a file opened with the DELETE right.
 void KeepNameForDisposition(KernelObject &file, LPCSTR name)
 {
-    const char *slash = strrchr(name, '/');
-    const char *leaf = slash != NULL ? slash + 1 : name;
-    if (strlen(leaf) >= sizeof file.leaf)
+    char folder[4096];
+    const char *leaf = SplitName(name, folder, sizeof folder);
+    if (leaf == NULL || strlen(leaf) >= sizeof file.leaf)
         return;
-    char folder[4096] = ".";
-    if (slash != NULL) {
-        size_t length = slash == name ? 1 : (size_t)(slash - name);
-        if (length >= sizeof folder)
-            return;
-        memcpy(folder, name, length);
-        folder[length] = '\0';
-    }
     file.folder = open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
     strcpy(file.leaf, leaf);
+}
+
+bool NameMarkedForDeletion(LPCSTR name)
+{
+    for (int i = 0; i < MaxObjects; ++i) {
+        const KernelObject &file = ObjectAt(i);
+        if (file.kind == FileObject && file.deletePending &&
+            IsItsName(file, name))
+            return true;
+    }
+    return false;
 }
 
 } // namespace kernel32
@@ -239,7 +255,7 @@ BOOL kernel32::SetDisposition(HANDLE handle, LPVOID info, DWORD size)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    TableGuard guard(handle);
+    TableGuard guard;
     int index = FileIndexWith(handle, DELETE);
     if (index < 0)
         return FALSE;

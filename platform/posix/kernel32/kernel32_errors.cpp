@@ -3,7 +3,9 @@
 #include "kernel32_errors.h"
 
 #include <errno.h>
+#include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace kernel32 {
 
@@ -43,6 +45,32 @@ DWORD ErrorFromErrno(int error)
     default:
         return ERROR_GEN_FAILURE;
     }
+}
+
+DWORD NameErrorFromErrno(const char *name, int error)
+{
+    if (error == ENOTDIR)
+        return ERROR_PATH_NOT_FOUND;
+    if (error != ENOENT)
+        return ErrorFromErrno(error);
+    const char *slash = strrchr(name, '/');
+    if (slash == NULL)
+        return ERROR_FILE_NOT_FOUND;
+    char folder[4096];
+    size_t length = slash == name ? 1 : (size_t)(slash - name);
+    if (length >= sizeof folder)
+        return ERROR_PATH_NOT_FOUND;
+    memcpy(folder, name, length);
+    folder[length] = '\0';
+    struct stat info;
+    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
+        return ERROR_PATH_NOT_FOUND;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+void SetLastErrorOfName(const char *name, int error)
+{
+    SetLastError(NameErrorFromErrno(name, error));
 }
 
 void SetLastErrorFromErrno(int error)

@@ -12,6 +12,12 @@ namespace kernel32 {
 DWORD ErrorFromErrno(int error);
 void SetLastErrorFromErrno(int error);
 
+// The same for a call that failed on that name: Windows tells a missing
+// folder on the way (ERROR_PATH_NOT_FOUND) from a missing last name
+// (ERROR_FILE_NOT_FOUND).
+DWORD NameErrorFromErrno(const char *name, int error);
+void SetLastErrorOfName(const char *name, int error);
+
 // The same for a file that could not be given that length: a length
 // refused as too large is beyond what the file system can hold (FAT's
 // 4 GiB), ERROR_FILE_TOO_LARGE, unless it is beyond the process's file

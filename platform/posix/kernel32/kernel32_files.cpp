@@ -1,7 +1,6 @@
-// Files: opening with Windows dispositions, share modes and templates,
-// reading, sizes and times, the file pointer and the end of file. Each call
-// first finishes the writes behind (kernel32_write.cpp), so that it sees the
-// file as written.
+// Files: opening them as the program does (CREATE_NEW and OPEN_EXISTING),
+// with share modes and templates, reading, sizes and times, the file
+// pointer and the end of file.
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -9,7 +8,6 @@
 #include <unistd.h>
 
 #include "kernel32_console.h"
-#include "kernel32_file_time.h"
 #include "kernel32_handles.h"
 
 using namespace kernel32;
@@ -46,29 +44,6 @@ bool IsWildcardName(LPCSTR name)
     return strpbrk(name, "*?") != NULL;
 }
 
-// Windows tells a missing folder from a missing file.
-DWORD MissingNameError(LPCSTR name)
-{
-    const char *slash = strrchr(name, '/');
-    if (slash == NULL)
-        return ERROR_FILE_NOT_FOUND;
-    char folder[4096];
-    size_t length = slash == name ? 1 : (size_t)(slash - name);
-    if (length >= sizeof folder)
-        return ERROR_PATH_NOT_FOUND;
-    memcpy(folder, name, length);
-    folder[length] = '\0';
-    struct stat info;
-    if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))
-        return ERROR_PATH_NOT_FOUND;
-    return ERROR_FILE_NOT_FOUND;
-}
-
-DWORD OpenError(LPCSTR name, int error)
-{
-    return error == ENOENT ? MissingNameError(name) : ErrorFromErrno(error);
-}
-
 int AccessFlags(DWORD access)
 {
     bool reads = (access & GENERIC_READ) != 0;
@@ -84,25 +59,28 @@ bool ShareAllows(DWORD share, DWORD access)
         return false;
     if ((access & GENERIC_WRITE) && !(share & FILE_SHARE_WRITE))
         return false;
+    if ((access & DELETE) && !(share & FILE_SHARE_DELETE))
+        return false;
     return true;
 }
 
-bool AccessesData(DWORD access)
+bool TakesPartInSharing(DWORD access)
 {
-    return (access & (GENERIC_READ | GENERIC_WRITE)) != 0;
+    return (access & (GENERIC_READ | GENERIC_WRITE | DELETE)) != 0;
 }
 
 // Every open of a file, handle closed or not while a mapping keeps it, must
 // allow the new access, and the new share mode must allow each of theirs.
-// As on Windows, an open that neither reads nor writes takes no part.
+// As on Windows, an open that neither reads, writes nor deletes takes no
+// part.
 bool SharingAllowed(dev_t device, ino_t inode, DWORD access, DWORD share)
 {
-    if (!AccessesData(access))
+    if (!TakesPartInSharing(access))
         return true;
     for (int i = 0; i < MaxObjects; ++i) {
         const KernelObject &other = ObjectAt(i);
         if (other.kind != FileObject || other.device != device ||
-            other.inode != inode || !AccessesData(other.access))
+            other.inode != inode || !TakesPartInSharing(other.access))
             continue;
         if (!ShareAllows(other.share, access) ||
             !ShareAllows(share, other.access))
@@ -111,58 +89,52 @@ bool SharingAllowed(dev_t device, ino_t inode, DWORD access, DWORD share)
     return true;
 }
 
-// Opens the name without creating or truncating anything yet; created tells
-// whether the file is new. Non-blocking, so that a FIFO cannot hang the open.
+// Opens the name, creating it for CREATE_NEW. Non-blocking, so that a FIFO
+// cannot hang the open. A writer's descriptor reads too where the file
+// lets it, since the share mode's record between processes is a lock that
+// only a reader's descriptor may take; the handle's own access still
+// decides what the calls do.
 int OpenDescriptor(LPCSTR name, DWORD access, DWORD disposition,
-                   mode_t newMode, bool &created)
+                   mode_t newMode)
 {
     int flags = AccessFlags(access) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    created = false;
-    if (disposition == CREATE_NEW) {
-        created = true;
-        return open(name, flags | O_CREAT | O_EXCL, newMode);
+    if (disposition == CREATE_NEW)
+        return open(name, (flags & ~O_ACCMODE) | O_RDWR | O_CREAT | O_EXCL,
+                    newMode);
+    if ((flags & O_ACCMODE) == O_WRONLY) {
+        int descriptor = open(name, (flags & ~O_ACCMODE) | O_RDWR);
+        if (descriptor >= 0 || errno != EACCES)
+            return descriptor;
     }
-    int descriptor = open(name, flags);
-    if (descriptor >= 0 || errno != ENOENT || disposition == OPEN_EXISTING ||
-        disposition == TRUNCATE_EXISTING)
-        return descriptor;
-    created = true;
-    return open(name, flags | O_CREAT, newMode);
+    return open(name, flags);
 }
 
-// Checks what the open found, then applies the disposition. Returns the
-// error, or ERROR_SUCCESS with nothing touched before every check passed.
-DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share,
-                    DWORD disposition, bool created, struct stat &info)
+// Checks what the open found. Returns the error, or ERROR_SUCCESS.
+DWORD AdmitOpenFile(int descriptor, DWORD access, DWORD share, bool created,
+                    struct stat &info)
 {
     if (fstat(descriptor, &info) != 0)
         return ErrorFromErrno(errno);
     if (!S_ISREG(info.st_mode))
         return ERROR_ACCESS_DENIED;
-    if (!SharingAllowed(info.st_dev, info.st_ino, access, share))
+    // A read-only file refuses every writer, the superuser too.
+    if (!created && (access & GENERIC_WRITE) && !(info.st_mode & S_IWUSR))
+        return ERROR_ACCESS_DENIED;
+    if (!SharingAllowed(info.st_dev, info.st_ino, access, share) ||
+        (TakesPartInSharing(access) &&
+         !OtherOpensAllow(descriptor, access, share)))
         return ERROR_SHARING_VIOLATION;
     int flags = fcntl(descriptor, F_GETFL);
     if (flags != -1)
         fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
-
-    bool truncates = !created && (disposition == CREATE_ALWAYS ||
-                                  disposition == TRUNCATE_EXISTING);
-    if (!truncates || info.st_size == 0)
-        return ERROR_SUCCESS;
-    if (!(access & GENERIC_WRITE))
-        return ERROR_ACCESS_DENIED;
-    if (FileHasMapping(info.st_dev, info.st_ino))
-        return ERROR_USER_MAPPED_FILE;
-    if (ftruncate(descriptor, 0) != 0)
-        return ErrorFromErrno(errno);
     return ERROR_SUCCESS;
 }
 
-// What fstat says of an open file, as written so far; false with the last
+// What fstat says of an open file; false with the last
 // error set.
 bool StatOfFile(HANDLE file, struct stat &info)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return false;
@@ -175,9 +147,9 @@ bool StatOfFile(HANDLE file, struct stat &info)
 
 // A read at an OVERLAPPED's offset on a synchronous handle, done when it
 // returns, as Windows makes it: short only at the end of the file, and
-// refused with ERROR_HANDLE_EOF from there on (the file pointer is left
-// alone). Outside the table's lock, so that the workers of one operation
-// read at once.
+// refused with ERROR_HANDLE_EOF from there on; the file pointer ends after
+// the bytes read. Outside the table's lock, so that the workers of one
+// operation read at once.
 BOOL ReadAt(HANDLE file, BYTE *bytes, DWORD length, LPDWORD read,
             const OVERLAPPED &at)
 {
@@ -204,6 +176,8 @@ BOOL ReadAt(HANDLE file, BYTE *bytes, DWORD length, LPDWORD read,
         else if (errno != EINTR)
             error = errno;
     }
+    if (error == 0 && done > 0)
+        lseek(descriptor, (off_t)(offset + done), SEEK_SET);
     LetFileGo(index);
     if (read != NULL)
         *read = done;
@@ -236,31 +210,35 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
         SetLastError(ERROR_INVALID_NAME);
         return INVALID_HANDLE_VALUE;
     }
-    if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING ||
-        (disposition == TRUNCATE_EXISTING && !(access & GENERIC_WRITE))) {
+    // The program opens files in two ways only.
+    if (disposition != CREATE_NEW && disposition != OPEN_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
 
     TableGuard guard;
+    // Windows keeps a marked file's name until its last close, and opens
+    // nothing under it meanwhile.
+    if (NameMarkedForDeletion(name)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     mode_t newMode;
     if (!ModeOfTemplate(templateFile, newMode))
         return INVALID_HANDLE_VALUE;
     int index = NewObject(FileObject);
     if (index < 0)
         return INVALID_HANDLE_VALUE;
-    bool created = false;
-    int descriptor =
-        OpenDescriptor(name, access, disposition, newMode, created);
+    bool created = disposition == CREATE_NEW;
+    int descriptor = OpenDescriptor(name, access, disposition, newMode);
     if (descriptor < 0) {
-        DWORD error = OpenError(name, errno);
+        DWORD error = NameErrorFromErrno(name, errno);
         Release(index);
         SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
     struct stat info;
-    DWORD error =
-        AdmitOpenFile(descriptor, access, share, disposition, created, info);
+    DWORD error = AdmitOpenFile(descriptor, access, share, created, info);
     if (error != ERROR_SUCCESS) {
         close(descriptor);
         Release(index);
@@ -276,9 +254,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share,
     file.share = share;
     if (access & DELETE)
         KeepNameForDisposition(file, name);
-    bool existed = !created &&
-                   (disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS);
-    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    SetLastError(ERROR_SUCCESS);
     return HandleOf(index);
 }
 
@@ -292,7 +268,7 @@ extern "C" BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead,
         return ReadStandard(standard, buffer, toRead, read);
     if (overlapped != NULL)
         return ReadAt(file, (BYTE *)buffer, toRead, read, *overlapped);
-    TableGuard guard(file);
+    TableGuard guard;
     int index = FileIndexWith(file, GENERIC_READ);
     if (index < 0)
         return FALSE;
@@ -333,65 +309,27 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh)
     return (DWORD)size;
 }
 
-extern "C" BOOL WINAPI GetFileTime(HANDLE file, LPFILETIME creation,
-                                   LPFILETIME lastAccess, LPFILETIME lastWrite)
-{
-    struct stat info;
-    if (!StatOfFile(file, info))
-        return FALSE;
-    // Linux keeps no creation time; the last change is the nearest.
-    if (creation != NULL)
-        *creation = FileTimeOf(info.st_ctim);
-    if (lastAccess != NULL)
-        *lastAccess = FileTimeOf(info.st_atim);
-    if (lastWrite != NULL)
-        *lastWrite = FileTimeOf(info.st_mtim);
-    return TRUE;
-}
-
+// From the file's start, the one way the program moves the pointer.
 extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
                                        PLONG distanceHigh, DWORD method)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int index = IndexOf(file, FileObject);
     if (index < 0)
         return INVALID_SET_FILE_POINTER;
-    int descriptor = ObjectAt(index).descriptor;
-
-    long long distance = distanceLow;
+    if (method != FILE_BEGIN) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    long long position = distanceLow;
     if (distanceHigh != NULL)
-        distance = (long long)(((unsigned long long)(DWORD)*distanceHigh << 32) |
+        position = (long long)(((unsigned long long)(DWORD)*distanceHigh << 32) |
                                (DWORD)distanceLow);
-    long long base = 0;
-    if (method == FILE_CURRENT) {
-        base = (long long)lseek(descriptor, 0, SEEK_CUR);
-    } else if (method == FILE_END) {
-        struct stat info;
-        base = fstat(descriptor, &info) == 0 ? (long long)info.st_size : -1;
-    } else if (method != FILE_BEGIN) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (base < 0) {
-        SetLastErrorFromErrno(errno);
-        return INVALID_SET_FILE_POINTER;
-    }
-
-    long long position = 0;
-    if (__builtin_add_overflow(base, distance, &position)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
     if (position < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK);
         return INVALID_SET_FILE_POINTER;
     }
-    // Without a high part the caller could not learn a position past 4 GiB.
-    if (distanceHigh == NULL && position > 0xFFFFFFFFll) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (lseek(descriptor, (off_t)position, SEEK_SET) < 0) {
+    if (lseek(ObjectAt(index).descriptor, (off_t)position, SEEK_SET) < 0) {
         SetLastErrorFromErrno(errno);
         return INVALID_SET_FILE_POINTER;
     }
@@ -404,15 +342,11 @@ extern "C" DWORD WINAPI SetFilePointer(HANDLE file, LONG distanceLow,
 
 extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)
         return FALSE;
     const KernelObject &object = ObjectAt(index);
-    if (object.writeError != ERROR_SUCCESS) {
-        SetLastError(object.writeError);
-        return FALSE;
-    }
     off_t position = lseek(object.descriptor, 0, SEEK_CUR);
     struct stat info;
     if (position < 0 || fstat(object.descriptor, &info) != 0) {
@@ -440,7 +374,7 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE file)
 // the bytes are written.
 extern "C" BOOL WINAPI SetFileValidData(HANDLE file, LONGLONG validDataLength)
 {
-    TableGuard guard(file);
+    TableGuard guard;
     int index = FileIndexWith(file, GENERIC_WRITE);
     if (index < 0)
         return FALSE;

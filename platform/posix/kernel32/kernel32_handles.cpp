@@ -20,65 +20,15 @@ const uintptr_t FirstHandle = 0x1000;
 
 thread_local DWORD lastError = ERROR_SUCCESS;
 
-void KeepWriteError(KernelObject &file, int error)
-{
-    if (file.writeError == ERROR_SUCCESS && error != 0)
-        file.writeError = ErrorFromErrno(error);
-}
-
-// Waits for the file's writes behind and puts its file pointer after them.
-void FinishWritesBehind(KernelObject &file)
-{
-    if (!file.behind.active)
-        return;
-    KeepWriteError(file, EndWritingBehind(file.behind));
-    if (lseek(file.descriptor, (off_t)file.behind.position, SEEK_SET) < 0)
-        KeepWriteError(file, errno);
-}
-
-void FinishEveryWriteBehind()
-{
-    for (int i = 0; FilesWritingBehind() > 0 && i < MaxObjects; ++i)
-        if (objects[i].kind == FileObject)
-            FinishWritesBehind(objects[i]);
-}
-
-// The writes behind to the file that the open file or mapping handle
-// stands for.
-void FinishWritesBehindSeenThrough(HANDLE handle)
-{
-    if (FilesWritingBehind() == 0)
-        return;
-    uintptr_t value = (uintptr_t)handle;
-    if (value < FirstHandle || (value - FirstHandle) % 4 != 0 ||
-        (value - FirstHandle) / 4 >= (uintptr_t)MaxObjects)
-        return;
-    const KernelObject &seen = objects[(value - FirstHandle) / 4];
-    if (!seen.handleOpen ||
-        (seen.kind != FileObject && seen.kind != MappingObject))
-        return;
-    for (int i = 0; FilesWritingBehind() > 0 && i < MaxObjects; ++i)
-        if (objects[i].kind == FileObject && objects[i].device == seen.device &&
-            objects[i].inode == seen.inode)
-            FinishWritesBehind(objects[i]);
-}
-
-void LockBeforeFork()
-{
-    LockTable();
-    FinishEveryWriteBehind();
-}
-
 void UnlockInChild()
 {
-    LeaveParentsRing();
     ForgetMutexesInChild();
     UnlockTable();
 }
 
 void HandleFork()
 {
-    pthread_atfork(LockBeforeFork, UnlockTable, UnlockInChild);
+    pthread_atfork(LockTable, UnlockTable, UnlockInChild);
 }
 
 } // namespace
@@ -93,32 +43,6 @@ void LockTable()
 void UnlockTable()
 {
     pthread_mutex_unlock(&tableLock);
-}
-
-TableGuard::TableGuard()
-{
-    LockTable();
-    FinishEveryWriteBehind();
-}
-
-TableGuard::TableGuard(HANDLE seenThrough)
-{
-    LockTable();
-    FinishWritesBehindSeenThrough(seenThrough);
-}
-
-TableGuard::TableGuard(LeavingWritesBehind)
-{
-    LockTable();
-}
-
-DWORD WriteErrorOf(KernelObject &file)
-{
-    if (file.behind.active) {
-        CollectWritesBehind();
-        KeepWriteError(file, file.behind.error);
-    }
-    return file.writeError;
 }
 
 KernelObject &ObjectAt(int index)
@@ -175,22 +99,17 @@ int FileIndexWith(HANDLE handle, DWORD access)
 
 int HoldFileFor(HANDLE handle, DWORD access)
 {
-    TableGuard guard(handle);
+    TableGuard guard;
     int index = FileIndexWith(handle, access);
     if (index < 0)
         return -1;
-    KernelObject &file = objects[index];
-    if (WriteErrorOf(file) != ERROR_SUCCESS) {
-        SetLastError(file.writeError);
-        return -1;
-    }
-    ++file.references;
+    ++objects[index].references;
     return index;
 }
 
 void LetFileGo(int index)
 {
-    TableGuard guard(LeaveWritesBehind);
+    TableGuard guard;
     Release(index);
 }
 
@@ -285,11 +204,10 @@ extern "C" void WINAPI SetLastError(DWORD code)
     lastError = code;
 }
 
-// Search handles are closed with FindClose only, as on Windows. A file's
-// writes behind are finished first, by the guard.
+// Search handles are closed with FindClose only, as on Windows.
 extern "C" BOOL WINAPI CloseHandle(HANDLE object)
 {
-    TableGuard guard(object);
+    TableGuard guard;
     int mutex = IndexOf(object, MutexObject);
     if (mutex >= 0) {
         ObjectAt(mutex).handleOpen = false;
@@ -297,9 +215,6 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE object)
         return TRUE;
     }
     int index = IndexOf(object, FileObject);
-    DWORD error = ERROR_SUCCESS;
-    if (index >= 0)
-        error = ObjectAt(index).writeError;
     if (index < 0)
         index = IndexOf(object, MappingObject);
     if (index < 0)
@@ -310,10 +225,5 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE object)
         return FALSE;
     ObjectAt(index).handleOpen = false;
     Release(index);
-    // Closed all the same: the error is what a write behind met.
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
-        return FALSE;
-    }
     return TRUE;
 }

@@ -8,7 +8,6 @@
 #include <time.h>
 
 #include "kernel32_errors.h"
-#include "kernel32_writes_behind.h"
 #include "win32_posix.h"
 
 namespace kernel32 {
@@ -38,11 +37,6 @@ struct KernelObject {
     // Files.
     DWORD access;
     DWORD share;
-    // Files written behind (kernel32_writes_behind.h), and the first
-    // failure of a write behind, which every later write, SetEndOfFile and
-    // CloseHandle report.
-    FileBehind behind;
-    DWORD writeError;
     // Files opened with the DELETE right: their folder (a path descriptor,
     // or -1) and name in it, which a delete disposition removes and gives
     // back (kernel32_disposition.cpp), and whether it is marked.
@@ -67,27 +61,14 @@ struct KernelObject {
 const int MaxObjects = 512;
 
 // Every table access happens under this lock, except the bus error handler,
-// which only reads the view table (see kernel32_mapping.cpp). Taking it
-// through a TableGuard also finishes the writes behind that the call could
-// see, so that no call has to remember them: a write behind is never seen
-// missing, nor a failure behind lost. A fork takes the lock too, so its
-// child starts with every write in its files.
+// which only reads the view table (see kernel32_mapping.cpp). A fork takes
+// it too, so that its child starts with a table no thread was changing.
 void LockTable();
 void UnlockTable();
 
-enum LeavingWritesBehind { LeaveWritesBehind };
-
 class TableGuard {
 public:
-    // For a call by name, or one that could look at any file: finishes
-    // every write behind.
-    TableGuard();
-    // For a call on one handle, of a file or of a mapping: finishes the
-    // writes behind to its file, by whichever handle they were made.
-    explicit TableGuard(HANDLE seenThrough);
-    // For WriteFile, whose writes stay behind, and for calls that look at
-    // no file's bytes or length.
-    explicit TableGuard(LeavingWritesBehind);
+    TableGuard() { LockTable(); }
     ~TableGuard() { UnlockTable(); }
     TableGuard(const TableGuard &) = delete;
     TableGuard &operator=(const TableGuard &) = delete;
@@ -117,9 +98,8 @@ void Signal();
 
 // For a read or write at an offset, made outside the lock so that threads
 // may transfer at once: the open file behind the handle when it was opened
-// with every right in access and no write behind failed on it, its writes
-// behind finished and one reference taken, which LetFileGo drops; or -1
-// with the last error set.
+// with every right in access, one reference taken, which LetFileGo drops;
+// or -1 with the last error set.
 int HoldFileFor(HANDLE handle, DWORD access);
 void LetFileGo(int index);
 
@@ -146,11 +126,13 @@ void ForgetMutexesInChild();
 // Keeps where a file opened with the DELETE right has its name, for its
 // delete disposition (kernel32_disposition.cpp).
 void KeepNameForDisposition(KernelObject &file, LPCSTR name);
+// Whether a file of this process that is marked for deletion had that name.
+bool NameMarkedForDeletion(LPCSTR name);
 // The open file whose mark was taken back and that waits, unnamed, for
 // its own name, which name gives; or -1.
 int KeptUnnamedFileAt(LPCSTR name);
 // Links that file to the name to in one step, which a taken name refuses
-// with ERROR_ALREADY_EXISTS; a write behind that failed refuses it too.
+// with ERROR_ALREADY_EXISTS.
 DWORD LinkKeptFile(int index, LPCSTR to);
 // Gives that file its own name now, for a move that replaces a file. It
 // keeps it: a file unnamed once it had a name can never be linked again.
@@ -160,14 +142,19 @@ void NameKeptFileAtClose(KernelObject &file);
 // SetFileInformationByHandle with FileDispositionInfo.
 BOOL SetDisposition(HANDLE file, LPVOID info, DWORD size);
 
+// For an open that reads, writes or deletes: records on the open file what
+// it holds and denies, for other processes' opens to see, and says whether
+// every other open of the file allows it (kernel32_shares.cpp). The record
+// goes with the descriptor's last close.
+bool OtherOpensAllow(int descriptor, DWORD access, DWORD share);
+// Whether an open of another process holds the regular file of that name
+// without FILE_SHARE_DELETE, so that it may be neither renamed nor deleted.
+bool AnotherOpenDeniesDelete(const char *name);
+
 // Whether a mapping of that file is alive, its handle open or not.
 bool FileHasMapping(dev_t device, ino_t inode);
 
 // A file size limit must give an error, not end the process.
 void IgnoreFileSizeSignal();
-
-// The first failure of the file's writes behind, taken in without waiting
-// and kept in writeError, or ERROR_SUCCESS.
-DWORD WriteErrorOf(KernelObject &file);
 
 } // namespace kernel32

@@ -188,7 +188,7 @@ extern "C" HANDLE WINAPI CreateFileMappingA(HANDLE file,
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    TableGuard guard(file);
+    TableGuard guard;
     DWORD needed = protect == PAGE_READWRITE ? GENERIC_READ | GENERIC_WRITE
                                              : GENERIC_READ;
     int fileIndex = FileIndexWith(file, needed);
@@ -252,7 +252,7 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access,
                                        DWORD offsetHigh, DWORD offsetLow,
                                        SIZE_T bytes)
 {
-    TableGuard guard(mapping);
+    TableGuard guard;
     int index = IndexOf(mapping, MappingObject);
     if (index < 0)
         return NULL;
@@ -306,7 +306,7 @@ extern "C" LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access,
 
 extern "C" BOOL WINAPI UnmapViewOfFile(LPCVOID address)
 {
-    TableGuard guard(LeaveWritesBehind);
+    TableGuard guard;
     int slot = address != NULL ? ViewSlotAt(address) : -1;
     if (slot < 0) {
         SetLastError(ERROR_INVALID_ADDRESS);

@@ -1,5 +1,5 @@
-// Renaming and deleting files. As on Windows, a file that one of the
-// process's handles holds open without FILE_SHARE_DELETE can be neither
+// Renaming and deleting files. As on Windows, a file that a handle of this
+// or another process holds open without FILE_SHARE_DELETE can be neither
 // renamed nor deleted, nor replaced by a rename; a mapping keeps its file
 // open for this too. Links are renamed or deleted themselves, never
 // followed. A rename that may not replace never does, even when the name
@@ -18,7 +18,7 @@ using namespace kernel32;
 
 namespace {
 
-bool HeldWithoutDeleteSharing(const struct stat &info)
+bool HeldWithoutDeleteSharing(LPCSTR name, const struct stat &info)
 {
     for (int i = 0; i < MaxObjects; ++i) {
         const KernelObject &file = ObjectAt(i);
@@ -26,7 +26,7 @@ bool HeldWithoutDeleteSharing(const struct stat &info)
             file.inode == info.st_ino && !(file.share & FILE_SHARE_DELETE))
             return true;
     }
-    return false;
+    return S_ISREG(info.st_mode) && AnotherOpenDeniesDelete(name);
 }
 
 // The folder part of a name, "." for a bare name.
@@ -119,7 +119,7 @@ DWORD CheckTarget(LPCSTR to, DWORD flags, bool &exists)
         return ERROR_SUCCESS;
     if (!(flags & MOVEFILE_REPLACE_EXISTING))
         return ERROR_ALREADY_EXISTS;
-    if (S_ISDIR(target.st_mode) || HeldWithoutDeleteSharing(target))
+    if (S_ISDIR(target.st_mode) || HeldWithoutDeleteSharing(to, target))
         return ERROR_ACCESS_DENIED;
     return ERROR_SUCCESS;
 }
@@ -139,7 +139,7 @@ DWORD Move(LPCSTR from, LPCSTR to, DWORD flags)
             return ERROR_SUCCESS;
         bool changedMeanwhile = exists ? error == ENOENT : error == EEXIST;
         if (!changedMeanwhile || (exists && access(from, F_OK) != 0))
-            return ErrorFromErrno(error);
+            return NameErrorFromErrno(to, error);
     }
     return ERROR_ACCESS_DENIED;
 }
@@ -158,28 +158,14 @@ DWORD MoveKeptFile(int kept, LPCSTR from, LPCSTR to, DWORD flags)
     return error != ERROR_SUCCESS ? error : Move(from, to, flags);
 }
 
-// A write behind that failed on a file still open here is the move's
-// failure too: the file would take its new name short of those bytes.
-DWORD WriteErrorOfOpenFile(const struct stat &info)
-{
-    for (int i = 0; i < MaxObjects; ++i) {
-        KernelObject &file = ObjectAt(i);
-        if (file.kind == FileObject && file.device == info.st_dev &&
-            file.inode == info.st_ino && WriteErrorOf(file) != ERROR_SUCCESS)
-            return file.writeError;
-    }
-    return ERROR_SUCCESS;
-}
-
 DWORD MoveNamedFile(LPCSTR from, LPCSTR to, DWORD flags)
 {
     struct stat source;
     if (lstat(from, &source) != 0)
-        return ErrorFromErrno(errno);
-    if (HeldWithoutDeleteSharing(source))
+        return NameErrorFromErrno(from, errno);
+    if (HeldWithoutDeleteSharing(from, source))
         return ERROR_SHARING_VIOLATION;
-    DWORD behind = WriteErrorOfOpenFile(source);
-    return behind != ERROR_SUCCESS ? behind : Move(from, to, flags);
+    return Move(from, to, flags);
 }
 
 } // namespace
@@ -211,14 +197,14 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR name)
     TableGuard guard;
     struct stat info;
     if (lstat(name, &info) != 0) {
-        SetLastErrorFromErrno(errno);
+        SetLastErrorOfName(name, errno);
         return FALSE;
     }
     if (S_ISDIR(info.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (HeldWithoutDeleteSharing(info)) {
+    if (HeldWithoutDeleteSharing(name, info)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }

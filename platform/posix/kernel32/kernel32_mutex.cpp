@@ -308,7 +308,7 @@ DWORD WaitForMutex(int slot, DWORD milliseconds)
 // ERROR_INVALID_HANDLE.
 int TakeMutex(HANDLE handle)
 {
-    TableGuard table(LeaveWritesBehind);
+    TableGuard table;
     int index = IndexOf(handle, MutexObject);
     if (index < 0)
         return -1;
@@ -377,7 +377,7 @@ extern "C" HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security,
             return NULL;
         }
     }
-    TableGuard table(LeaveWritesBehind);
+    TableGuard table;
     MutexGuard guard;
     int index = NewObject(MutexObject);
     if (index < 0)

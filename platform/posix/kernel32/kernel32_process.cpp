@@ -152,8 +152,57 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer,
     return (DWORD)length;
 }
 
-// The name as it stands when it is full, else below the current
-// directory; like Windows, it asks nothing of the file itself.
+namespace {
+
+// The name below the current directory unless it is full, with "." and
+// ".." taken out and separators single, as Windows makes it; like Windows,
+// it asks nothing of the file itself. Returns the length, 0 when too long.
+size_t FullPathOf(LPCSTR name, char *full, size_t size)
+{
+    char joined[2 * PATH_MAX];
+    if (name[0] == '/') {
+        if (strlen(name) >= sizeof joined)
+            return 0;
+        strcpy(joined, name);
+    } else {
+        if (getcwd(joined, PATH_MAX) == NULL)
+            return 0;
+        size_t used = strlen(joined);
+        if (used + 1 + strlen(name) >= sizeof joined)
+            return 0;
+        joined[used] = '/';
+        strcpy(joined + used + 1, name);
+    }
+    size_t length = 0;
+    for (char *part = joined; *part != '\0';) {
+        char *end = strchr(part, '/');
+        size_t partLength = end != NULL ? (size_t)(end - part) : strlen(part);
+        if (partLength == 2 && part[0] == '.' && part[1] == '.') {
+            while (length > 0 && full[length - 1] != '/')
+                --length;
+            if (length > 0)
+                --length;
+        } else if (partLength > 0 && !(partLength == 1 && part[0] == '.')) {
+            if (length + 1 + partLength >= size)
+                return 0;
+            full[length++] = '/';
+            memcpy(full + length, part, partLength);
+            length += partLength;
+        }
+        part += partLength;
+        if (*part == '/')
+            ++part;
+    }
+    // A name that ends in a separator keeps it, as the root does.
+    size_t nameLength = strlen(name);
+    if (length == 0 || name[nameLength - 1] == '/')
+        full[length++] = '/';
+    full[length] = '\0';
+    return length;
+}
+
+} // namespace
+
 extern "C" DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer,
                                          LPSTR *filePart)
 {
@@ -161,30 +210,23 @@ extern "C" DWORD WINAPI GetFullPathNameA(LPCSTR name, DWORD size, LPSTR buffer,
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    char path[PATH_MAX];
-    if (name[0] != '/' && getcwd(path, sizeof path) == NULL) {
-        SetLastErrorFromErrno(errno);
+    char full[PATH_MAX];
+    size_t length = FullPathOf(name, full, sizeof full);
+    if (length == 0) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
-    const char *folder = name[0] == '/' ? "" : path;
-    const bool slash = folder[0] != '\0' && strcmp(folder, "/") != 0;
-    DWORD length = (DWORD)(strlen(folder) + (slash ? 1 : 0) + strlen(name));
     if (buffer == NULL || size <= length)
-        return length + 1;
-    strcpy(buffer, folder);
-    if (slash)
-        strcat(buffer, "/");
-    strcat(buffer, name);
-    if (filePart != NULL)
-        *filePart = strrchr(buffer, '/') + 1;
-    return length;
+        return (DWORD)length + 1;
+    strcpy(buffer, full);
+    if (filePart != NULL) {
+        char *leaf = strrchr(buffer, '/') + 1;
+        *filePart = *leaf != '\0' ? leaf : NULL;
+    }
+    return (DWORD)length;
 }
 
 extern "C" void WINAPI ExitProcess(UINT code)
 {
-    {
-        // Taking the table, every write behind a file left open reaches it.
-        TableGuard guard;
-    }
     exit((int)code);
 }

@@ -108,24 +108,32 @@ bool SplitName(LPCSTR name, char *folder, size_t folderSize,
     return true;
 }
 
-// Windows tells a missing folder from a missing entry.
-DWORD MissingEntryError(const char *folder, int error)
+// A folder other than the root lists "." and ".." first, as a folder of
+// Windows does that is not a drive's root.
+bool IsRoot(const char *folder)
 {
-    struct stat info;
-    if (error == ENOTDIR ||
-        (error == ENOENT && (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode))))
-        return ERROR_PATH_NOT_FOUND;
-    return ErrorFromErrno(error);
+    struct stat info, root;
+    return stat(folder, &info) == 0 && stat("/", &root) == 0 &&
+           info.st_dev == root.st_dev && info.st_ino == root.st_ino;
 }
 
-// The smallest matching name in the folder, so that the answer does not
-// depend on the order of the directory.
+// "." or "..", where they match, else the smallest matching name in the
+// folder, so that the answer does not depend on the order of the
+// directory.
 DWORD FindFirstMatch(const char *folder, const char *pattern, char *match)
 {
     DIR *listing = opendir(folder);
     if (listing == NULL)
         return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND
                                                    : ErrorFromErrno(errno);
+    const char *const firstNames[] = {".", ".."};
+    if (!IsRoot(folder))
+        for (const char *first : firstNames)
+            if (MatchesName(pattern, first)) {
+                closedir(listing);
+                strcpy(match, first);
+                return ERROR_SUCCESS;
+            }
     bool found = false;
     while (struct dirent *entry = readdir(listing)) {
         const char *name = entry->d_name;
@@ -149,13 +157,16 @@ DWORD Search(LPCSTR name, LPWIN32_FIND_DATAA record)
         return ERROR_FILENAME_EXCED_RANGE;
     if (*last == '\0')
         return ERROR_FILE_NOT_FOUND;
+    // Wildcards count in the last part only.
+    if (HasWildcard(folder))
+        return ERROR_INVALID_NAME;
     if (strlen(last) >= MAX_PATH)
         return ERROR_FILENAME_EXCED_RANGE;
 
     struct stat info;
     if (!HasWildcard(last)) {
         if (!StatEntry(name, info))
-            return MissingEntryError(folder, errno);
+            return NameErrorFromErrno(name, errno);
         FillRecord(info, last, record);
         return ERROR_SUCCESS;
     }
@@ -183,11 +194,6 @@ extern "C" HANDLE WINAPI FindFirstFileA(LPCSTR name,
         SetLastError(name != NULL && *name == '\0' ? ERROR_PATH_NOT_FOUND
                                                    : ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
-    }
-    {
-        // Taking the table finishes the writes behind: the size found
-        // counts them.
-        TableGuard guard;
     }
     DWORD error = Search(name, record);
     if (error != ERROR_SUCCESS) {

@@ -73,7 +73,7 @@ extern "C" HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES security,
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    TableGuard guard(LeaveWritesBehind);
+    TableGuard guard;
     int index = NewObject(ThreadObject);
     if (index < 0)
         return NULL;
@@ -104,7 +104,7 @@ extern "C" HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security,
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    TableGuard guard(LeaveWritesBehind);
+    TableGuard guard;
     int index = NewObject(EventObject);
     if (index < 0)
         return NULL;
@@ -115,7 +115,7 @@ extern "C" HANDLE WINAPI CreateEventA(LPSECURITY_ATTRIBUTES security,
 
 extern "C" BOOL WINAPI SetEvent(HANDLE event)
 {
-    TableGuard guard(LeaveWritesBehind);
+    TableGuard guard;
     int index = IndexOf(event, EventObject);
     if (index < 0)
         return FALSE;
@@ -126,7 +126,7 @@ extern "C" BOOL WINAPI SetEvent(HANDLE event)
 
 extern "C" BOOL WINAPI ResetEvent(HANDLE event)
 {
-    TableGuard guard(LeaveWritesBehind);
+    TableGuard guard;
     int index = IndexOf(event, EventObject);
     if (index < 0)
         return FALSE;
@@ -145,7 +145,7 @@ extern "C" DWORD WINAPI WaitForMultipleObjects(DWORD count,
     }
     // On the clock the table's condition waits on.
     struct timespec deadline = DeadlineAfter(CLOCK_REALTIME, milliseconds);
-    TableGuard guard(LeaveWritesBehind);
+    TableGuard guard;
     for (;;) {
         int first = FirstSignalled(count, objects);
         if (first < 0)
@@ -168,7 +168,7 @@ extern "C" DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds)
 {
     bool waitable;
     {
-        TableGuard guard(LeaveWritesBehind);
+        TableGuard guard;
         waitable = WaitableIndex(object) >= 0;
     }
     if (waitable)

@@ -299,28 +299,6 @@ TEST_F(RegistryKeysTest, DeleteTakesOnlyALeafAndItsValues)
     EXPECT_EQ(Open("Software\\OvK"), ERROR_FILE_NOT_FOUND);
 }
 
-TEST_F(RegistryKeysTest, HandlesOfADeletedKeyFail)
-{
-    HKEY key = CreateKey("Software\\OvK\\Kestrine");
-    SetDword(key, "Owner Key", 1);
-    ASSERT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\OvK\\Kestrine"),
-              ERROR_SUCCESS);
-    // Even once a key of the same name is back, the old handle stays dead.
-    CreateKey("Software\\OvK\\Kestrine");
-
-    DWORD value = 5, size = 4;
-    EXPECT_EQ(RegSetValueExA(key, "Owner Key", 0, REG_DWORD,
-                             (const BYTE *)&value, 4),
-              ERROR_KEY_DELETED);
-    EXPECT_EQ(RegQueryValueExA(key, "Owner Key", NULL, NULL, (LPBYTE)&value,
-                               &size),
-              ERROR_KEY_DELETED);
-    HKEY child = NULL;
-    DWORD disposition = 0;
-    EXPECT_EQ(Create(key, "Child", &child, &disposition), ERROR_KEY_DELETED);
-    EXPECT_EQ(value, 5u);
-}
-
 TEST_F(RegistryKeysTest, AKeyRemovedFromTheFileByAnotherWriterFailsItsHandles)
 {
     HKEY key = CreateKey("Software\\OvK\\Kestrine");
@@ -349,23 +327,6 @@ TEST_F(RegistryKeysTest, ClosedAndUnknownHandlesAreRefused)
         EXPECT_EQ(RegCloseKey(bad), ERROR_INVALID_HANDLE);
     }
     EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
-}
-
-TEST_F(RegistryKeysTest, AHandleHasTheRightsItWasOpenedWith)
-{
-    HKEY reader = CreateKey("Software", KEY_READ);
-    HKEY writer = CreateKey("Software", KEY_WRITE);
-    DWORD value = 1, size = 4;
-    EXPECT_EQ(RegSetValueExA(reader, "V", 0, REG_DWORD, (const BYTE *)&value,
-                             4),
-              ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegSetValueExA(writer, "V", 0, REG_DWORD, (const BYTE *)&value,
-                             4),
-              ERROR_SUCCESS);
-    EXPECT_EQ(RegQueryValueExA(writer, "V", NULL, NULL, (LPBYTE)&value, &size),
-              ERROR_ACCESS_DENIED);
-    EXPECT_EQ(RegQueryValueExA(reader, "V", NULL, NULL, (LPBYTE)&value, &size),
-              ERROR_SUCCESS);
 }
 
 TEST_F(RegistryKeysTest, TheHandleTableRunsOutCleanlyAndRecovers)

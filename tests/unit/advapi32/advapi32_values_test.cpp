@@ -172,50 +172,6 @@ TEST_F(RegistryValuesTest, ValueNamesCompareWithoutCaseAndKeepTheirSpelling)
     EXPECT_EQ(FileText().find("@=\"a\""), std::string::npos);
 }
 
-TEST_F(RegistryValuesTest, QueryFillsOnlyWhatFitsAndLeavesTheRestAlone)
-{
-    ASSERT_EQ(Set("Owner Key", REG_DWORD, Dword(0x01020304)), ERROR_SUCCESS);
-    ASSERT_EQ(Set("Text", REG_SZ, Sz("xorfile")), ERROR_SUCCESS);
-    struct Case {
-        const char *name;
-        bool withBuffer;
-        DWORD size;
-        LSTATUS status;
-        DWORD sizeAfter;
-        DWORD typeAfter;
-        std::string bufferAfter; // of the 10 bytes, all '#' at start
-    } cases[] = {
-        {"Owner Key", true, 4, ERROR_SUCCESS, 4, REG_DWORD,
-         std::string("\x04\x03\x02\x01######", 10)},
-        {"owner key", true, 10, ERROR_SUCCESS, 4, REG_DWORD,
-         std::string("\x04\x03\x02\x01######", 10)},
-        {"Owner Key", true, 3, ERROR_MORE_DATA, 4, REG_DWORD, "##########"},
-        {"Owner Key", false, 0, ERROR_SUCCESS, 4, REG_DWORD, "##########"},
-        {"Text", true, 8, ERROR_SUCCESS, 8, REG_SZ,
-         std::string("xorfile\0##", 10)},
-        {"Text", true, 7, ERROR_MORE_DATA, 8, REG_SZ, "##########"},
-        {"Missing", true, 10, ERROR_FILE_NOT_FOUND, 10, 77, "##########"},
-        {"Missing", false, 10, ERROR_FILE_NOT_FOUND, 10, 77, "##########"},
-    };
-    for (const Case &c : cases) {
-        char buffer[10];
-        memset(buffer, '#', sizeof buffer);
-        DWORD size = c.size, type = 77;
-        EXPECT_EQ(RegQueryValueExA(key_, c.name, NULL, &type,
-                                   c.withBuffer ? (LPBYTE)buffer : NULL,
-                                   &size),
-                  c.status)
-            << c.name << " " << c.size;
-        EXPECT_EQ(size, c.sizeAfter) << c.name << " " << c.size;
-        EXPECT_EQ(type, c.typeAfter) << c.name << " " << c.size;
-        EXPECT_EQ(std::string(buffer, 10), c.bufferAfter)
-            << c.name << " " << c.size;
-    }
-    char buffer[4];
-    EXPECT_EQ(RegQueryValueExA(key_, "Text", NULL, NULL, (LPBYTE)buffer, NULL),
-              ERROR_INVALID_PARAMETER);
-}
-
 TEST_F(RegistryValuesTest, SetValueASetsTheDefaultOfASubkeyItCreates)
 {
     const char text[] = "\"C:\\Tools\\kestrine.exe\" \"%1\"";

@@ -318,8 +318,10 @@ pid_t StartCipher(int go)
 
 // Two processes cipher into one output at once, over a previous one; the
 // second is killed as soon as the first is done, or left to finish. Each
-// writes its own part, the output is always one whole ciphered file, and
-// the only file left beside it is the part of a process that was killed.
+// writes its own part, or, finding the output held by the other, is refused
+// and changes nothing, as on Windows; the output is always one whole
+// ciphered file, and the only file left beside it is the part of a process
+// that was killed.
 TEST_F(KilledOperationTest, TwoProcessesOnOneOutputLeaveItWhole)
 {
     for (int round = 0; round < 6; ++round) {
@@ -335,13 +337,17 @@ TEST_F(KilledOperationTest, TwoProcessesOnOneOutputLeaveItWhole)
 
         int status = 0;
         pid_t done = wait(&status);
-        bool killOther = round % 2 == 0;
+        // The one refused ends first; the other is then left to finish.
+        bool refused = WIFEXITED(status) && WEXITSTATUS(status) != 0;
+        bool killOther = round % 2 == 0 && !refused;
         pid_t other = done == first ? second : first;
         if (killOther)
             kill(other, SIGKILL);
         int otherStatus = 0;
         waitpid(other, &otherStatus, 0);
-        EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
+        if (!refused) {
+            EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
+        }
         if (!killOther || !WIFSIGNALED(otherStatus)) {
             EXPECT_TRUE(ChildExitedWith(otherStatus, 0))
                 << DescribeStatus(otherStatus);

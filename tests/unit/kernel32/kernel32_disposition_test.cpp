@@ -69,15 +69,6 @@ TEST_F(DispositionMarkTest, MarkedFileKeepsItsBytesAndGetsItsNameBack)
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
-TEST_F(DispositionMarkTest, MarkedFileGoesWithItsClose)
-{
-    HANDLE file = Create("part");
-    ASSERT_TRUE(Write(file, "bytes"));
-    ASSERT_TRUE(Mark(file, true));
-    ASSERT_TRUE(CloseHandle(file));
-    EXPECT_TRUE(folder_.Names("").empty());
-}
-
 // The point of the mark: a process killed while it writes a marked file
 // leaves nothing behind.
 TEST_F(DispositionMarkTest, MarkedFileGoesWithAKilledProcess)
@@ -178,7 +169,9 @@ TEST_F(DispositionMarkTest, RefusalsLeaveTheFileNamed)
     // Another handle of the file would go on seeing the named one.
     HANDLE part = Create("part");
     HANDLE second = CreateFileA(folder_.Path("part").c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                    FILE_SHARE_DELETE,
+                                NULL,
                                 OPEN_EXISTING,
                                 FILE_ATTRIBUTE_ARCHIVE, NULL);
     ASSERT_NE(second, INVALID_HANDLE_VALUE);

@@ -24,20 +24,6 @@ protected:
     std::string To() const { return folder_.Path("to"); }
 };
 
-TEST_F(MoveTest, RenamesAndReplacesOnlyWhenAsked)
-{
-    folder_.Write("from", "new");
-    folder_.Write("to", "old");
-    EXPECT_FALSE(MoveFileExA(From().c_str(), To().c_str(), 0));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(folder_.Read("to"), "old");
-
-    EXPECT_TRUE(MoveFileExA(From().c_str(), To().c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
-    EXPECT_FALSE(folder_.Exists("from"));
-    EXPECT_EQ(folder_.Read("to"), "new");
-}
-
 // Which open handle keeps a rename or a delete from happening.
 struct HeldCase {
     const char *held; // "from" or "to"
@@ -45,31 +31,6 @@ struct HeldCase {
     bool moves;
     DWORD error;
 };
-
-TEST_F(MoveTest, OpenHandlesWithoutDeleteSharingRefuse)
-{
-    const HeldCase cases[] = {
-        {"from", FILE_SHARE_READ, false, ERROR_SHARING_VIOLATION},
-        {"from", FILE_SHARE_READ | FILE_SHARE_DELETE, true, ERROR_SUCCESS},
-        {"to", FILE_SHARE_READ | FILE_SHARE_WRITE, false, ERROR_ACCESS_DENIED},
-        {"to", FILE_SHARE_DELETE, true, ERROR_SUCCESS},
-    };
-    for (const HeldCase &c : cases) {
-        SCOPED_TRACE(std::string(c.held) + " share " + std::to_string(c.share));
-        folder_.Write("from", "new");
-        folder_.Write("to", "old");
-        HANDLE held = Open(folder_.Path(c.held), c.share);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(MoveFileExA(From().c_str(), To().c_str(),
-                              MOVEFILE_REPLACE_EXISTING) != FALSE,
-                  c.moves);
-        if (!c.moves) {
-            EXPECT_EQ(GetLastError(), c.error);
-        }
-        EXPECT_EQ(folder_.Read("to"), c.moves ? "new" : "old");
-        CloseHandle(held);
-    }
-}
 
 // A replace is one step that leaves nothing at the moved file's name: the
 // replaced file's name is gone, while another name of it still holds it.

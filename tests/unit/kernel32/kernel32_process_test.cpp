@@ -83,13 +83,6 @@ TEST(CommandLine, ArgumentsThatJustFitAreKept)
 
 // --- module ---------------------------------------------------------------
 
-std::string ExecutablePath()
-{
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
-    return length > 0 ? std::string(path, (size_t)length) : std::string();
-}
-
 TEST(Module, HandleIsFixedAndNotNull)
 {
     HMODULE module = GetModuleHandleA(NULL);
@@ -98,70 +91,11 @@ TEST(Module, HandleIsFixedAndNotNull)
     EXPECT_EQ(GetModuleHandleA(NULL), module);
 }
 
-TEST(Module, FileNameIsTheProgramsAbsolutePath)
-{
-    const std::string path = ExecutablePath();
-    ASSERT_FALSE(path.empty());
-    char buffer[MAX_PATH];
-    DWORD length = GetModuleFileNameA(NULL, buffer, sizeof buffer);
-    ASSERT_LT(path.size(), sizeof buffer);
-    EXPECT_EQ(length, path.size());
-    EXPECT_EQ(std::string(buffer), path);
-    EXPECT_EQ(GetModuleFileNameA(GetModuleHandleA(NULL), buffer,
-                                 sizeof buffer),
-              length);
-}
-
-struct CutCase {
-    int spare; // buffer size minus the path's length
-    bool fits;
-};
-
-class ModuleNameCutTest : public ::testing::TestWithParam<CutCase> {};
-
-TEST_P(ModuleNameCutTest, FollowsTheWindowsTruncationRule)
-{
-    const std::string path = ExecutablePath();
-    DWORD size = (DWORD)((int)path.size() + GetParam().spare);
-    std::vector<char> buffer(size + 1, '#');
-    SetLastError(0);
-    DWORD result = GetModuleFileNameA(NULL, buffer.data(), size);
-    if (GetParam().fits) {
-        EXPECT_EQ(result, path.size());
-        EXPECT_EQ(std::string(buffer.data()), path);
-    } else {
-        EXPECT_EQ(result, size);
-        EXPECT_EQ(GetLastError(), (DWORD)ERROR_INSUFFICIENT_BUFFER);
-        EXPECT_EQ(std::string(buffer.data()), path.substr(0, size - 1));
-    }
-    EXPECT_EQ(buffer[size], '#');
-}
-
-INSTANTIATE_TEST_SUITE_P(Sizes, ModuleNameCutTest,
-                         ::testing::Values(CutCase{1, true},
-                                           CutCase{0, false},
-                                           CutCase{-5, false}));
-
 // --- exit and strings -----------------------------------------------------
 
 TEST(Exit, EndsTheProcessWithTheCode)
 {
     EXPECT_EXIT(ExitProcess(3), ::testing::ExitedWithCode(3), "");
-}
-
-TEST(Strings, BehaveAsOnWindows)
-{
-    char buffer[32];
-    EXPECT_EQ(lstrcpyA(buffer, "kes"), buffer);
-    EXPECT_EQ(lstrcatA(buffer, "trine"), buffer);
-    EXPECT_STREQ(buffer, "kestrine");
-    EXPECT_EQ(lstrlenA(buffer), 8);
-    EXPECT_EQ(lstrlenA(NULL), 0);
-    EXPECT_EQ(lstrlenA(""), 0);
-    EXPECT_EQ(lstrcmpA("abc", "abc"), 0);
-    EXPECT_LT(lstrcmpA("abc", "abd"), 0);
-    EXPECT_GT(lstrcmpA("abd", "abc"), 0);
-    EXPECT_LT(lstrcmpA("ab", "abc"), 0);
 }
 
 } // namespace

@@ -26,49 +26,6 @@ DWORD WINAPI PassTheGate(LPVOID parameter)
     return 0;
 }
 
-TEST(ThreadsTest, AThreadsHandleIsSignalledOnceItHasEnded)
-{
-    Gate gate = {CreateEventA(NULL, TRUE, FALSE, NULL),
-                 CreateEventA(NULL, FALSE, FALSE, NULL), 0};
-    HANDLE thread = CreateThread(NULL, 0, PassTheGate, &gate, 0, NULL);
-    ASSERT_NE(thread, (HANDLE)NULL);
-    EXPECT_EQ(WaitForSingleObject(thread, 20), WAIT_TIMEOUT);
-    EXPECT_EQ(gate.runs, 0);
-    SetEvent(gate.open);
-    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
-    EXPECT_EQ(gate.runs, 1);
-    // Ended stays signalled.
-    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
-    EXPECT_TRUE(CloseHandle(thread));
-    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_FAILED);
-    CloseHandle(gate.open);
-    CloseHandle(gate.passed);
-}
-
-// A manual-reset event lets every wait through until it is reset; an
-// auto-reset one lets one wait through for each SetEvent.
-TEST(ThreadsTest, AnAutoResetEventIsTakenByOneWait)
-{
-    HANDLE manual = CreateEventA(NULL, TRUE, TRUE, NULL);
-    HANDLE automatic = CreateEventA(NULL, FALSE, FALSE, NULL);
-    EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_TIMEOUT);
-    SetEvent(automatic);
-    SetEvent(automatic);
-    EXPECT_EQ(WaitForSingleObject(automatic, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForSingleObject(automatic, 10), WAIT_TIMEOUT);
-
-    // The first of several that is signalled wins.
-    HANDLE both[2] = {automatic, manual};
-    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0 + 1);
-    SetEvent(automatic);
-    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 0), WAIT_OBJECT_0);
-    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_FAILED);
-    CloseHandle(manual);
-    CloseHandle(automatic);
-}
-
 // A thread whose handle was closed before it ended runs to its end all the
 // same, and its slot serves again.
 TEST(ThreadsTest, AHandleClosedEarlyLeavesTheThreadRunning)
