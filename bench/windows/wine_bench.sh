@@ -298,6 +298,6 @@ rm -f "$chunk"
 
 echo
 echo "kestrine.exe under Wine, click to outcome box, files in the page cache; median of $rounds rounds (s):"
-echo "| file | kestrine.exe cipher | CopyFileA | cp | / CopyFileA (target at most 0.50) | / cp | cipher over an existing .xor | CopyFileA over an existing file | / CopyFileA over (target at most 0.50) | kestrine.exe decipher | deciphered | resident above rest (target at most 128) | Linux program cipher | Linux / cp |"
+echo "| file | kestrine.exe cipher | CopyFileA | cp | / CopyFileA (target at most 0.50) | / cp | cipher over an existing .xor | CopyFileA over an existing file | / CopyFileA over (target at most 0.80: the old output is let go before the rename, which frees it) | kestrine.exe decipher | deciphered | resident above rest (target at most 128) | Linux program cipher | Linux / cp |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
 printf '%s\n' "${table[@]}"
