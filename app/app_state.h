@@ -207,8 +207,6 @@ struct AppState {
     // The message about a damaged key store, and where its copy is.
     char KeyStoreCopyName[MAX_PATH];
     char KeyStoreMessage[MAX_PATH + 256];
-    // What sits at the name of a lock in place of its file.
-    char RefusedLockName[MAX_PATH];
     LongWorkState LongWork;
     ConsoleState Console;
     // The system's error where the last failure happened (NoteFailure),

@@ -43,7 +43,8 @@ constexpr OutcomeRecord Outcomes[] = {
     {OutcomeKeyNotKept, TextKeyNotKept, BatchDone, false, false},
     {OutcomeKeyNotKeptNothingDone, TextKeyNotKeptNothingDone, BatchNoKey,
      false, false},
-    {OutcomeLockNotOurs, App.KeyStoreMessage, BatchNoKey, false, false},
+    // The reason says what holds the lock's name.
+    {OutcomeLockNotOurs, TextLockNotOurs, BatchNoKey, true, false},
     {OutcomeKeyStoreBusy, TextKeyStoreBusy, BatchNoKey, false, false},
     {OutcomeKeyStoreNotLocked, TextKeyStoreNotLocked, BatchNoKey, false, false},
     {OutcomeKeyStoreDamaged, App.KeyStoreMessage, BatchDone, false, false},

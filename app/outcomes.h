@@ -41,7 +41,6 @@ enum Outcome {
     OutcomeAssociationNotRemoved,
     OutcomeKeyNotKept,
     OutcomeKeyNotKeptNothingDone,
-    // Its text is made at the time, in App.KeyStoreMessage.
     OutcomeLockNotOurs,
     OutcomeKeyStoreBusy,
     OutcomeKeyStoreNotLocked,

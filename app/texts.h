@@ -57,12 +57,12 @@
 #define TextKeyStoreBusy                                                      \
     "Another Kestrine is using your key store and does not let it go !\r\n"  \
     "Close the other Kestrine, then start this one again !"
-// When something that is no lock of Kestrine's sits at the name of one of
-// its locks (a link, a pipe, a folder, another user's file), which only
-// the user can remove; its path follows TextLockNotOurs. The program ends.
+// When something that is no lock of Kestrine's holds the name of one of
+// its locks, which only the user can remove; the system's reason that
+// follows says what and where, when it can. The program ends.
 #define TextLockNotOurs                                                       \
-    "Something that is not Kestrine's lock is in its place: "
-#define TextLockNotOursEnd " ; remove it, then start Kestrine again !"
+    "Something that is not Kestrine's lock is in the place of one of its "   \
+    "locks: remove it, then start Kestrine again !"
 // When the command line finds that no key can be kept on this computer:
 // every file it ciphered would be lost with the run, so it does nothing.
 #define TextKeyNotKeptNothingDone                                             \

@@ -12,16 +12,18 @@
 const DWORD KeyStoreWaitLimit = 10000;
 
 // How a start found the store's mutex: held by it now (one abandoned by a
-// killed instance counts), held by another instance past the wait, or not
-// to be had at all: Windows refuses the name when another program holds an
-// object of another kind under it, or one this user may not open.
-enum StoreLock { StoreLocked, StoreBusy, StoreNotLockable };
+// killed instance counts), held by another instance past the wait, not to
+// be had at all (one this user may not open), or its name held by
+// something else: Windows refuses it with ERROR_INVALID_HANDLE when another
+// program holds an object of another kind under it.
+enum StoreLock { StoreLocked, StoreBusy, StoreNotLockable, StoreNotOurs };
 
 static StoreLock TakeKeyStore(HANDLE *mutex)
 {
     *mutex = CreateMutexA(NULL, FALSE, KeyStoreMutexName);
     if (*mutex == NULL)
-        return StoreNotLockable;
+        return GetLastError() == ERROR_INVALID_HANDLE ? StoreNotOurs
+                                                      : StoreNotLockable;
     DWORD limit = App.KeyStoreWaitMilliseconds != 0
                       ? App.KeyStoreWaitMilliseconds
                       : KeyStoreWaitLimit;
@@ -41,10 +43,27 @@ static void GiveBackKeyStore(HANDLE mutex)
     CloseHandle(mutex);
 }
 
-static bool WriteDword(HKEY key, LPCSTR name, const DWORD *value)
+// What a start met on its way to a key, told once it has let other
+// instances at the store again.
+struct StartFindings {
+    bool recovered;   // the registry recovered a damaged store
+    bool firstStart;  // this start made the store's key
+    bool missing;     // no store, which only the lock kept from being made
+    bool lockNotOurs; // something else holds the name of a lock
+};
+
+// A registry call that fails with ERROR_INVALID_HANDLE on a handle that is
+// open met what CreateMutexA refuses with it: something else under the
+// name of the lock the registry takes for a change.
+static void NoteRegistryRefusal(LSTATUS status, StartFindings *findings)
 {
-    return RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)value, 4) ==
-           ERROR_SUCCESS;
+    if (status == ERROR_INVALID_HANDLE)
+        findings->lockNotOurs = true;
+}
+
+static LSTATUS WriteDword(HKEY key, LPCSTR name, const DWORD *value)
+{
+    return RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)value, 4);
 }
 
 // How soon the values must be on the disk: an owner key new to the store
@@ -53,20 +72,22 @@ static bool WriteDword(HKEY key, LPCSTR name, const DWORD *value)
 // new ones whole meanwhile.
 enum Lasting { OnTheDiskNow, OnTheDiskAtClose };
 
-// The three values as one change of the store: the Linux registry then
-// writes its file once, not once for each value, and flushes it once more
-// for OnTheDiskNow. With OnTheDiskAtClose the write is made, and its
-// outcome known, only as the key closes.
-static bool WriteThreeValues(HKEY key, const DWORD *seed1, const DWORD *seed2,
-                             const DWORD *ownerKey, Lasting lasting)
+// The three values as one change of the store. The registry writes them
+// when it gets to it, which may be as the key closes: with
+// OnTheDiskAtClose the close tells whether they were written. The status
+// of the first call that failed.
+static LSTATUS WriteThreeValues(HKEY key, const DWORD *seed1,
+                                const DWORD *seed2, const DWORD *ownerKey,
+                                Lasting lasting)
 {
-    RegDeferWrites(key); // refused, each value is written on its own
-    bool set = WriteDword(key, Seed1Value, seed1) &&
-               WriteDword(key, Seed2Value, seed2) &&
-               WriteDword(key, OwnerKeyValue, ownerKey);
-    if (lasting == OnTheDiskAtClose)
-        return set;
-    return RegFlushKey(key) == ERROR_SUCCESS && set;
+    LSTATUS status = WriteDword(key, Seed1Value, seed1);
+    if (status == ERROR_SUCCESS)
+        status = WriteDword(key, Seed2Value, seed2);
+    if (status == ERROR_SUCCESS)
+        status = WriteDword(key, OwnerKeyValue, ownerKey);
+    if (status == ERROR_SUCCESS && lasting == OnTheDiskNow)
+        status = RegFlushKey(key);
+    return status;
 }
 
 // Any value of exactly 4 bytes counts, whatever its type: a key put back by
@@ -104,20 +125,22 @@ static void KeepKeyInMemoryOnly()
     ReportError(NULL, OutcomeKeyNotKept);
 }
 
-bool FirstStart(HKEY key)
+LSTATUS FirstStart(HKEY key)
 {
     SeedFromClock();
     const DWORD seed1 = App.Seed1, seed2 = App.Seed2;
     DWORD ownerKey = NextRandom();
-    if (!WriteThreeValues(key, &seed1, &seed2, &ownerKey, OnTheDiskNow))
-        return false;
+    const LSTATUS written =
+        WriteThreeValues(key, &seed1, &seed2, &ownerKey, OnTheDiskNow);
+    if (written != ERROR_SUCCESS)
+        return written;
     // Memory holds what the store holds: the seeds from before the draw.
     App.Seed1 = seed1;
     App.Seed2 = seed2;
     App.MaskedOwnerKey = ownerKey ^ KeyMask;
     ownerKey = 0;
     App.OwnerKeySource = OwnerKeyFromStore;
-    return true;
+    return ERROR_SUCCESS;
 }
 
 // Reads the three values; false when there is no owner key. A store with
@@ -164,19 +187,19 @@ static void ReportDamagedStore(bool keyKept)
 }
 
 // Writes all three values as memory holds them.
-static bool WriteKeyState(HKEY key, Lasting lasting)
+static LSTATUS WriteKeyState(HKEY key, Lasting lasting)
 {
     DWORD ownerKey = App.MaskedOwnerKey ^ KeyMask;
-    bool written =
+    const LSTATUS written =
         WriteThreeValues(key, &App.Seed1, &App.Seed2, &ownerKey, lasting);
     ownerKey = 0;
     return written;
 }
 
-static void NoteRecovery(LSTATUS opened, bool *recovered)
+static void NoteRecovery(LSTATUS opened, StartFindings *findings)
 {
     if (opened == ERROR_REGISTRY_RECOVERED)
-        *recovered = true;
+        findings->recovered = true;
 }
 
 // Opens the store this run keeps its key in: the machine's where it opens
@@ -184,7 +207,7 @@ static void NoteRecovery(LSTATUS opened, bool *recovered)
 // holder of the lock creates it when missing; without the lock, missing
 // tells that a store could have been made. Leaves it in App.RegistryKey
 // and its root in App.KeyStoreRoot; both NULL when neither opens.
-static void OpenOwnStore(bool create, bool *recovered, bool *missing)
+static void OpenOwnStore(bool create, StartFindings *findings)
 {
     const HKEY roots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER};
     for (HKEY root : roots) {
@@ -196,12 +219,13 @@ static void OpenOwnStore(bool create, bool *recovered, bool *missing)
                                    &App.RegistryKey);
         App.RegistryKey = RegistryKeyOpened(opened) ? App.RegistryKey : NULL;
         if (App.RegistryKey != NULL) {
-            NoteRecovery(opened, recovered);
+            NoteRecovery(opened, findings);
             App.KeyStoreRoot = root;
             return;
         }
         if (opened == ERROR_FILE_NOT_FOUND)
-            *missing = true;
+            findings->missing = true;
+        NoteRegistryRefusal(opened, findings);
     }
 }
 
@@ -209,7 +233,7 @@ static void OpenOwnStore(bool create, bool *recovered, bool *missing)
 // written: the other of the two stores, or the virtual store of an older
 // run that had no manifest (the 64-bit systems' form first, where most
 // such runs wrote). The first one found is the user's key.
-static bool ReadOldKey(bool *recovered)
+static bool ReadOldKey(StartFindings *findings)
 {
     struct Place {
         HKEY root;
@@ -227,7 +251,7 @@ static bool ReadOldKey(bool *recovered)
             RegOpenKeyExA(places[i].root, places[i].path, 0, KEY_READ, &key);
         if (!RegistryKeyOpened(opened))
             continue;
-        NoteRecovery(opened, recovered);
+        NoteRecovery(opened, findings);
         bool found = ReadKeyState(key);
         RegCloseKey(key);
         if (found)
@@ -240,55 +264,48 @@ static bool ReadOldKey(bool *recovered)
 // was left, which then moves into this run's store; else the first start.
 // Only the holder of the lock moves or makes a key, or makes the store:
 // without it, a key found is used where it is, and nothing is written.
-// False when the run has no key; missing then tells that the lock alone
-// kept a store from being made.
-static bool FindOrMakeKey(StoreLock lock, bool *recovered, bool *firstStart,
-                          bool *missing)
+// False when the run has no key; the findings then tell why.
+static bool FindOrMakeKey(StoreLock lock, StartFindings *findings)
 {
-    OpenOwnStore(lock == StoreLocked, recovered, missing);
+    OpenOwnStore(lock == StoreLocked, findings);
     const HKEY own = App.RegistryKey;
     bool found = own != NULL && ReadKeyState(own);
-    if (!found && ReadOldKey(recovered)) {
+    if (!found && ReadOldKey(findings)) {
         found = true;
         if (own == NULL || lock != StoreLocked ||
-            !WriteKeyState(own, OnTheDiskNow))
+            WriteKeyState(own, OnTheDiskNow) != ERROR_SUCCESS)
             App.OwnerKeySource = OwnerKeyReadOnly;
     }
-    if (!found && own != NULL && lock == StoreLocked)
-        found = *firstStart = FirstStart(own);
+    if (!found && own != NULL && lock == StoreLocked) {
+        const LSTATUS made = FirstStart(own);
+        NoteRegistryRefusal(made, findings);
+        found = findings->firstStart = made == ERROR_SUCCESS;
+    }
     if (own != NULL)
         RegCloseKey(own);
     App.RegistryKey = NULL;
     return found;
 }
 
-// Something that is not a lock's file sits at its name: the user hears its
-// path, which only they can clear.
-static void ReportRefusedLock()
-{
-    static_assert(sizeof TextLockNotOurs + MAX_PATH + sizeof TextLockNotOursEnd <=
-                      sizeof(AppState::KeyStoreMessage),
-                  "the message holds the text and the longest name");
-    char *text = App.KeyStoreMessage;
-    lstrcpy(text, TextLockNotOurs);
-    lstrcat(text, App.RefusedLockName);
-    lstrcat(text, TextLockNotOursEnd);
-    ReportError(NULL, OutcomeLockNotOurs);
-}
-
 // Tells why the run has no key, and whether it may go on with one in memory.
-// A refused lock whose path does not fit is told as the lock that cannot
-// be had, or as the store that cannot keep a key.
-static BOOL GoOnWithoutAStoredKey(StoreLock lock, bool missing,
+// Something else under a lock's name is the user's to clear: the reason
+// that follows says what, and where, as the system words it.
+static BOOL GoOnWithoutAStoredKey(StoreLock lock,
+                                  const StartFindings &findings,
                                   KeyKeeping keeping)
 {
-    if (TakeRefusedLockNameA(App.RefusedLockName, MAX_PATH) > 0) {
-        ReportRefusedLock();
+    if (findings.lockNotOurs) {
+        // Kept as the reason only now: a run that found its key all the
+        // same goes on without a word, and its next failure has its own.
+        SetLastError(ERROR_INVALID_HANDLE);
+        NoteFailure();
+        ReportError(NULL, OutcomeLockNotOurs);
         return FALSE;
     }
     // A store that could keep a key gets none made without its lock, and
     // none is made that it would not keep.
-    if ((App.KeyStoreRoot != NULL || missing) && lock != StoreLocked) {
+    if ((App.KeyStoreRoot != NULL || findings.missing) &&
+        lock != StoreLocked) {
         ReportError(NULL, lock == StoreBusy ? OutcomeKeyStoreBusy
                                             : OutcomeKeyStoreNotLocked);
         return FALSE;
@@ -307,23 +324,22 @@ BOOL LoadKeyState(KeyKeeping keeping)
     App.RegistryKey = NULL;
     App.KeyStoreRoot = NULL;
     App.Disposition = 0;
-    TakeRefusedLockNameA(App.RefusedLockName, MAX_PATH); // an older one
     // The store is read, and made when it has no owner key, under the
     // mutex: a store that a killed first start left without its key is
     // then made again by the next start, which no other instance can be
     // making at the same time.
     HANDLE mutex = NULL;
     const StoreLock lock = TakeKeyStore(&mutex);
-    bool recovered = false, firstStart = false, missing = false;
-    const bool found = FindOrMakeKey(lock, &recovered, &firstStart, &missing);
+    StartFindings findings = {false, false, false, lock == StoreNotOurs};
+    const bool found = FindOrMakeKey(lock, &findings);
     GiveBackKeyStore(mutex);
 
     // The boxes wait for the user, so they come once others may go on.
-    if (recovered)
-        ReportDamagedStore(found && !firstStart);
-    if (firstStart)
+    if (findings.recovered)
+        ReportDamagedStore(found && !findings.firstStart);
+    if (findings.firstStart)
         MessageBoxA(NULL, TextFirstStart, AppCaption, MB_ICONINFORMATION);
-    return found ? TRUE : GoOnWithoutAStoredKey(lock, missing, keeping);
+    return found ? TRUE : GoOnWithoutAStoredKey(lock, findings, keeping);
 }
 
 void SaveKeyState()
@@ -342,8 +358,9 @@ void SaveKeyState()
         RegistryKeyOpened(RegOpenKeyExA(App.KeyStoreRoot, KeyStorePath, 0,
                                         KEY_ALL_ACCESS, &App.RegistryKey))) {
         const bool keysOwn = App.OwnerKeySource == OwnerKeyFromStore;
-        saved = WriteKeyState(App.RegistryKey,
-                              keysOwn ? OnTheDiskAtClose : OnTheDiskNow);
+        saved = WriteKeyState(App.RegistryKey, keysOwn ? OnTheDiskAtClose
+                                                       : OnTheDiskNow) ==
+                ERROR_SUCCESS;
         saved = RegCloseKey(App.RegistryKey) == ERROR_SUCCESS && saved;
         App.RegistryKey = NULL;
     }

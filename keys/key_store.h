@@ -26,9 +26,10 @@
 
 // With the key store open as key and found without an owner key: seeds the
 // generator from the clock, draws the owner key and writes all three
-// values. False when the store would not take them. The caller tells the
-// user, once it has let other instances at the store again.
-bool FirstStart(HKEY key);
+// values. The status of the registry call that refused them, or
+// ERROR_SUCCESS. The caller tells the user, once it has let other
+// instances at the store again.
+LSTATUS FirstStart(HKEY key);
 // Whether a run may go on with a key that no store keeps: the window may,
 // since it can still save that key in a conf file; the command line may
 // not, since every file it ciphered would be lost with the run.

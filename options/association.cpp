@@ -23,10 +23,13 @@ static bool OpenForWriting(HKEY root, LPCSTR path)
         &App.RegistryKey, &App.Disposition));
 }
 
-static void CloseRegistryKey()
+// A value set may be written only as its key closes, which then tells
+// whether it was.
+static bool CloseRegistryKey()
 {
-    RegCloseKey(App.RegistryKey);
+    bool closed = RegCloseKey(App.RegistryKey) == ERROR_SUCCESS;
     App.RegistryKey = NULL;
+    return closed;
 }
 
 static bool SetDefaultValue(HKEY root, LPCSTR path, LPCSTR text)
@@ -35,8 +38,7 @@ static bool SetDefaultValue(HKEY root, LPCSTR path, LPCSTR text)
         return false;
     bool set = RegSetValueA(App.RegistryKey, NULL, REG_SZ, text,
                             (DWORD)lstrlenA(text)) == ERROR_SUCCESS;
-    CloseRegistryKey();
-    return set;
+    return CloseRegistryKey() && set;
 }
 
 static bool SetClassKey(HKEY root)
@@ -46,8 +48,7 @@ static bool SetClassKey(HKEY root)
         return false;
     bool set = RegSetValueExA(App.RegistryKey, "AlwaysShowExt", 0, REG_SZ,
                               (const BYTE *)"", 0) == ERROR_SUCCESS;
-    CloseRegistryKey();
-    return set;
+    return CloseRegistryKey() && set;
 }
 
 // Builds both command texts from the program's own full path. Fails, with

@@ -14,25 +14,10 @@
 #define SHARD_PATHA 0x00000002
 #endif
 
-// The three calls beyond Win32 the program makes. The Linux registry keeps a
+// The one call beyond Win32 the program makes. The Linux registry keeps a
 // copy of a damaged file it recovered, and says where (posix/win32_posix.h).
 // Windows' registry never reports a recovery, so there is never a copy.
 inline DWORD RegGetRecoveredCopyA(LPSTR name, DWORD size)
-{
-    if (size > 0)
-        name[0] = '\0';
-    return 0;
-}
-// The Linux registry writes each change to the disk as it is made, unless
-// several are deferred to be written together (posix/win32_posix.h);
-// Windows writes its registry to the disk later anyway.
-inline LSTATUS RegDeferWrites(HKEY)
-{
-    return ERROR_SUCCESS;
-}
-// The Linux locks are files, at whose names something else may have been
-// put (posix/win32_posix.h); Windows' named mutexes are no files.
-inline DWORD TakeRefusedLockNameA(LPSTR name, DWORD size)
 {
     if (size > 0)
         name[0] = '\0';

@@ -308,7 +308,11 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b);
 
 // Named mutexes, which one instance of the program holds while it reads or
 // makes the key store. A mutex whose owner ended without releasing it is
-// abandoned: the next wait owns it and says so with WAIT_ABANDONED.
+// abandoned: the next wait owns it and says so with WAIT_ABANDONED. A
+// named mutex is a lock file: whatever else is found at its name (a link,
+// a pipe, a folder, someone else's file) is refused as Windows refuses a
+// name held by an object of another kind, with ERROR_INVALID_HANDLE, and
+// FormatMessageA's words for that error then give its path.
 #define INFINITE 0xFFFFFFFFu
 #define WAIT_OBJECT_0 0x00000000u
 #define WAIT_ABANDONED 0x00000080u
@@ -320,15 +324,6 @@ HANDLE WINAPI CreateMutexA(LPSECURITY_ATTRIBUTES security, BOOL initialOwner,
                            LPCSTR name);
 DWORD WINAPI WaitForSingleObject(HANDLE object, DWORD milliseconds);
 BOOL WINAPI ReleaseMutex(HANDLE mutex);
-// Not a Win32 call: a named mutex here is a lock file, and the registry's
-// lock is one too. Whatever is found at a lock file's name that is not a
-// lock file of the user's own (a link, a pipe, a folder, someone else's
-// file) is refused, and only the user can remove it. Copies into name the
-// path of the last one refused since the last call, forgets it, and returns
-// its length; 0, with nothing copied, when there was none or it does not
-// fit in size. platform/win32.h gives the Windows program a twin that finds
-// none, since Windows' mutexes have no file to plant.
-DWORD WINAPI TakeRefusedLockNameA(LPSTR name, DWORD size);
 
 // Threads of the program's own, and events they signal; a thread's handle
 // is signalled once it has ended. Waits for any one of several objects
@@ -409,20 +404,17 @@ LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type, LPCSTR data,
                             DWORD size);
 LSTATUS WINAPI RegCloseKey(HKEY key);
 LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey);
-// Writes what was deferred through key with RegDeferWrites to the disk, and
-// returns how that went; every other change is on the disk when its call
-// returns. RegCloseKey writes them too, and may fail for that write, but
-// leaves it to the system to put it on the disk, as Windows does: a crash
-// may find the file as it was before them, never a part of them.
+// Values set with RegSetValueExA wait in memory, as on Windows, and are
+// written together, in one replace of the file: by RegFlushKey, which puts
+// them on the disk and returns how their writes went; by the RegCloseKey
+// of a handle one was set through, which may fail for that write and, as
+// Windows' close, leaves it to the system to put it on the disk (a crash
+// may find the file as it was before them, never a part of them); or by
+// any other registry call, first. Every other change (keys made or
+// deleted, RegSetValueA) is on the disk when its call returns. Unlike
+// Windows, another process sees the values only once they are written
+// (advapi32_pending.cpp).
 LSTATUS WINAPI RegFlushKey(HKEY key);
-// Not a Win32 call: each change is one replace of this registry's file,
-// flushed to the disk. The values set through key from now on are written
-// together, in one replace, by RegFlushKey or RegCloseKey of key (or by any
-// other registry call, first), from the thread that deferred them; the
-// file stays locked meanwhile. A process killed before then writes none of
-// them. platform/win32.h gives the Windows program a twin that does
-// nothing: Windows writes its registry to the disk later anyway.
-LSTATUS WINAPI RegDeferWrites(HKEY key);
 // Not a Win32 call: this registry is a file, and the program tells the user
 // where the copy of a damaged one is. Copies into name the path of the copy
 // that the last recovery of this process kept, and returns its length; 0

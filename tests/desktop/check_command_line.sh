@@ -382,7 +382,8 @@ PYTHON
 # key store's lock and the registry's are the two names to plant at. No
 # file may be begun, the reason is told once, and the status is 10.
 NothingDone="Your key cannot be kept on this computer, so nothing has been ciphered or deciphered !"
-refused() { printf "Something that is not Kestrine's lock is in its place: %s ; remove it, then start Kestrine again !" "$1"; }
+# The outcome, then on a line of its own the reason, which names the path.
+refused() { printf "Something that is not Kestrine's lock is in the place of one of its locks: remove it, then start Kestrine again !\nkestrine: Something other than a lock is at %s." "$1"; }
 fresh; cipher_all
 for case in "pipe:mutex-OvK Kestrine Key Store" "link:mutex-OvK Kestrine Key Store" \
             "folder:mutex-OvK Kestrine Key Store" "pipe:mutex-registry.reg" \

@@ -16,7 +16,7 @@ extern "C" LSTATUS WINAPI RegCreateKeyExA(HKEY parent, LPCSTR subKey,
     (void)keyClass;
     (void)security;
     CallGuard guard(CallMutex());
-    WriteDeferredChanges();
+    WritePendingValues();
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = NULL;
@@ -61,7 +61,7 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
 {
     (void)options;
     CallGuard guard(CallMutex());
-    WriteDeferredChanges();
+    WritePendingValues();
     if (!result)
         return ERROR_INVALID_PARAMETER;
     *result = NULL;
@@ -79,12 +79,12 @@ extern "C" LSTATUS WINAPI RegOpenKeyExA(HKEY parent, LPCSTR subKey,
                                                 : status;
 }
 
-// Unlike Windows' close, it may fail for a write: that of the changes
-// deferred through the key.
+// Unlike Windows' close, it may fail for a write: that of the values set
+// through the key.
 extern "C" LSTATUS WINAPI RegCloseKey(HKEY key)
 {
     CallGuard guard(CallMutex());
-    const LONG written = EndDeferredWrites(key, FlushFileOnly);
+    const LONG written = WritePendingValuesAtClose(key);
     const LONG closed = CloseKeyHandle(key);
     return closed != ERROR_SUCCESS ? closed : written;
 }
@@ -102,7 +102,7 @@ static LONG CheckDeletable(const Tree &tree, const std::string &path)
 extern "C" LSTATUS WINAPI RegDeleteKeyA(HKEY parent, LPCSTR subKey)
 {
     CallGuard guard(CallMutex());
-    WriteDeferredChanges();
+    WritePendingValues();
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
     // Reading first: a refused delete leaves even a damaged file in place.

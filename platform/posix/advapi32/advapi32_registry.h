@@ -223,15 +223,15 @@ LONG CreateKey(Tree *tree, const std::string &path, bool *created);
 // sessions are not for two threads at once.
 std::mutex &CallMutex();
 
-// The changes deferred with RegDeferWrites (advapi32_deferred.cpp). Every
-// call but a value set through their key writes them first, flushed as
-// any change; their key's flush or close writes them and ends them, with
-// the result of the write (ERROR_SUCCESS for any other key), the close
-// flushing the file only. A value set through their key goes into them,
-// and deferredHere says so; otherwise nothing is done.
-void WriteDeferredChanges();
-LONG SetDeferredValue(HKEY key, const Value &value, bool *deferredHere);
-LONG EndDeferredWrites(HKEY key, CommitFlush flush);
+// Values set with RegSetValueExA wait in memory until they are written in
+// one replace of the file (advapi32_pending.cpp). Every other call but a
+// flush or a close writes them first, the file flushed as for any change.
+// SetPendingValue checks the handle and its key, then keeps the value;
+// WritePendingValuesAtClose writes them when one was set through key,
+// flushing the file only, and says how every write of them since went.
+void WritePendingValues();
+LONG SetPendingValue(HKEY key, const Value &value);
+LONG WritePendingValuesAtClose(HKEY key);
 
 // A file that could not be parsed is recovered by the call that opens a key
 // in it: kept aside, and what could be salvaged written in its place. True

@@ -1,5 +1,8 @@
 // The registry calls on values: query, set, and the older RegSetValueA that
-// sets a key's default value.
+// sets a key's default value. A value set with RegSetValueExA waits to be
+// written with the others set on open keys (advapi32_pending.cpp);
+// RegSetValueA, which may make a key on its way, is written at once, as
+// every change of keys is.
 #include <string.h>
 
 #include "advapi32_registry.h"
@@ -13,7 +16,7 @@ extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name,
                                            LPBYTE data, LPDWORD size)
 {
     CallGuard guard(CallMutex());
-    WriteDeferredChanges();
+    WritePendingValues();
     if (reserved || (data && !size))
         return ERROR_INVALID_PARAMETER;
     FileSession file;
@@ -42,7 +45,7 @@ extern "C" LSTATUS WINAPI RegQueryValueExA(HKEY key, LPCSTR name,
 }
 
 // Sets value in the key that key and subKey name, creating it if need be
-// when there is a subKey. Every value set goes through here.
+// when there is a subKey, in one commit of its own.
 static LONG StoreValue(HKEY key, LPCSTR subKey, REGSAM rights,
                        const Value &value)
 {
@@ -70,12 +73,7 @@ extern "C" LSTATUS WINAPI RegSetValueExA(HKEY key, LPCSTR name, DWORD reserved,
         return ERROR_INVALID_PARAMETER;
     if (size)
         value.data.assign((const char *)data, size);
-    bool deferred = false;
-    LONG status = SetDeferredValue(key, value, &deferred);
-    if (deferred)
-        return status;
-    WriteDeferredChanges();
-    return StoreValue(key, NULL, KEY_SET_VALUE, value);
+    return SetPendingValue(key, value);
 }
 
 // As in Windows, the data is the whole text and its zero, whatever size says.
@@ -84,7 +82,7 @@ extern "C" LSTATUS WINAPI RegSetValueA(HKEY key, LPCSTR subKey, DWORD type,
 {
     (void)size;
     CallGuard guard(CallMutex());
-    WriteDeferredChanges();
+    WritePendingValues();
     if (type != REG_SZ || !data)
         return ERROR_INVALID_PARAMETER;
     size_t length = strnlen(data, MaxValueDataSize);

@@ -1,6 +1,10 @@
 // The words FormatMessageA gives for the Win32 errors this stand-in sets,
 // written for the user who has to do something about them: each says what
 // stands in the way.
+#include "kernel32_error_texts.h"
+
+#include <pthread.h>
+#include <stdio.h>
 #include <string.h>
 
 #include "kernel32_handles.h"
@@ -38,7 +42,58 @@ const ErrorText ErrorTexts[] = {
     {ERROR_ALREADY_EXISTS, "It is there already."},
 };
 
+// The last lock refused, from any thread, since the program may tell it
+// from another thread than the one refused. From the first refusal on,
+// ERROR_INVALID_HANDLE is worded as that refusal: the program meets a
+// handle no longer open only through a mistake of its own, something at a
+// lock's name through the user's hand, which only they can clear.
+pthread_mutex_t refusedLock = PTHREAD_MUTEX_INITIALIZER;
+bool lockRefused = false;
+char refusedLockPath[MAX_PATH];
+
+// The words for ERROR_INVALID_HANDLE once a lock was refused; false before.
+bool RefusedLockWords(char *words, size_t size)
+{
+    pthread_mutex_lock(&refusedLock);
+    if (refusedLockPath[0] != '\0')
+        snprintf(words, size, "Something other than a lock is at %s.",
+                 refusedLockPath);
+    else
+        snprintf(words, size,
+                 "Something other than a lock is at the name of a lock.");
+    const bool refused = lockRefused;
+    pthread_mutex_unlock(&refusedLock);
+    return refused;
+}
+
 } // namespace
+
+namespace kernel32 {
+
+void NoteRefusedLockPath(const char *folder, const char *fileName)
+{
+    pthread_mutex_lock(&refusedLock);
+    lockRefused = true;
+    if ((size_t)snprintf(refusedLockPath, sizeof refusedLockPath, "%s/%s",
+                         folder, fileName) >= sizeof refusedLockPath)
+        refusedLockPath[0] = '\0';
+    pthread_mutex_unlock(&refusedLock);
+}
+
+} // namespace kernel32
+
+// Words longer than size are refused, never cut.
+static DWORD CopyWords(const char *text, LPSTR buffer, DWORD size)
+{
+    size_t length = strlen(text);
+    if (length + 3 > size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    memcpy(buffer, text, length);
+    memcpy(buffer + length, "\r\n", 3);
+    return (DWORD)(length + 2);
+}
 
 extern "C" DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source,
                                        DWORD messageId, DWORD languageId,
@@ -55,18 +110,13 @@ extern "C" DWORD WINAPI FormatMessageA(DWORD flags, LPCVOID source,
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    for (const ErrorText &known : ErrorTexts) {
-        if (known.error != messageId)
-            continue;
-        size_t length = strlen(known.text);
-        if (length + 3 > size) {
-            SetLastError(ERROR_INSUFFICIENT_BUFFER);
-            return 0;
-        }
-        memcpy(buffer, known.text, length);
-        memcpy(buffer + length, "\r\n", 3);
-        return (DWORD)(length + 2);
-    }
+    char words[MAX_PATH + 64];
+    if (messageId == ERROR_INVALID_HANDLE &&
+        RefusedLockWords(words, sizeof words))
+        return CopyWords(words, buffer, size);
+    for (const ErrorText &known : ErrorTexts)
+        if (known.error == messageId)
+            return CopyWords(known.text, buffer, size);
     SetLastError(ERROR_MR_MID_NOT_FOUND);
     return 0;
 }

@@ -4,13 +4,14 @@
 // owner dies however it ends, and no one but its user can plant a file at
 // its name or hold it first. Whatever is found at that name and is not a
 // plain file of the user's own (a link, a pipe, a folder) is refused, never
-// followed. The file's one byte says whether its owner still held it: a
-// wait that finds it held was left by an owner that never released it, and
-// owns an abandoned mutex. Within the process, ownership belongs to a
-// thread and may be taken again by that thread, once more for each
-// ReleaseMutex. Short of Windows: a mutex is abandoned when its last handle
-// closes while it is owned, not when the owning thread ends, and
-// ERROR_ALREADY_EXISTS tells only of this process's own handles.
+// followed, as Windows refuses a name that an object of another kind
+// holds: with ERROR_INVALID_HANDLE. The file's one byte says whether its
+// owner still held it: a wait that finds it held was left by an owner that
+// never released it, and owns an abandoned mutex. Within the process,
+// ownership belongs to a thread and may be taken again by that thread, once
+// more for each ReleaseMutex. Short of Windows: a mutex is abandoned when
+// its last handle closes while it is owned, not when the owning thread
+// ends, and ERROR_ALREADY_EXISTS tells only of this process's own handles.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -23,6 +24,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "kernel32_error_texts.h"
 #include "kernel32_handles.h"
 #include "kernel32_private_folder.h"
 
@@ -106,22 +108,11 @@ DWORD OpenMutexFolder(int *folder, char *path, size_t size)
     return ErrorFromErrno(error);
 }
 
-// The last lock file's name at which something else was found, until
-// TakeRefusedLockNameA takes it.
-char refusedLockName[PATH_MAX];
-
-void NoteRefusedLock(const char *folderPath, const char *fileName)
-{
-    if ((size_t)snprintf(refusedLockName, sizeof refusedLockName, "%s/%s",
-                         folderPath, fileName) >= sizeof refusedLockName)
-        refusedLockName[0] = '\0';
-}
-
 // A lock is a plain file of the user's with no other name: writing its byte
 // can then never change a file that is anything else. Whatever else is
 // found at the name was put there by hand or by another program, and only
 // the user can tell what it is: it is refused, never followed nor removed,
-// and its path is kept for the user to hear.
+// and its path is kept for the words of the refusal.
 DWORD OpenLockFile(const char *fileName, int *descriptor)
 {
     int folder = -1;
@@ -138,15 +129,15 @@ DWORD OpenLockFile(const char *fileName, int *descriptor)
         if (openError != ELOOP && openError != EISDIR && openError != EACCES &&
             openError != ENXIO)
             return ErrorFromErrno(openError);
-        NoteRefusedLock(folderPath, fileName);
-        return ERROR_ACCESS_DENIED;
+        NoteRefusedLockPath(folderPath, fileName);
+        return ERROR_INVALID_HANDLE;
     }
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != geteuid() || info.st_nlink != 1) {
         close(fd);
-        NoteRefusedLock(folderPath, fileName);
-        return ERROR_ACCESS_DENIED;
+        NoteRefusedLockPath(folderPath, fileName);
+        return ERROR_INVALID_HANDLE;
     }
     // Readable and writable by its owner alone, whatever the umask made it,
     // or the next open would refuse it; one that refuses is still a lock.
@@ -346,19 +337,6 @@ void CloseMutexHandle(int index)
 }
 
 } // namespace kernel32
-
-extern "C" DWORD WINAPI TakeRefusedLockNameA(LPSTR name, DWORD size)
-{
-    MutexGuard guard;
-    const size_t length = strlen(refusedLockName);
-    const bool fits = name != NULL && length > 0 && length < size;
-    if (fits)
-        memcpy(name, refusedLockName, length + 1);
-    else if (name != NULL && size > 0)
-        name[0] = '\0';
-    refusedLockName[0] = '\0';
-    return fits ? (DWORD)length : 0;
-}
 
 // Only what the program asks for: no security attributes and no initial
 // ownership, which it takes with a wait.

@@ -85,11 +85,12 @@ LSTATUS SetStoreDword(const char *name, DWORD value)
     LSTATUS status =
         RegCreateKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0, NULL, 0,
                         KEY_ALL_ACCESS, NULL, &key, &disposition);
-    if (status == ERROR_SUCCESS)
-        status = RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)&value,
-                                4);
-    RegCloseKey(key);
-    return status;
+    if (status != ERROR_SUCCESS)
+        return status;
+    status = RegSetValueExA(key, name, 0, REG_DWORD, (const BYTE *)&value, 4);
+    // The value is written as the key closes, which says how that went.
+    LSTATUS closed = RegCloseKey(key);
+    return status != ERROR_SUCCESS ? status : closed;
 }
 
 LSTATUS GetStoreDword(const char *name, DWORD *value)
@@ -605,19 +606,31 @@ TEST_F(RegistryFileTest, TheCommitObserverSeesBothTreesAndFollowsBackAFailedWrit
     EXPECT_EQ(Names(), (std::vector<std::string>{LockFile, "registry.reg"}));
 }
 
-// Values set through a key whose writes are deferred reach the file
-// together, in one commit, when the key is flushed or closed or another
-// call comes first; until then the file is as it was, and a process that
-// ends before writes none of them. A write that fails is told by the flush.
-TEST_F(RegistryFileTest, DeferredValuesAreWrittenTogetherOrNotAtAll)
+// Values set on an open key reach the file together, in one commit, when
+// the key is flushed or closed or another call comes first, which then
+// sees them; until then the file is as it was, the close of a handle they
+// were not set through changes nothing, another process may change the
+// file and loses nothing by it, and a process that ends before writes none
+// of them. A write that fails is told by the flush.
+TEST_F(RegistryFileTest, ValuesSetOnAKeyAreWrittenTogetherOrNotAtAll)
 {
-    enum Ending { Flush, Close, AnotherCall, ProcessEnds, WriteRefused };
+    enum Ending {
+        Flush,
+        Close,
+        AnotherHandleClosedFirst,
+        AnotherCall,
+        AnotherProcessWritesFirst,
+        ProcessEnds,
+        WriteRefused
+    };
     const struct {
         const char *what;
         Ending ending;
     } cases[] = {{"flushed", Flush},
                  {"closed", Close},
+                 {"another handle closed first", AnotherHandleClosedFirst},
                  {"another call first", AnotherCall},
+                 {"another process writes first", AnotherProcessWritesFirst},
                  {"the process ends first", ProcessEnds},
                  {"the write refused", WriteRefused}};
     for (const auto &c : cases) {
@@ -629,12 +642,35 @@ TEST_F(RegistryFileTest, DeferredValuesAreWrittenTogetherOrNotAtAll)
         ObserverResult =
             c.ending == WriteRefused ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
         registry::SetCommitObserver(RecordCommit);
+        // Open before the values are set, as a call would write them.
+        HKEY other = NULL;
+        if (c.ending == AnotherHandleClosedFirst) {
+            ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0,
+                                    KEY_ALL_ACCESS, &other),
+                      ERROR_SUCCESS);
+        }
+        // Forked before the values are set, it knows none of them.
+        int go[2] = {-1, -1};
+        pid_t writer = -1;
+        if (c.ending == AnotherProcessWritesFirst) {
+            ASSERT_EQ(pipe(go), 0);
+            writer = fork();
+            ASSERT_GE(writer, 0);
+            if (writer == 0) {
+                char byte = 0;
+                close(go[1]);
+                _exit(read(go[0], &byte, 1) == 1 &&
+                              SetStoreDword("Other", 9) == ERROR_SUCCESS
+                          ? 0
+                          : 1);
+            }
+            close(go[0]);
+        }
         auto setAll = []() {
             HKEY key = NULL;
             EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, StorePath, 0,
                                     KEY_ALL_ACCESS, &key),
                       ERROR_SUCCESS);
-            EXPECT_EQ(RegDeferWrites(key), ERROR_SUCCESS);
             for (DWORD value : {2u, 3u, 4u}) {
                 const char *name = value == 2   ? "Seed 1"
                                    : value == 3 ? "Seed 2"
@@ -659,9 +695,25 @@ TEST_F(RegistryFileTest, DeferredValuesAreWrittenTogetherOrNotAtAll)
             DWORD value = 0;
             if (c.ending == AnotherCall) {
                 EXPECT_EQ(GetStoreDword("Seed 2", &value), ERROR_SUCCESS);
+                EXPECT_EQ(value, 3u) << c.what;
             }
-            ended = c.ending == Close ? RegCloseKey(key) : RegFlushKey(key);
-            if (c.ending != Close)
+            if (c.ending == AnotherHandleClosedFirst) {
+                EXPECT_EQ(RegCloseKey(other), ERROR_SUCCESS);
+                EXPECT_EQ(home.Read("config/kestrine/registry.reg"), before)
+                    << c.what;
+            }
+            if (c.ending == AnotherProcessWritesFirst) {
+                EXPECT_EQ(write(go[1], "g", 1), 1);
+                close(go[1]);
+                int status = 0;
+                EXPECT_EQ(waitpid(writer, &status, 0), writer);
+                EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
+            }
+            const bool closing = c.ending == Close ||
+                                 c.ending == AnotherHandleClosedFirst ||
+                                 c.ending == AnotherProcessWritesFirst;
+            ended = closing ? RegCloseKey(key) : RegFlushKey(key);
+            if (!closing)
                 RegCloseKey(key);
         }
         registry::SetCommitObserver(nullptr);
@@ -679,7 +731,12 @@ TEST_F(RegistryFileTest, DeferredValuesAreWrittenTogetherOrNotAtAll)
         if (written) {
             ASSERT_EQ(GetStoreDword("Seed 1", &value), ERROR_SUCCESS);
             EXPECT_EQ(value, 2u) << c.what;
-        } else {
+        }
+        if (c.ending == AnotherProcessWritesFirst) {
+            ASSERT_EQ(GetStoreDword("Other", &value), ERROR_SUCCESS);
+            EXPECT_EQ(value, 9u) << "the other process's value is kept";
+        }
+        if (!written) {
             EXPECT_EQ(home.Read("config/kestrine/registry.reg"), before)
                 << c.what;
         }
@@ -687,8 +744,9 @@ TEST_F(RegistryFileTest, DeferredValuesAreWrittenTogetherOrNotAtAll)
 }
 
 // Whatever sits at the lock's name in place of its file is the user's to
-// remove: no change is made, nothing is followed or removed, reads go on,
-// and the path is there for the program to name.
+// remove: the change is refused as a mutex of that name would be, nothing
+// is followed or removed, reads go on, and the words for the refusal name
+// the path.
 TEST_F(RegistryFileTest, AnythingButItsFileAtTheLocksNameIsRefusedAndNamed)
 {
     struct Case {
@@ -728,15 +786,16 @@ TEST_F(RegistryFileTest, AnythingButItsFileAtTheLocksNameIsRefusedAndNamed)
         const std::string text = home.Read("config/kestrine/registry.reg");
         struct stat planted;
         ASSERT_EQ(lstat(lock.c_str(), &planted), 0);
-        char name[MAX_PATH] = "";
-        TakeRefusedLockNameA(name, sizeof name); // an earlier one
 
-        EXPECT_EQ(SetStoreDword("Owner Key", 2), ERROR_ACCESS_DENIED)
+        EXPECT_EQ(SetStoreDword("Owner Key", 2), ERROR_INVALID_HANDLE)
             << c.what;
-        ASSERT_EQ(TakeRefusedLockNameA(name, sizeof name), lock.size())
+        char words[MAX_PATH + 64] = "";
+        const DWORD length = FormatMessageA(
+            FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+            ERROR_INVALID_HANDLE, 0, words, sizeof words, NULL);
+        EXPECT_EQ(std::string(words, length),
+                  "Something other than a lock is at " + lock + ".\r\n")
             << c.what;
-        EXPECT_EQ(std::string(name), lock);
-        EXPECT_EQ(TakeRefusedLockNameA(name, sizeof name), 0u) << "forgotten";
         DWORD value = 0;
         EXPECT_EQ(GetStoreDword("Owner Key", &value), ERROR_SUCCESS);
         EXPECT_EQ(value, 1u) << c.what;
@@ -847,9 +906,11 @@ TEST_F(RegistryFileTest, TwoProcessesWritingAtOnceLoseNothing)
     HKEY mine = child == 0 ? childKey : parentKey;
     const std::string prefix = child == 0 ? "child " : "parent ";
     int failures = 0;
+    // Each value flushed on its own: as many writes as values.
     for (DWORD i = 0; i < writes; ++i)
         if (RegSetValueExA(mine, (prefix + std::to_string(i)).c_str(), 0,
-                           REG_DWORD, (const BYTE *)&i, 4) != ERROR_SUCCESS)
+                           REG_DWORD, (const BYTE *)&i, 4) != ERROR_SUCCESS ||
+            RegFlushKey(mine) != ERROR_SUCCESS)
             ++failures;
     if (child == 0)
         _exit(failures == 0 ? 0 : 1);

@@ -119,6 +119,7 @@ TEST_F(RegistryKeysTest, CreateBelowAnOpenKeyAndWithAnEmptySubkey)
     ASSERT_EQ(Create(parent, "", &same, &disposition), ERROR_SUCCESS);
     EXPECT_EQ(disposition, REG_OPENED_EXISTING_KEY);
     SetDword(same, "Through", 7);
+    ASSERT_EQ(RegFlushKey(same), ERROR_SUCCESS); // the value to the file
     EXPECT_NE(FileText().find("[HKEY_LOCAL_MACHINE\\Software\\OvK]\n"
                               "\"Through\"=dword:00000007\n"),
               std::string::npos);
@@ -257,6 +258,7 @@ TEST_F(RegistryKeysTest, DeleteTakesOnlyALeafAndItsValues)
 {
     SetDword(CreateKey("Software\\OvK\\Kestrine"), "Owner Key", 1);
     SetDword(CreateKey("Software\\Other"), "Kept", 2);
+    ASSERT_EQ(RegFlushKey(HKEY_LOCAL_MACHINE), ERROR_SUCCESS);
     const std::string before = FileText();
 
     struct Refusal {

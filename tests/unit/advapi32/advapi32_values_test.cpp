@@ -53,8 +53,10 @@ protected:
         return status;
     }
 
+    // The file once the values set so far are written to it.
     std::string FileText() const
     {
+        EXPECT_EQ(RegFlushKey(key_), ERROR_SUCCESS);
         return folder_.Read("kestrine/registry.reg");
     }
 
@@ -147,6 +149,7 @@ TEST_F(RegistryValuesTest, EveryValueComesBackFromTheFileExactly)
     }
     // What was written reads as sound: a new write keeps it, sets nothing aside.
     ASSERT_EQ(Set("More", REG_DWORD, Dword(3)), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key_), ERROR_SUCCESS);
     EXPECT_EQ(copy.Read("kestrine/registry.reg"),
               text + "\"More\"=dword:00000003\n");
 }
@@ -248,6 +251,7 @@ TEST_F(RegistryValuesTest, OverlongNamesAndDataAreRefusedNotCut)
 TEST_F(RegistryValuesTest, EachCallReadsTheFileAfresh)
 {
     ASSERT_EQ(Set("Owner Key", REG_DWORD, Dword(1)), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key_), ERROR_SUCCESS);
     folder_.Write("kestrine/registry.reg",
                   "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\OvK\\Kestrine]\n"
                   "\"Owner Key\"=dword:00000009\n");

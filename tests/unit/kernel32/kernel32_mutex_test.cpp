@@ -262,7 +262,8 @@ TEST_F(MutexTest, AFolderThatIsALinkOrNotPrivateIsMadeSafeOrRefused)
 }
 
 // What may be found at a lock's name, put there by the user's own programs
-// or, with root's help, by someone else: each is refused, and nothing it
+// or, with root's help, by someone else: each is refused as a name held by
+// an object of another kind, in words that name its path, and nothing it
 // points to is read, written or made.
 struct PlantedLock {
     const char *label;
@@ -290,7 +291,13 @@ TEST_P(PlantedLockTest, IsRefusedAndNeverFollowed)
 
     SetLastError(0);
     EXPECT_EQ(CreateMutexA(NULL, FALSE, Name), (HANDLE)NULL);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_HANDLE);
+    char words[MAX_PATH + 64] = "";
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+        ERROR_INVALID_HANDLE, 0, words, sizeof words, NULL);
+    EXPECT_EQ(std::string(words, length),
+              "Something other than a lock is at " + lock + ".\r\n");
     EXPECT_EQ(elsewhere.Names(""), std::vector<std::string>{"kept"});
     EXPECT_EQ(elsewhere.Read("kept"), "0123");
 

@@ -270,10 +270,12 @@ const LockAttack Attacks[] = {
      false, NoStoreAtAll},
 };
 
-// What a start says when something else sits at that lock's name.
+// What a start says when something else sits at that lock's name: the
+// outcome, and the reason that names its path.
 std::string RefusedLockText(const std::string &lock)
 {
-    return TextLockNotOurs + lock + TextLockNotOursEnd;
+    return TextLockNotOurs "\r\nSomething other than a lock is at " + lock +
+           ".";
 }
 
 // What each start must have found and said.

@@ -1,7 +1,8 @@
 # The key store's lock, a named mutex, held by another program: a start
 # never makes a key without it. Where its name is taken by an object that
 # is no mutex, the lock cannot be had at all: a start uses the key the store
-# holds, and with none says so and ends. Where another instance holds it
+# holds, and with none asks the user to remove what holds the name, with
+# the system's reason, and ends. Where another instance holds it
 # past the wait (one that hangs), a start with an empty store says so and
 # ends, with no key made. Once the holder is gone, the first start is made.
 
@@ -10,12 +11,12 @@
 # The name of the key store's mutex, as keys/key_store.h gives it.
 readonly LockName='OvK Kestrine Key Store'
 
-# expect_no_key_and_end TEXT: the start says TEXT, then ends without its
-# main window, and the store holds no key.
+# expect_no_key_and_end TEXT [with_reason]: the start says TEXT, then ends
+# without its main window, and the store holds no key.
 expect_no_key_and_end()
 {
     start_program
-    acknowledge "$1" warning
+    acknowledge "$1" warning "${2:-}"
     wait_program_ended "after '$1'"
     [ -z "$(reg_value "$KeyStore" "Owner Key" || true)" ] ||
         fail "a key was made without the store's lock"
@@ -23,7 +24,7 @@ expect_no_key_and_end()
 
 note "another program holds an event of the lock's name: no mutex can have it"
 start_helper "$TestDir/hold-name.out" "$KESTRINE_HOLD_NAME" event "$LockName"
-expect_no_key_and_end "$TextKeyStoreNotLocked"
+expect_no_key_and_end "$TextLockNotOurs" with_reason
 
 note "the same, with a key in the store: it is used"
 wine reg add "$KeyStore" /v "Owner Key" /t REG_DWORD /d 0x0123456 /f >/dev/null 2>&1 </dev/null ||
