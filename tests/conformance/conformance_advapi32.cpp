@@ -46,7 +46,38 @@ void DeleteTree()
         RegDeleteKeyA(HKEY_CURRENT_USER, key);
 }
 
+// Whether another process reads value as number from the store's key: its
+// exit code, 0 when it does, 1 when the value is not there.
+int ValueSeenByAChild(const char *value, DWORD number)
+{
+    char expected[16];
+    snprintf(expected, sizeof expected, "%lu", (unsigned long)number);
+    const char *arguments[] = {value, expected};
+    Child child;
+    if (!StartChild(child, "ReadValue", arguments, 2))
+        return -1;
+    return WaitForChild(child, 20000);
+}
+
 } // namespace
+
+// read-value NAME NUMBER: 0 when the store's key holds NAME as NUMBER, 1
+// when it has no such value, 2 for anything else.
+CONFORMANCE_ROLE(ReadValue)
+{
+    if (argc != 2)
+        return 2;
+    HKEY key = NULL;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Kestrine Conformance\\Store",
+                      0, KEY_READ, &key) != ERROR_SUCCESS)
+        return 2;
+    DWORD read = 0, size = sizeof read;
+    LSTATUS status = RegQueryValueExA(key, argv[0], NULL, NULL, (LPBYTE)&read, &size);
+    RegCloseKey(key);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return 1;
+    return status == ERROR_SUCCESS && read == strtoul(argv[1], NULL, 10) ? 0 : 2;
+}
 
 // RegCreateKeyExA makes missing parents and says what it did; RegOpenKeyExA
 // never creates; names compare without case; RegDeleteKeyA takes a leaf
@@ -247,8 +278,16 @@ CONFORMANCE_GROUP(RegistryValues)
        "the default is %s, %lu bytes", text, (unsigned long)size);
     RegCloseKey(made);
 
+    Case("a value set is seen by another process, before and after a flush");
+    number = 0x0A0B0C0D;
+    RegSetValueExA(key, "Seen", 0, REG_DWORD, (const BYTE *)&number, 4);
+    ok(ValueSeenByAChild("Seen", number) ==
+           Expected(StandInWritesValuesAtFlushOrClose, 0, 1),
+       "before the flush");
+
     Case("RegFlushKey");
     ok(RegFlushKey(key) == ERROR_SUCCESS, "not flushed");
+    ok(ValueSeenByAChild("Seen", number) == 0, "not seen after the flush");
     read = 0;
     size = 4;
     ok(RegQueryValueExA(key, "Owner Key", NULL, NULL, (LPBYTE)&read, &size) ==

@@ -166,3 +166,17 @@ inline const KnownDifference StandInNamesMutexesWithinTheProcess = {
     "mutex by a wait",
     "CreateMutexA, Return value: a named mutex that existed before the call "
     "gives ERROR_ALREADY_EXISTS"};
+
+// Values set with RegSetValueExA reach the registry file only at
+// RegFlushKey, at the close of a handle they were set through, or at the
+// process's next registry call: until then another process does not see
+// them, and a process that ends first loses them. Windows has each value
+// in the registry as soon as it is set. The program sets the key store's
+// three values under its mutex, which every reader takes too, and always
+// flushes or closes: one write of the file a run, not three.
+inline const KnownDifference StandInWritesValuesAtFlushOrClose = {
+    OnStandIn,
+    "the registry is one file, replaced whole: the values of one key are "
+    "written together",
+    "RegSetValueExA, Remarks: the value is in the registry when the call "
+    "returns; RegFlushKey only forces it to the disk"};
