@@ -6,7 +6,7 @@
 
 namespace {
 
-// FileBuffer holds what was read in its first half and what is written in
+// The buffer holds what was read in its first half and what is written in
 // its second. A multiple of four, so that only the last buffer of a stream
 // can end inside a word.
 const DWORD StreamBufferBytes = FileBufferBytes / 2;
