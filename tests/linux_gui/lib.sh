@@ -90,11 +90,18 @@ stop_program() {
 }
 
 # Waits up to 15 s for the program to end by itself.
+# A program that ends tears down GTK and its accessibility bridge first,
+# which a loaded machine can make slow: it is given 30 s, and one still
+# running then shows where each of its threads is.
 wait_program_ended() {
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     kill -0 "$PROGRAM_PID" 2>/dev/null || { PROGRAM_PID=; return 0; }
     sleep 0.1
   done
+  if command -v gdb >/dev/null; then
+    gdb -p "$PROGRAM_PID" -batch -ex 'thread apply all bt' 2>/dev/null |
+      grep -E '^(Thread|#)' | sed 's/^/  | /' >&2 || true
+  fi
   fail "the program is still running: $1"
 }
 
