@@ -12,8 +12,8 @@
 // writes it from there: shorter than the range the transform writes past
 // the cache (cipher_format.cpp), so that the write finds it there, and long
 // enough that under Wine, where every read and write costs more than on
-// Linux, the calls take little of the time (measured, median of a GiB
-// ciphered: 0.29 s against 0.39 s with 512 KiB). A power of two, so that
+// Linux, the calls take little of the time (docs/internals.md, Measured).
+// A power of two, so that
 // each write fills whole large pages of the page cache (window_transform.cpp).
 const DWORD FileBufferBytes = 1u << 20;
 // The body is shared out among its workers one window of this size at a

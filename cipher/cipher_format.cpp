@@ -53,8 +53,8 @@ const SIZE_T VectorBytes = 16;
 const SIZE_T GroupWords = 4 * VectorBytes / 4; // four vectors, one cache line
 
 // The input is asked for this far ahead of the loads: the processor's own
-// prefetching alone leaves the loop waiting on memory (measured: about 0.8
-// of memcpy's speed without it, on a par with it from 1 KiB ahead on).
+// prefetching alone leaves the loop waiting on memory, well short of
+// memcpy's speed (the transform bench shows it).
 const SIZE_T PrefetchBytes = 2048;
 
 // A range this long is written past the cache: each output byte is written

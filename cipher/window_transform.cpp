@@ -6,14 +6,14 @@
 // Windows, and the pieces of each, are counted in the output from its
 // first byte, and every piece but a first one after the header starts on a
 // multiple of the buffer's size: the page cache then takes each write in
-// whole large pages (a GiB written in 0.18 s, against 0.22 s with every
-// write a few bytes off, measured). The window and the buffer are whole
+// whole large pages, where a write a few bytes off costs a fifth more
+// (docs/internals.md, Measured). The window and the buffer are whole
 // numbers of words, and the body starts at offset 0 or 8 of the output, so
 // every piece is a whole number of words but for the last of the file,
 // which ends with its tail. Each piece is read into the worker's buffer,
 // transformed there and written from it: read at an offset, the input
 // costs one copy, where a view of it costs a fault every few pages and the
-// release of the view (a third of a worker's time, measured), and the
+// release of the view, which cost a third of a worker's time, and the
 // process holds no more than its buffers however large the window.
 bool TransformWindow(BodyWorker &worker, unsigned long long index)
 {
