@@ -337,7 +337,8 @@ TEST_F(KilledOperationTest, TwoProcessesOnOneOutputLeaveItWhole)
 
         int status = 0;
         pid_t done = wait(&status);
-        // The one refused ends first; the other is then left to finish.
+        // A refused one changes nothing, so the other is then left to
+        // finish: one of the two always writes the output.
         bool refused = WIFEXITED(status) && WEXITSTATUS(status) != 0;
         bool killOther = round % 2 == 0 && !refused;
         pid_t other = done == first ? second : first;
@@ -345,12 +346,19 @@ TEST_F(KilledOperationTest, TwoProcessesOnOneOutputLeaveItWhole)
             kill(other, SIGKILL);
         int otherStatus = 0;
         waitpid(other, &otherStatus, 0);
-        if (!refused) {
-            EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
-        }
-        if (!killOther || !WIFSIGNALED(otherStatus)) {
+        if (refused) {
+            EXPECT_TRUE(ChildExitedWith(status, 1)) << DescribeStatus(status);
             EXPECT_TRUE(ChildExitedWith(otherStatus, 0))
                 << DescribeStatus(otherStatus);
+        } else {
+            EXPECT_TRUE(ChildExitedWith(status, 0)) << DescribeStatus(status);
+            // The other may have been refused, or have ended, before the
+            // kill reached it.
+            if (!WIFSIGNALED(otherStatus)) {
+                EXPECT_TRUE(ChildExitedWith(otherStatus, 0) ||
+                            ChildExitedWith(otherStatus, 1))
+                    << DescribeStatus(otherStatus);
+            }
         }
 
         EXPECT_TRUE(Deciphered("out") == plain_);
