@@ -53,7 +53,9 @@ static bool MapConfView(ConfView &conf, bool forWriting, DWORD size)
             conf.mapping, forWriting ? FILE_MAP_ALL_ACCESS : FILE_MAP_READ, 0,
             0, size);
     if (conf.bytes == NULL) {
+        DWORD error = GetLastError();
         CloseConfView(conf);
+        SetLastError(error);
         return false;
     }
     return true;
@@ -61,7 +63,7 @@ static bool MapConfView(ConfView &conf, bool forWriting, DWORD size)
 
 // Opens name for reading and views it whole. It fails for a file that does
 // not exist or is empty, and then empty tells so; any other failure is a
-// file that could not be read.
+// file that could not be read. The last error says why it failed.
 static bool ViewForReading(ConfView &conf, LPCSTR name, bool &empty)
 {
     conf = ConfView();
@@ -77,7 +79,10 @@ static bool ViewForReading(ConfView &conf, LPCSTR name, bool &empty)
     conf.size = GetFileSize(conf.file, &sizeHigh);
     empty = conf.size == 0 && sizeHigh == 0;
     if (empty || conf.size == INVALID_FILE_SIZE || sizeHigh != 0) {
+        // An empty file is one Windows cannot map.
+        DWORD error = empty ? (DWORD)ERROR_FILE_INVALID : GetLastError();
         CloseConfView(conf);
+        SetLastError(error);
         return false;
     }
     return MapConfView(conf, false, 0);
@@ -93,6 +98,7 @@ static bool ViewPartForWriting(ConfView &conf, LPCSTR name, DWORD size)
     conf = ConfView();
     conf.file = CreatePartFile(name, App.ConfPartFileName, 0, NULL);
     if (conf.file == INVALID_HANDLE_VALUE) {
+        NoteFailure();
         conf.file = NULL;
         return false;
     }
@@ -102,6 +108,7 @@ static bool ViewPartForWriting(ConfView &conf, LPCSTR name, DWORD size)
         conf.vanishes = vanishes;
         return true;
     }
+    NoteFailure();
     // Closed, a part marked to vanish is gone, and its name free for
     // someone else's file.
     if (!vanishes)
@@ -120,8 +127,10 @@ bool WriteConfFile(LPCSTR name)
     bool empty = false;
     // A missing or empty old file has nothing to keep; one that cannot be
     // read might, so it is left alone.
-    if (!ViewForReading(old, name, empty) && !empty)
+    if (!ViewForReading(old, name, empty) && !empty) {
+        NoteFailure();
         return false;
+    }
     const DWORD size = old.size > 4 ? old.size : 4;
 
     ConfView part;
@@ -149,6 +158,8 @@ bool WriteConfFile(LPCSTR name)
                   PlacePartFile(App.ConfPartFileName, name,
                                 MOVEFILE_REPLACE_EXISTING |
                                     MOVEFILE_WRITE_THROUGH);
+    if (!placed)
+        NoteFailure();
     if (!placed && named)
         DeleteFileA(App.ConfPartFileName);
     App.ConfPartFileName[0] = '\0';
@@ -168,8 +179,10 @@ bool ReadConfFile(LPCSTR name, DWORD *ownerKey)
 {
     ConfView conf;
     bool empty = false;
-    if (!ViewForReading(conf, name, empty))
+    if (!ViewForReading(conf, name, empty)) {
+        NoteFailure();
         return false;
+    }
     // A file shorter than 4 bytes reads with its missing bytes as zeros.
     DWORD key = 0;
     for (DWORD i = 0; i < 4 && i < conf.size; ++i)

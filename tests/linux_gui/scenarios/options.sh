@@ -30,7 +30,7 @@ esac
 
 note "Load conffile with no kestrine.conf says so"
 confirm "$Options" "$IDC_OPTIONS_LOAD_CONF" "$TextAskLoadConf" "$IDYES"
-answer_box "$TextNotMapped" warning "$IDOK"
+answer_box "$TextNotMapped" warning "$IDOK" with_reason
 
 note "Make conffile writes the owner key to kestrine.conf"
 press_control "$Options" "$IDC_OPTIONS_MAKE_CONF"

@@ -64,10 +64,10 @@ TEST_F(ConfFileTest, LoadOfAMissingOrEmptyFileChangesNothing)
 {
     DWORD before = App.MaskedOwnerKey;
     LoadConfFile(OptionsWindow);
-    ExpectBox(TextNotMapped, MB_ICONWARNING);
+    ExpectBox(Told(TextNotMapped, ERROR_FILE_NOT_FOUND).c_str(), MB_ICONWARNING);
     folder_.Write("work/kestrine.conf", "");
     LoadConfFile(OptionsWindow);
-    ExpectBox(TextNotMapped, MB_ICONWARNING);
+    ExpectBox(Told(TextNotMapped, ERROR_FILE_INVALID).c_str(), MB_ICONWARNING);
     EXPECT_EQ(App.MaskedOwnerKey, before);
 }
 
@@ -75,7 +75,7 @@ TEST_F(ConfFileTest, MakeThatCannotWriteReportsIt)
 {
     mkdir(folder_.Path("work/kestrine.conf").c_str(), 0700);
     MakeConfFile(OptionsWindow);
-    ExpectBox(TextNotMapped, MB_ICONWARNING);
+    ExpectBox(Told(TextNotMapped, ERROR_ACCESS_DENIED).c_str(), MB_ICONWARNING);
     EXPECT_EQ(folder_.Names("work"), std::vector<std::string>{"kestrine.conf"});
 }
 
@@ -131,7 +131,7 @@ TEST_F(ConfFileTest, MakeThatFailsLeavesTheOldFileAsItWas)
         folder_.Write("work/kestrine.conf." + std::to_string(i) + ".part",
                       "taken");
     MakeConfFile(OptionsWindow);
-    ExpectBox(TextNotMapped, MB_ICONWARNING);
+    ExpectBox(Told(TextNotMapped, ERROR_FILE_EXISTS).c_str(), MB_ICONWARNING);
     EXPECT_EQ(Conf(), "old key and more");
     EXPECT_EQ(folder_.Names("work").size(), 101u);
     EXPECT_EQ(folder_.Read("work/kestrine.conf.42.part"), "taken");
