@@ -166,3 +166,18 @@ BOOL PlacePartFile(LPCSTR partName, LPCSTR target, DWORD flags)
 {
     return MoveFileExA(partName, target, flags);
 }
+
+bool EndPartFile(HANDLE part, bool vanishes, char *partName, LPCSTR target,
+                 DWORD flags, bool whole)
+{
+    bool named = !vanishes || (whole && KeepPartAtClose(part));
+    CloseHandle(part);
+    bool placed = whole && named && PlacePartFile(partName, target, flags);
+    if (!placed && named) {
+        DWORD error = GetLastError();
+        DeleteFileA(partName);
+        SetLastError(error);
+    }
+    partName[0] = '\0';
+    return placed;
+}

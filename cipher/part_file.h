@@ -48,3 +48,12 @@ bool KeepPartAtClose(HANDLE part);
 // by a handle that shares deleting. FALSE when the part is still where it
 // was.
 BOOL PlacePartFile(LPCSTR partName, LPCSTR target, DWORD flags);
+
+// Ends a part: a whole one takes target's name as PlacePartFile gives it,
+// any other is removed. A part that vanished at its close (vanishes: its
+// mark from LetPartVanishAtClose) is never deleted by its name afterwards,
+// which may be someone else's file by then. The handle is closed and
+// partName emptied; false when the part was not placed, with the last
+// error of the step that failed.
+bool EndPartFile(HANDLE part, bool vanishes, char *partName, LPCSTR target,
+                 DWORD flags, bool whole);

@@ -20,6 +20,7 @@ struct NamedOutput {
     // A file was there, which the user let the stream replace; else the
     // output takes only a name that is still free.
     bool replaces;
+    bool vanishes; // marked to go with a run killed before it is placed
 };
 
 bool IsTerminal(HANDLE handle)
@@ -58,14 +59,9 @@ HANDLE OpenInput()
 // whole one could not be placed.
 bool EndNamedOutput(NamedOutput &output, bool whole)
 {
-    bool kept = whole && KeepPartAtClose(output.part);
-    CloseHandle(output.part);
-    bool placed = kept && PlacePartFile(App.CommandLine.PartFileName, output.name,
-                                        output.replaces ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (!placed)
-        DeleteFileA(App.CommandLine.PartFileName);
-    App.CommandLine.PartFileName[0] = '\0';
-    return placed;
+    return EndPartFile(output.part, output.vanishes, App.CommandLine.PartFileName,
+                       output.name, output.replaces ? MOVEFILE_REPLACE_EXISTING : 0,
+                       whole);
 }
 
 } // namespace
@@ -81,7 +77,8 @@ int DoStreamOne(BOOL decipher)
     bool toStandardOutput = outName[0] == '\0' || IsStreamName(outName);
     if (toStandardOutput && !decipher && IsTerminal(GetStdHandle(STD_OUTPUT_HANDLE)))
         return TellOutcome(OutcomeCipheredToTerminal);
-    NamedOutput named = {outName, INVALID_HANDLE_VALUE, !toStandardOutput && FileExists(outName)};
+    NamedOutput named = {outName, INVALID_HANDLE_VALUE,
+                         !toStandardOutput && FileExists(outName), false};
     if (!toStandardOutput &&
         !UserLetsReplace(outName, decipher ? TextAskReplaceDeciphered : TextAskReplaceOutput))
         return TellOutcome(OutcomeNotReplaced);
@@ -102,7 +99,7 @@ int DoStreamOne(BOOL decipher)
     if (output != INVALID_HANDLE_VALUE) {
         // A run killed meanwhile leaves no part behind.
         if (!toStandardOutput)
-            LetPartVanishAtClose(named.part);
+            named.vanishes = LetPartVanishAtClose(named.part);
         outcome = decipher ? DecipherStream(input, output) : CipherStream(input, output);
     }
     if (!IsStreamName(App.InFileName))

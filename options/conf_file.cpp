@@ -148,21 +148,15 @@ bool WriteConfFile(LPCSTR name)
         part.bytes[i] = old.bytes[i];
 
     // The old file is let go first: its handle would hold the rename off.
-    // A part marked to vanish takes its name back only to be placed; left
-    // marked, its close removes it, and the name is not touched again.
     bool read = CloseConfView(old);
     bool written = UnmapConfView(part);
-    bool named = !part.vanishes || (read && written && KeepPartAtClose(part.file));
-    CloseConfView(part);
-    bool placed = read && written && named &&
-                  PlacePartFile(App.ConfPartFileName, name,
-                                MOVEFILE_REPLACE_EXISTING |
-                                    MOVEFILE_WRITE_THROUGH);
+    bool placed = EndPartFile(part.file, part.vanishes, App.ConfPartFileName,
+                              name,
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH,
+                              read && written);
+    part = ConfView();
     if (!placed)
         NoteFailure();
-    if (!placed && named)
-        DeleteFileA(App.ConfPartFileName);
-    App.ConfPartFileName[0] = '\0';
     return placed;
 }
 
